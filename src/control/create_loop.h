@@ -1,0 +1,17 @@
+// create_loop.h -- the create/record loop with its key bindings, and the movie recording rules.
+#pragma once
+
+#include <cstdint>
+
+#include "control/types.h"
+
+namespace vx {
+
+// startPos = 1: a new recording, running. startPos > 1: substitute create behind the pair at
+// startPos, starting paused, no terminator written.
+void createLoop(uint16_t startPos);
+
+// Executes the order and, unless it is 128 or 129, closes the open pair and opens one for code.
+void recordOrder(OrderCode code);
+
+}  // namespace vx

@@ -1,0 +1,59 @@
+// state.h -- all the global state of the program in one declared place, with its start values.
+// "Clear the variable area and give the start values" is resetState().
+#pragma once
+
+#include "control/types.h"
+#include "display/renderers.h"
+#include "orders/effects.h"
+
+namespace vx {
+
+struct State {
+  // Planes (allocated at start, freed at the end).
+  PlanePtr workPlane = nullptr;
+  PlanePtr scratchPlane = nullptr;
+  PlanePtr startPlane = nullptr;
+  std::array<PlanePtr, 11> xPlanes{};  // X-plane 1..10; slot 0 unused
+  uint8_t xPlaneCount = 1;
+
+  WorkWindow workWindow = smallWindow;
+  EffectProc currentEffect = increasingPlasma;  // order 12
+  RendererProc currentRenderer = render2D;      // order 128
+  EffectProc leftButtonEffect = decreasingPlasma;         // order 11
+  EffectProc rightButtonEffect = destructionOfStructure;  // order 28
+
+  Palette currentPalette{};
+  Palette startPalette{};
+
+  MovieBuffer movie{};
+  uint16_t moviePos = 0;
+  uint16_t frameCount = 0;
+  bool movieFull = false;  // the recording has reached the end of the buffer
+
+  bool voxelMoving = false;
+  bool mouseInfluence = false;
+  uint16_t cameraX = 140;
+  uint16_t cameraY = 60;
+  bool cameraXForward = true;
+  bool cameraYForward = true;
+
+  uint32_t computedImages = 0;
+
+  std::array<Text, 11> params{};  // 0: the program's path; 1..paramCount: the arguments
+  uint8_t paramCount = 0;
+  Text programModeText;
+  Text xPlaneStatusText;
+
+  bool stopPlayback = false;
+  uint8_t lastKey = 0;
+
+  uint32_t randomState = 0;  // the one pseudo-random generator, never reseeded
+};
+
+// The one instance, for the whole run.
+extern State state;
+
+// Gives every variable its start value (and clears the rest), as at program start.
+void resetState();
+
+}  // namespace vx

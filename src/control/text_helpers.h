@@ -1,0 +1,28 @@
+// text_helpers.h -- the small text helpers that every text screen uses.
+#pragma once
+
+#include <cstdint>
+
+#include "control/types.h"
+
+namespace vx {
+
+// Decimal digits, a leading minus for negative values, no blanks.
+Text numberText(int32_t value);
+// Writes the text centred in the current row (column 40 - n/2) and a line break.
+void writeCentred(const Text& text);
+// Discards waiting keys, waits for one; an extended key stores its scan code.
+void waitKey(uint8_t& key);
+// a..z become A..Z; every other byte stays.
+Text upperCase(const Text& text);
+// Opens the named file for reading and writing and closes it again.
+bool fileExists(const Text& name);
+// 80 copies of the character.
+Text ruleLine(char character);
+// "VORTANEX" centred, the credit line centred, an empty line.
+void writeTitleLines();
+
+// The character "═" (code page 437 byte 0xCD) that the screens draw their rule with.
+inline constexpr char doubleRule = static_cast<char>(0xCD);
+
+}  // namespace vx

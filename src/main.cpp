@@ -1,0 +1,2 @@
+// scaffold
+int main() { return 0; }

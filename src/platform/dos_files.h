@@ -1,0 +1,39 @@
+// dos_files.h -- DOS file services: open, create, one-block read and write, close, with DOS-style
+// status numbers. Names are matched case-insensitively per path component and "\" is a separator.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vx {
+
+inline constexpr int statusNotOpen = 103;
+inline constexpr int statusShortRead = 100;
+inline constexpr int statusShortWrite = 101;
+
+struct DosFile {
+  int fd = -1;
+  bool forWriting = false;
+  bool writeFailed = false;
+  std::string path;       // the resolved name of the file
+  std::string tempPath;   // while created: the temporary file that close renames over path
+};
+
+// Opens an existing file with read and write access. 0 or the system's error number.
+int dosOpenExisting(const std::string& name, DosFile& file);
+// Creates (or truncates) a file. The data goes to a temporary file in the same directory, which
+// dosClose renames over the name only when every write succeeded: a failed save never destroys
+// the file that was there. 0 or the system's error number.
+int dosCreate(const std::string& name, DosFile& file);
+// Reads up to size bytes; got = bytes stored. 103 not open, 100 fewer than size, else 0 or errno.
+int dosRead(DosFile& file, void* buffer, size_t size, size_t& got);
+// Writes size bytes. 103 not open, 101 fewer written (disk full), else 0 or errno.
+int dosWrite(DosFile& file, const void* buffer, size_t size);
+// True at the end of the file (or when not open).
+bool dosEof(DosFile& file);
+// 103 not open, else 0 or errno; commits a created file.
+int dosClose(DosFile& file);
+// The host path a program name stands for ("\" as separator, case-insensitive match).
+std::string resolveDosPath(const std::string& name);
+
+}  // namespace vx

@@ -1,0 +1,36 @@
+// host_options.h -- the options that begin with "--", taken off the command line before the
+// program's own arguments are built.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+enum class AspectMode { fourThree, square, stretch };
+
+struct HostOptions {
+  bool headless = false;
+  std::optional<std::string> scriptPath;
+  int fps = 70;  // 0: as fast as frames are computed
+  int scale = 0; // initial window scale; 0 chooses one that fits the desktop
+  bool fullscreen = false;
+  AspectMode aspect = AspectMode::fourThree;
+  bool integerScaling = false;
+  bool help = false;
+  std::size_t heapBytes = 0;  // 0: the default heap
+  std::vector<std::string> programArgs;  // the program's own arguments (argv[0] first)
+};
+
+struct HostOptionsResult {
+  HostOptions options;
+  std::string error;  // non-empty: one line naming the bad option or value
+};
+
+HostOptionsResult parseHostOptions(const std::vector<std::string>& argv);
+// The --help text: host options and the program's own argument forms.
+std::string hostHelpText();
+
+}  // namespace vx

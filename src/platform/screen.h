@@ -1,0 +1,33 @@
+// screen.h -- what the screen shows, as pixels and as dumps: shared by both backends and the
+// script's output items.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;  // width * height * 3
+};
+
+// Graphics mode: 320 x 200 through the DAC. Text mode: 720 x 400, 9 x 16 cells; blinkOn chooses
+// the phase of blinking characters, cursorOn whether the typing cursor is drawn.
+RgbImage renderScreen(bool blinkOn = true, bool cursorOn = false);
+bool writePng(const std::string& path, const RgbImage& image);
+// 64000 bytes of frame buffer, then the 768 DAC bytes.
+std::vector<uint8_t> dumpVga();
+// 25 lines of 80 characters, UTF-8, each ending with "\n".
+std::string dumpText();
+// 4000 bytes: character, attribute per cell, row-major.
+std::vector<uint8_t> dumpCells();
+// The final text screen as printed at the end of a run: rows up to the last non-blank one.
+std::string finalTextScreen();
+std::string cp437ToUtf8(uint8_t character);
+// One Unicode code point to code page 437; 0 when it has no character there.
+uint8_t unicodeToCp437(uint32_t codePoint);
+
+}  // namespace vx

@@ -1,0 +1,45 @@
+// script_runner.h -- works a parsed script through at the program's keyboard looks, exactly as
+// the README's "Headless scripts" describes. Shared by the headless and the window backend.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/script.h"
+
+namespace vx {
+
+class ScriptRunner {
+ public:
+  explicit ScriptRunner(std::vector<ScriptItem> items);
+
+  enum class Look {
+    keyDelivered,      // one key was put into the keyboard buffer
+    waitingForFrames,  // an unfinished `frames` item ends the look
+    finished,          // every item is done (or `quit`): the window counts as closed
+  };
+  // One keyboard look with an empty buffer: output items run at once, then a key item delivers
+  // one key, a `frames` item not yet reached ends the look. wait = true and a pending `frames`
+  // item is a script error: a message naming the line on stderr, then ProgramEnd{2}.
+  Look look(bool wait);
+  // The program took a character out of the buffer (a key item is done at its last one).
+  void keyConsumed();
+  // Output items still pending when the program ends run on the final screen.
+  void runPendingOutputs();
+
+  // How the backend writes a screenshot (the window reads back what it shows); by default the
+  // emulated screen is rendered and written as PNG.
+  std::function<bool(const std::string& path)> screenshot;
+
+ private:
+  struct Impl;
+  std::vector<ScriptItem> items_;
+  size_t next_ = 0;
+  size_t keyInItem_ = 0;
+  int charsInFlight_ = 0;
+  uint32_t frameMark_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace vx
