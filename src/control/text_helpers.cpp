@@ -1,14 +1,50 @@
-// scaffold: replaced by the real implementation
+// text_helpers.cpp -- number to text, centred lines, the key wait, upper-casing, the file test,
+// the rule line and the title lines that every text screen uses.
 #include "control/text_helpers.h"
+
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/keyboard.h"
 
 namespace vx {
 
-Text numberText(int32_t) { return {}; }  // TODO: scaffold
-void writeCentred(const Text&) {}  // TODO: scaffold
-void waitKey(uint8_t&) {}  // TODO: scaffold
-Text upperCase(const Text&) { return {}; }  // TODO: scaffold
-bool fileExists(const Text&) { return false; }  // TODO: scaffold
-Text ruleLine(char) { return {}; }  // TODO: scaffold
-void writeTitleLines() {}  // TODO: scaffold
+Text numberText(int32_t value) { return std::to_string(value); }
+
+void writeCentred(const Text& text) {
+  const int column = 40 - static_cast<int>(text.size()) / 2;
+  if (column >= 1) gotoXY(column, whereY());
+  writeText(text);
+  writeLine();
+}
+
+void waitKey(uint8_t& key) {
+  discardWaitingKeys();  // keys typed before the wait do not answer it
+  uint8_t c = readKey();
+  if (c == 0) c = readKey();  // an extended key is reported by its scan code
+  key = c;
+}
+
+Text upperCase(const Text& text) {
+  Text result = text;
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+bool fileExists(const Text& name) {
+  DosFile file;
+  if (dosOpenExisting(name, file) != 0) return false;
+  dosClose(file);
+  return true;
+}
+
+Text ruleLine(char character) { return Text(80, character); }
+
+void writeTitleLines() {
+  writeCentred("VORTANEX");
+  writeCentred("moving pictures from plasmas, filters, zooms and palettes");
+  writeLine();
+}
 
 }  // namespace vx

@@ -1,0 +1,15 @@
+// keyboard_discard.cpp -- throwing away the keys typed ahead of a prompt.
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+
+namespace vx {
+
+void discardWaitingKeys() {
+  Machine& m = machine();
+  while (!m.keyBuffer.empty()) {
+    m.keyBuffer.pop_front();
+    if (m.backend) m.backend->keyConsumed();  // a discarded key counts as read
+  }
+}
+
+}  // namespace vx
