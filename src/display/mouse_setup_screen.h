@@ -3,6 +3,7 @@
 
 namespace vx {
 
+// Opened from the program-mode screen with the text screen showing; returns with it showing.
 void mouseSetupScreen();
 
 }  // namespace vx

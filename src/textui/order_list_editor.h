@@ -5,6 +5,7 @@
 
 namespace vx {
 
+// Runs until ESC; edits go straight into the movie, "=" moves the caller's position.
 void orderListEditor(uint16_t& positionRef);
 
 }  // namespace vx
