@@ -1,19 +1,180 @@
-// scaffold: replaced by the real implementation
+// renderers.cpp -- the six display modes, the voxel camera and the mouse influence.
+// Every renderer but render2D builds its picture in scratchPlane and ends with one block
+// copy of it; the two voxel views also move the camera and apply the button effects.
 #include "display/renderers.h"
-#include <type_traits>
+
+#include <algorithm>
+
+#include "control/startup.h"
+#include "control/state.h"
+#include "platform/mouse.h"
+#include "platform/vga.h"
 
 namespace vx {
 
-void render2D(PlanePtr) {}  // TODO: scaffold
-void renderVoxel(PlanePtr) {}  // TODO: scaffold
-void renderLineView(PlanePtr) {}  // TODO: scaffold
-void renderMagicPicture(PlanePtr) {}  // TODO: scaffold
-void renderStarView(PlanePtr) {}  // TODO: scaffold
-void renderSteepVoxel(PlanePtr) {}  // TODO: scaffold
-void showPlane(PlanePtr) {}  // TODO: scaffold
-void fillScratchRect(uint16_t, uint16_t, uint16_t, uint16_t, uint8_t) {}  // TODO: scaffold
-void driftCamera() {}  // TODO: scaffold
-void applyMouseInfluence() {}  // TODO: scaffold
-void applyButtonEffect(EffectProc) {}  // TODO: scaffold
+namespace {
+
+// The camera range that keeps the viewed patch (40 x 40 from row cameraY + 40) and the
+// button-effect window (41 x 41) inside the plane.
+constexpr int cameraXMax = planeWidth - 41;   // 279
+constexpr int cameraYMax = planeHeight - 81;  // 119
+
+// Holds the camera inside the plane. A value that has wrapped below 0 (read as a signed
+// 16-bit number) stops at 0, one past the far edge at the maximum.
+void holdCameraInPlane() {
+  auto hold = [](uint16_t& v, int max) {
+    const int s = static_cast<int16_t>(v);
+    v = static_cast<uint16_t>(std::clamp(s, 0, max));
+  };
+  hold(state.cameraX, cameraXMax);
+  hold(state.cameraY, cameraYMax);
+}
+
+void moveCamera() {
+  if (state.voxelMoving) driftCamera();
+  if (state.mouseInfluence) applyMouseInfluence();
+}
+
+// The voxel landscape of one renderer: heightOf maps a sample to h, drawn decides whether a
+// sample that rises above the last drawn one is drawn.
+template <typename HeightOf, typename Drawn>
+void drawVoxelColumns(PlanePtr plane, HeightOf heightOf, Drawn drawn) {
+  for (int i = 0; i < 40; ++i) {
+    const int column = state.cameraX + i;
+    int16_t last = 0;
+    for (int n = 79; n >= 40; --n) {
+      const uint8_t p = plane[(state.cameraY + n) * planeWidth + column];
+      const int16_t h = static_cast<int16_t>(heightOf(p) - 2 * n);
+      if (n == 79) {
+        last = h;
+      } else if (h > last && drawn(h)) {
+        // Rows below 199 do not exist: a span reaching past the plane is cut at its last row.
+        const int bottom = std::min(50 - last, planeHeight - 1);
+        fillScratchRect(static_cast<uint16_t>(8 * i), static_cast<uint16_t>(50 - h),
+                        static_cast<uint16_t>(8 * i + 7), static_cast<uint16_t>(bottom), p);
+        last = h;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void showPlane(PlanePtr plane) {
+  writeFrameBuffer(plane);
+}
+
+void render2D(PlanePtr plane) {
+  showPlane(plane);
+}
+
+void fillScratchRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint8_t colour) {
+  PlanePtr s = state.scratchPlane;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) s[y * planeWidth + x] = colour;
+}
+
+void driftCamera() {
+  const WorkWindow& w = state.workWindow;
+  state.cameraX = static_cast<uint16_t>(state.cameraX + (state.cameraXForward ? 1 : -1));
+  state.cameraY = static_cast<uint16_t>(state.cameraY + (state.cameraYForward ? 1 : -1));
+  // A step past the plane's edge (possible after the mouse left the camera at an edge) is
+  // taken back before the turn checks, so the camera turns there instead of wrapping.
+  holdCameraInPlane();
+  if (state.cameraX <= w.xStart)
+    state.cameraXForward = true;
+  else if (static_cast<uint16_t>(w.xEnd - 40) <= state.cameraX)
+    state.cameraXForward = false;
+  if (state.cameraY <= w.yStart)
+    state.cameraYForward = true;
+  else if (static_cast<uint16_t>(w.yEnd - 80) <= state.cameraY)
+    state.cameraYForward = false;
+}
+
+void applyMouseInfluence() {
+  int16_t cx = 0;
+  int16_t dx = 0;
+  mouseReadMotion(cx, dx);
+  // An arithmetic shift: -1..-7 mickeys move by -1, +1..+7 not at all; no remainder is kept.
+  state.cameraX = static_cast<uint16_t>(state.cameraX + (cx >> 3));
+  state.cameraY = static_cast<uint16_t>(state.cameraY + (dx >> 3));
+  holdCameraInPlane();
+  const uint16_t buttons = mouseButtonState();
+  if (buttons == 1) applyButtonEffect(state.leftButtonEffect);
+  if (buttons == 2) applyButtonEffect(state.rightButtonEffect);
+}
+
+void applyButtonEffect(EffectProc effect) {
+  if (!effect) return;  // a button bound to an order without an effect does nothing
+  const WorkWindow saved = state.workWindow;
+  state.workWindow = {state.cameraX, static_cast<uint16_t>(state.cameraY + 40),
+                      static_cast<uint16_t>(state.cameraX + 40),
+                      static_cast<uint16_t>(state.cameraY + 80)};
+  effect(state.workPlane);
+  state.workWindow = saved;
+}
+
+void renderVoxel(PlanePtr plane) {
+  clearPlane(state.scratchPlane);
+  moveCamera();
+  drawVoxelColumns(
+      plane, [](uint8_t p) { return std::max(p >> 2, 16); }, [](int16_t) { return true; });
+  showPlane(state.scratchPlane);
+}
+
+void renderSteepVoxel(PlanePtr plane) {
+  clearPlane(state.scratchPlane);
+  moveCamera();
+  drawVoxelColumns(
+      plane, [](uint8_t p) { return p >> 1; }, [](int16_t h) { return h < 0; });
+  showPlane(state.scratchPlane);
+}
+
+void renderStarView(PlanePtr plane) {
+  PlanePtr s = state.scratchPlane;
+  clearPlane(s);
+  for (int y = 0; y < planeHeight; ++y) {
+    for (int x = 0; x < planeWidth; ++x) {
+      const uint8_t p = plane[y * planeWidth + x];
+      const int row = 200 - p % 200;
+      // Values 0 and 200 belong to row 200, below the picture: they are not drawn.
+      if (row < planeHeight) s[row * planeWidth + x] = p;
+    }
+  }
+  showPlane(s);
+}
+
+void renderLineView(PlanePtr plane) {
+  PlanePtr s = state.scratchPlane;
+  clearPlane(s);
+  for (int y = 100; y <= 196; y += 4) {
+    const int w = (4 * y + 5) / 10;                // 0.4 y, rounded
+    const int k = (2 * planeWidth + w) / (2 * w);  // 320 / w, rounded
+    for (int j = 1; j <= w; ++j) {
+      const uint8_t p = plane[y * planeWidth + 160 - w / 2 + j];
+      // k * j may pass column 319: the dot then lands on the next screen row.
+      s[(36 + p / 2) * planeWidth + k * j] = p;
+    }
+  }
+  showPlane(s);
+}
+
+void renderMagicPicture(PlanePtr) {
+  // The depth map is workPlane itself (every caller passes it): each pixel past column 40
+  // repeats the already final pixel s columns to its left, s from the byte that follows it.
+  const PlanePtr w = state.workPlane;
+  PlanePtr s = state.scratchPlane;
+  for (int y = 0; y < planeHeight; ++y) {
+    const int row = y * planeWidth;
+    for (int x = 0; x <= 40; ++x) s[row + x] = w[row + x];
+    for (int x = 41; x < planeWidth; ++x) {
+      // The last pixel of the plane has no byte after it: it serves as its own depth sample.
+      const int next = std::min(row + x + 1, planeSize - 1);
+      const int shift = 40 - w[next] / 24;
+      s[row + x] = s[row + x - shift];
+    }
+  }
+  showPlane(s);
+}
 
 }  // namespace vx
