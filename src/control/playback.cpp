@@ -1,10 +1,117 @@
-// scaffold: replaced by the real implementation
+// playback.cpp -- movie playback: each pair's order is executed and its effect runs for the
+// pair's count of frames; code 33 continues at another pair, code 34 hands over to the create
+// loop for a substitute create. Playback never reads beyond the buffer's last position.
 #include "control/playback.h"
-#include <type_traits>
+
+#include <algorithm>
+
+#include "control/create_loop.h"
+#include "control/startup.h"
+#include "control/state.h"
+#include "display/palette.h"
+#include "orders/order_table.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "textui/program_mode_screen.h"
+#include "textui/save_menu.h"
 
 namespace vx {
 
-void playMovie() {}  // TODO: scaffold
-void pollPlaybackKeys() {}  // TODO: scaffold
+namespace {
+
+inline constexpr OrderCode restartCode = 33;
+inline constexpr OrderCode substituteCreateCode = 34;
+
+// Before a pair: the position of the code about to be read. While a pair's frames run: the
+// position of its count. The program-mode screen may move it.
+uint16_t playPos = 0;
+
+// The Enter pause: returns once a key is waiting (or the input is over), leaving it unread for
+// the next poll.
+void waitUntilKeyWaiting() {
+  Machine& m = machine();
+  while (m.keyBuffer.empty() && !m.closed && m.backend) m.backend->keyboardLook(true);
+}
+
+bool insideBuffer(uint16_t position) {
+  return position >= 1 && position <= movieSize;
+}
+
+void runFrames(uint8_t count) {
+  for (int i = 1; i <= count; ++i) {
+    state.currentEffect(state.workPlane);
+    state.currentRenderer(state.workPlane);
+    ++state.computedImages;
+    pollPlaybackKeys();
+    if (state.stopPlayback) return;
+  }
+}
+
+}  // namespace
+
+void pollPlaybackKeys() {
+  if (!keyPressed()) return;
+  try {
+    const uint8_t c = readKey();
+    state.lastKey = c;
+    switch (c) {
+      case keyEsc:
+        state.stopPlayback = true;
+        break;
+      case 59:  // F1's scan code, or ";"
+        programModeScreen(playPos);
+        break;
+      case 68:  // F10's scan code, or "D"
+        saveMenu();
+        setGraphicsMode();
+        loadPalette(state.currentPalette);
+        state.currentRenderer(state.workPlane);
+        break;
+      case keyEnter:
+        waitUntilKeyWaiting();
+        break;
+      default:
+        break;
+    }
+  } catch (const WindowClosed&) {
+    // The input is over (the window was closed): playback ends as after ESC.
+    state.stopPlayback = true;
+  }
+}
+
+void playMovie() {
+  std::copy_n(state.workPlane, planeSize, state.scratchPlane);
+  state.stopPlayback = false;
+  playPos = 0;
+  state.currentEffect = effectTable[32];  // noOperation: the plane stays until the first order
+
+  for (;;) {
+    if (state.stopPlayback) return;
+    ++playPos;
+    pollPlaybackKeys();
+    // A code needs its count slot behind it: a movie without end code ends at the buffer's end,
+    // and so does a restart target or a moved position beyond it.
+    if (!insideBuffer(playPos)) return;
+    const OrderCode code = state.movie[playPos];
+    if (code == 0) return;
+    if (playPos == movieSize) return;
+
+    if (code == restartCode) {
+      // Continue at pair k + 1: the next code read is at position 2k + 1.
+      playPos = static_cast<uint16_t>(2 * state.movie[playPos + 1]);
+      continue;
+    }
+    if (code == substituteCreateCode) {
+      state.programModeText = "SUBST. CREATE";
+      createLoop(playPos);
+      playPos = static_cast<uint16_t>(state.moviePos - 1);
+      state.programModeText = "PLAY MOVIE";
+      continue;
+    }
+    executeOrder(code);
+    ++playPos;
+    runFrames(state.movie[playPos]);
+  }
+}
 
 }  // namespace vx

@@ -1,0 +1,74 @@
+// file_blocks.cpp -- one-block file transfers with their status numbers, and the file error
+// prompt, which brings the text screen up for itself when the picture is showing.
+#include "files/file_blocks.h"
+
+#include "control/startup.h"
+#include "control/state.h"
+#include "control/text_helpers.h"
+#include "display/palette.h"
+#include "files/image_files.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+
+namespace vx {
+
+namespace {
+
+// Every step runs whatever the earlier ones did; the first failure is kept, except that a step
+// finding the file not open reports 103 in place of any earlier number.
+void takeStatus(int& status, int step) {
+  if (step == statusNotOpen) {
+    status = statusNotOpen;
+  } else if (status == 0) {
+    status = step;
+  }
+}
+
+void bringPictureBack() {
+  setGraphicsMode();
+  loadPalette(state.currentPalette);
+  if (state.currentRenderer && state.workPlane) state.currentRenderer(state.workPlane);
+}
+
+}  // namespace
+
+int readFileBlock(const Text& name, void* buffer, size_t size, size_t& got) {
+  DosFile file;
+  int status = 0;
+  got = 0;
+  takeStatus(status, dosOpenExisting(name, file));
+  takeStatus(status, dosRead(file, buffer, size, got));
+  takeStatus(status, dosClose(file));
+  return status;
+}
+
+int writeFileBlock(const Text& name, const void* data, size_t size) {
+  DosFile file;
+  int status = 0;
+  takeStatus(status, dosCreate(name, file));
+  takeStatus(status, dosWrite(file, data, size));
+  takeStatus(status, dosClose(file));
+  return status;
+}
+
+void fileErrorPrompt(const Text& shownBefore, const Text& errorLine, const Text& promptLine,
+                     bool anyKeyContinues) {
+  // The console is not on screen while the picture is: show the prompt on the text screen.
+  const bool pictureUp = machine().mode == VideoMode::graphics;
+  if (pictureUp) {
+    textMode80x25();
+    if (!shownBefore.empty()) writeLine(shownBefore);
+  }
+  writeLine(errorLine);
+  writeLine(promptLine);
+  for (;;) {
+    waitKey(state.lastKey);
+    if (state.lastKey == keyEsc) quitProgram();
+    if (anyKeyContinues || state.lastKey == 59) break;
+  }
+  if (pictureUp) bringPictureBack();
+}
+
+}  // namespace vx

@@ -1,0 +1,30 @@
+// file_blocks.h -- one-block file transfers with the program's status numbers, and the
+// continue-or-quit prompt that follows a file error. Shared by the movie, image and palette files.
+#pragma once
+
+#include <cstddef>
+
+#include "control/types.h"
+
+namespace vx {
+
+// Opens the existing file, reads up to size bytes into buffer, closes. got = bytes stored.
+// 0, 103 (not opened: missing file, directory, read-only file), 100 (shorter than size) or the
+// system's error number.
+int readFileBlock(const Text& name, void* buffer, size_t size, size_t& got);
+// Creates the file, writes size bytes, closes. 0, 103 (not created), 101 (disk full) or the
+// system's error number. A failed write leaves the file that was there untouched.
+int writeFileBlock(const Text& name, const void* data, size_t size);
+
+// After a failed file operation: writes errorLine and promptLine and waits. ESC quits the
+// program; code 59 (F1 or ";") continues, or any other key when anyKeyContinues. When the
+// graphics screen is up, the text screen is shown for the prompt (headed by shownBefore, the
+// operation's own line if it had one) and the picture comes back afterwards.
+void fileErrorPrompt(const Text& shownBefore, const Text& errorLine, const Text& promptLine,
+                     bool anyKeyContinues);
+
+inline constexpr const char* continueWithF1 = " Press F1 to continue or ESC to quit the program.";
+inline constexpr const char* continueWithAnyKey =
+    " Press any key to continue or ESC to quit the program.";
+
+}  // namespace vx
