@@ -1,22 +1,294 @@
-// scaffold: replaced by the real implementation
+// startup.cpp -- the program's entry and exit: the main sequence, the command-line dispatch, the
+// help screen, the XM, XD and standard starts, plane memory and the closing screen.
 #include "control/startup.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "control/create_loop.h"
+#include "control/playback.h"
+#include "control/random.h"
+#include "control/state.h"
+#include "control/text_helpers.h"
+#include "display/palette.h"
+#include "display/presets.h"
+#include "files/image_files.h"
+#include "files/movie_file.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/heap.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "platform/vga.h"
 
 namespace vx {
 
-int programMain(const std::vector<std::string>&) { return {}; }  // TODO: scaffold
-void dispatchCommandLine() {}  // TODO: scaffold
-void helpScreen() {}  // TODO: scaffold
-void xmStart() {}  // TODO: scaffold
-void xdStart() {}  // TODO: scaffold
-void standardStart() {}  // TODO: scaffold
-void setGraphicsMode() {}  // TODO: scaffold
-void resetMouse() {}  // TODO: scaffold
-void allocateStandardPlanes() {}  // TODO: scaffold
-void allocateXPlanes() {}  // TODO: scaffold
-void freeAllPlanes() {}  // TODO: scaffold
-void freeXPlanes() {}  // TODO: scaffold
-void clearPlane(PlanePtr) {}  // TODO: scaffold
-void fillWindowRandom(PlanePtr) {}  // TODO: scaffold
-void writeComputedImages() {}  // TODO: scaffold
+namespace {
+
+constexpr size_t standardPlanesBytes = 3 * planeSize;
+constexpr int maxArguments = 10;  // params has room for the path and 10 arguments
+
+void writeLines(int colour, std::initializer_list<const char*> lines) {
+  textColor(colour);
+  for (const char* line : lines) writeLine(line);
+}
+
+bool counts(int i) { return i <= state.paramCount && state.params[i] != "-"; }
+
+void copyPlane(PlanePtr to, PlanePtr from) { std::memcpy(to, from, planeSize); }
+
+void freePlane(PlanePtr& plane) {
+  if (plane) heapFree(plane);
+  plane = nullptr;
+}
+
+// A recording that could not be saved under its name is kept under a fallback name instead.
+void saveRecording() {
+  const Text& name = state.params[1];
+  const int status = saveMovie(name);
+  if (status == 0) return;
+  state.closingNotes.push_back(" Error " + numberText(status) + " saving movie-file " + name + "!");
+  // The current directory first, then the system's temporary directory.
+  for (const char* dir : {"", "/tmp/"}) {
+    for (int n = 1; n <= 99; ++n) {
+      const Text fallback = dir + Text("VXSAVE") + (n < 10 ? "0" : "") + numberText(n) + ".MOV";
+      if (fileExists(fallback)) continue;
+      if (saveMovie(fallback) == 0) {
+        state.closingNotes.push_back(" The movie was saved as " + fallback + " instead.");
+        return;
+      }
+      break;
+    }
+  }
+  state.closingNotes.push_back(" The movie could not be saved anywhere.");
+}
+
+}  // namespace
+
+void setGraphicsMode() { setMode13h(); }
+
+void resetMouse() {
+  mouseReset();
+  mouseHideCursor();
+}
+
+void clearPlane(PlanePtr plane) { std::memset(plane, 0, planeSize); }
+
+void fillWindowRandom(PlanePtr plane) {
+  const WorkWindow& w = state.workWindow;
+  for (int y = w.yStart; y <= w.yEnd; ++y) {
+    for (int x = w.xStart; x <= w.xEnd; ++x) {
+      plane[y * planeWidth + x] = static_cast<uint8_t>(random(156));
+    }
+  }
+}
+
+void allocateStandardPlanes() {
+  if (heapLargestFreeBlock() < standardPlanesBytes) {
+    writeLine(" Not enough memory for the standart planes!");
+    throw ProgramEnd{0};
+  }
+  state.workPlane = heapAllocate(planeSize);
+  state.scratchPlane = heapAllocate(planeSize);
+  state.startPlane = heapAllocate(planeSize);
+  allocateXPlanes();
+}
+
+void allocateXPlanes() {
+  for (int i = 1; i <= state.xPlaneCount; ++i) {
+    if (heapLargestFreeBlock() >= static_cast<size_t>(planeSize)) {
+      state.xPlanes[i] = heapAllocate(planeSize);
+      continue;
+    }
+    state.xPlaneCount = static_cast<uint8_t>(i - 1);
+    writeText(" Not enough memory for X-Plane ");
+    writeNumber(i);
+    writeLine("!");
+    readLine();  // wait for Enter
+    break;
+  }
+}
+
+void freeXPlanes() {
+  for (PlanePtr& plane : state.xPlanes) freePlane(plane);
+}
+
+void freeAllPlanes() {
+  freePlane(state.workPlane);
+  freePlane(state.scratchPlane);
+  freePlane(state.startPlane);
+  freeXPlanes();
+}
+
+void writeComputedImages() {
+  textColor(3);
+  writeText(" Computed images: ");
+  writeLine(numberText(static_cast<int32_t>(state.computedImages)));
+}
+
+void helpScreen() {
+  textMode80x25();
+  textColor(12);
+  writeTitleLines();
+  writeLines(6, {" Default Syntax:"});
+  writeLines(7, {
+                    " Use VORTANEX with the following parameters:",
+                    "   1. Parameter:   Filename of movie-file (*.MOV)",
+                    "                   (if you don't want to load or create a MVE-file, enter \"-\")",
+                    "   2. Parameter:   Filename of pallette-file (*.PAL)",
+                    "                   (if you want to load a pallette file, enter \"-\")",
+                    "   3. Parameter:   Filename of RAW-file (*.RAW)",
+                    "",
+                });
+  writeLines(15, {" Example:  VORTANEX - NEON.PAL PLASMA1.RAW", "", ""});
+  writeLines(6, {" Extended Syntax:"});
+  writeLines(7, {
+                    " To install additional extra planes, use VORTANEX with parameter",
+                    "   \"XM\"   to install X-planes in MEMORY.",
+                    "   \"XD\"   to install virtual X-planes (on DISK).",
+                    "",
+                    " The number of X-planes is defined by the number of following parameters",
+                    " listing the filenames of RAW-files to be loaded.",
+                    "",
+                });
+  throw ProgramEnd{0};
+}
+
+void xmStart() {
+  state.xPlaneCount = static_cast<uint8_t>(state.paramCount - 1);
+  allocateStandardPlanes();
+  if (state.xPlaneCount == 0) {
+    writeLine(" Not enough memory for any additional X-Planes!");
+    throw ProgramEnd{1};
+  }
+  writeText(" Enough memory for ");
+  writeNumber(state.xPlaneCount);
+  writeLine(" X-Planes.");
+  for (int i = 1; i <= state.xPlaneCount; ++i) {
+    clearPlane(state.xPlanes[i]);  // an X-plane without a file stays cleared
+    if (!state.params[i + 1].empty()) {
+      readRawFile(state.params[i + 1], state.xPlanes[i]);
+    } else {
+      writeText(" Wrong parameter (");
+      writeNumber(i + 1);
+      writeLine(") !");
+    }
+    writeText(" X-Plane ");
+    writeNumber(i);
+    writeLine(" installed.");
+  }
+  state.programModeText = "CREATE (XM)";
+  state.xPlaneStatusText = "Memory  (" + numberText(state.xPlaneCount) + " planes)";
+  state.startPalette = systemPalette();
+  state.currentPalette = state.startPalette;
+  setGraphicsMode();
+  loadPalette(state.currentPalette);
+  copyPlane(state.startPlane, state.xPlanes[1]);
+  copyPlane(state.workPlane, state.startPlane);
+  createLoop(1);
+}
+
+void xdStart() {
+  state.xPlaneCount = 1;
+  state.programModeText = "CREATE (XD)";
+  state.xPlaneStatusText = "Virtual  (" + numberText(state.paramCount - 1) + " planes)";
+  allocateStandardPlanes();
+  state.startPalette = systemPalette();
+  state.currentPalette = state.startPalette;
+  setGraphicsMode();
+  loadPalette(state.currentPalette);
+  clearPlane(state.startPlane);  // stays cleared when no file is named
+  loadXPlane(1);
+  copyPlane(state.workPlane, state.startPlane);
+  state.currentRenderer(state.workPlane);
+  createLoop(1);
+}
+
+void standardStart() {
+  const int n = state.paramCount;
+  textColor(12);
+  writeLine("VORTANEX");
+  textColor(7);
+  state.currentRenderer = render2D;
+  state.xPlaneStatusText = "Not installed";
+  allocateStandardPlanes();
+  setGraphicsMode();
+  // Written after the mode request: readable only where the adapter stayed in text mode.
+  writeLine(" Sorry. Your graphics card doesn't support this screen mode!");
+  writeLine(" Press ESC to return to DOS.");
+  clearPlane(state.workPlane);
+  if (n <= 2) {
+    fillWindowRandom(state.workPlane);
+  } else if (counts(3)) {
+    readRawFile(state.params[3], state.workPlane);
+  }
+  copyPlane(state.startPlane, state.workPlane);
+  if (state.xPlaneCount > 0) copyPlane(state.xPlanes[1], state.startPlane);
+  if (n >= 2 && counts(2)) {
+    readPaletteFile(state.params[2]);
+  } else {
+    state.currentPalette = vulcanoPalette();
+  }
+  state.startPalette = state.currentPalette;
+  loadPalette(state.currentPalette);
+  state.programModeText = "CREATE";
+  if (n == 0 || state.params[1] == "-") {
+    createLoop(1);
+  } else if (fileExists(state.params[1])) {
+    state.programModeText = "PLAY MOVIE";
+    loadMovie(state.params[1]);
+    playMovie();
+  } else {
+    state.programModeText = "RECORD MOVIE";
+    createLoop(1);
+    saveRecording();
+  }
+}
+
+void dispatchCommandLine() {
+  const Text& first = state.params[1];
+  if (first == "?" || first == "/?") {
+    helpScreen();
+  } else if (first == "XM" && state.paramCount >= 2) {
+    xmStart();
+  } else if (first == "XD" || (first == "X" && state.paramCount >= 2)) {
+    xdStart();
+  } else {
+    standardStart();
+  }
+}
+
+int programMain(const std::vector<std::string>& args) {
+  resetState();
+  machine().frameCounter = &state.computedImages;
+  radarPalette()[254 * 3 + 0] = 0;
+  radarPalette()[254 * 3 + 1] = 54;
+  radarPalette()[254 * 3 + 2] = 12;
+  // Arguments beyond the tenth are ignored; each text keeps at most 255 characters.
+  const int given = std::max(0, static_cast<int>(args.size()) - 1);
+  state.paramCount = static_cast<uint8_t>(std::min(given, maxArguments));
+  for (int i = 0; i <= state.paramCount && i < static_cast<int>(args.size()); ++i) {
+    state.params[i] = upperCase(args[i].substr(0, 255));
+  }
+  resetMouse();
+  try {
+    try {
+      dispatchCommandLine();
+    } catch (const WindowClosed&) {
+      // Input ended at a prompt outside the loops: go on to the closing screen.
+    }
+  } catch (const ProgramEnd& end) {
+    freeAllPlanes();
+    return end.exitCode;
+  }
+  textMode80x25();
+  writeComputedImages();
+  textColor(12);
+  for (const Text& note : state.closingNotes) writeLine(note);
+  freeAllPlanes();
+  textColor(9);
+  writeTitleLines();
+  return 0;
+}
 
 }  // namespace vx

@@ -2,6 +2,8 @@
 // "Clear the variable area and give the start values" is resetState().
 #pragma once
 
+#include <vector>
+
 #include "control/types.h"
 #include "display/renderers.h"
 #include "orders/effects.h"
@@ -28,7 +30,6 @@ struct State {
   MovieBuffer movie{};
   uint16_t moviePos = 0;
   uint16_t frameCount = 0;
-  bool movieFull = false;  // the recording has reached the end of the buffer
 
   bool voxelMoving = false;
   bool mouseInfluence = false;
@@ -48,6 +49,9 @@ struct State {
   uint8_t lastKey = 0;
 
   uint32_t randomState = 0;  // the one pseudo-random generator, never reseeded
+
+  // Lines the closing screen adds after the count of computed images (a failed final save).
+  std::vector<Text> closingNotes;
 };
 
 // The one instance, for the whole run.
