@@ -33,12 +33,17 @@ class ScriptRunner {
   std::function<bool(const std::string& path)> screenshot;
 
  private:
-  struct Impl;
+  // Runs an output, mouse or buttons item; false when it is none of those.
+  bool runImmediate(const ScriptItem& item, bool duringRun);
+  // The current item is done: the next `frames` item counts from now.
+  void itemDone();
+  [[noreturn]] void scriptError(const ScriptItem& item, const std::string& why);
+
   std::vector<ScriptItem> items_;
-  size_t next_ = 0;
-  size_t keyInItem_ = 0;
-  int charsInFlight_ = 0;
-  uint32_t frameMark_ = 0;
+  size_t next_ = 0;         // the first item not done
+  size_t keyInItem_ = 0;    // the next key of the current key item to deliver
+  int charsInFlight_ = 0;   // characters delivered that the program has not read yet
+  uint32_t frameMark_ = 0;  // the frame counter when the item before the current one was done
   bool finished_ = false;
 };
 
