@@ -1,0 +1,80 @@
+// run_support.cpp -- a child process per run, its output collected through files.
+#include "run_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace vx::e2e {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  char pattern[] = "/tmp/vx-e2e-XXXXXX";
+  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+void TempDir::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream(file(name), std::ios::binary) << bytes;
+}
+
+std::string TempDir::read(const std::string& name) const {
+  std::ifstream in(file(name), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool TempDir::exists(const std::string& name) const { return fs::exists(file(name)); }
+
+RunResult runProgram(const TempDir& dir, const std::vector<std::string>& args,
+                     const std::string& script) {
+  if (!script.empty()) dir.write("script.txt", script);
+  const std::string outPath = dir.file(".stdout");
+  const std::string errPath = dir.file(".stderr");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) {
+      _exit(127);
+    }
+    std::vector<char*> argv;
+    std::string binary = VX_BINARY;
+    argv.push_back(binary.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  RunResult result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = dir.read(".stdout");
+  result.err = dir.read(".stderr");
+  fs::remove(outPath);
+  fs::remove(errPath);
+  return result;
+}
+
+RunResult runHeadless(const TempDir& dir, const std::string& script,
+                      const std::vector<std::string>& programArgs) {
+  std::vector<std::string> args{"--headless", "--script", "script.txt"};
+  args.insert(args.end(), programArgs.begin(), programArgs.end());
+  dir.write("script.txt", script);
+  RunResult r = runProgram(dir, args);
+  fs::remove(dir.file("script.txt"));
+  return r;
+}
+
+}  // namespace vx::e2e

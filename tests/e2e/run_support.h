@@ -1,0 +1,38 @@
+// run_support.h -- runs the built program in a temporary directory and collects what it left.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vx::e2e {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// Runs `vortanex ARGS` in dir (with the script written there as script.txt when not empty).
+RunResult runProgram(const TempDir& dir, const std::vector<std::string>& args,
+                     const std::string& script = "");
+// `--headless --script script.txt` then the program arguments.
+RunResult runHeadless(const TempDir& dir, const std::string& script,
+                      const std::vector<std::string>& programArgs = {});
+
+}  // namespace vx::e2e

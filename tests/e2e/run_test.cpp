@@ -1,0 +1,53 @@
+// run_test.cpp -- whole runs of the built program: a script in, files and screens out.
+#include <gtest/gtest.h>
+
+#include "run_support.h"
+
+namespace vx::e2e {
+namespace {
+
+TEST(RunTest, RecordsAMovieAndSavesItAtEsc) {
+  TempDir dir;
+  const RunResult r = runHeadless(dir, "frames 40\nkey q\nframes 265\nkey Esc\n", {"new.mov"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(dir.read("NEW.MOV"), std::string("\x0C\x28\x07\xFF\xFF\x0A\x00", 7));
+  EXPECT_NE(r.out.find(" Computed images: 305"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("VORTANEX"), std::string::npos);
+}
+
+TEST(RunTest, HelpIsPrintedAndNothingElseHappens) {
+  TempDir dir;
+  const RunResult r = runProgram(dir, {"?"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find(" Default Syntax:"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" listing the filenames of RAW-files to be loaded."), std::string::npos);
+  EXPECT_EQ(r.out.find("Computed images"), std::string::npos);
+}
+
+TEST(RunTest, ExitCodes) {
+  TempDir dir;
+  EXPECT_EQ(runProgram(dir, {"--bogus"}).exitCode, 2);
+  EXPECT_EQ(runProgram(dir, {"--headless", "--script", "missing.txt"}).exitCode, 2);
+  const RunResult bad = runHeadless(dir, "frames 3\nkey NoSuchKey\n");
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("line 2"), std::string::npos) << bad.err;
+  // A text screen's key wait while a frames item is pending: a script error naming its line.
+  const RunResult stuck = runHeadless(dir, "key F1\nframes 5\nkey Esc\n", {"-"});
+  EXPECT_EQ(stuck.exitCode, 2);
+  EXPECT_NE(stuck.err.find("line 2"), std::string::npos) << stuck.err;
+  // Input ends in the create loop: the window counts as closed, the run ends normally.
+  EXPECT_EQ(runHeadless(dir, "frames 3\n", {"-"}).exitCode, 0);
+  const RunResult help = runProgram(dir, {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--headless"), std::string::npos);
+}
+
+TEST(RunTest, ClosingTheWindowSavesTheRecording) {
+  TempDir dir;
+  const RunResult r = runHeadless(dir, "frames 7\nquit\n", {"closed.mov"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(dir.read("CLOSED.MOV"), std::string("\x0C\x07\x00", 3));
+}
+
+}  // namespace
+}  // namespace vx::e2e
