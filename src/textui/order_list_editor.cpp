@@ -41,6 +41,7 @@ void drawListRow(const ListView& view, uint16_t position, int row) {
 
   gotoXY(1, row);
   textBackground(highlighted ? 1 : 0);
+  textColor(textColour);
   clearToEndOfLine();
   if (row <= view.pairCount) {
     textColor(numberColour);
