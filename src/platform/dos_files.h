@@ -15,8 +15,8 @@ struct DosFile {
   int fd = -1;
   bool forWriting = false;
   bool writeFailed = false;
-  std::string path;       // the resolved name of the file
-  std::string tempPath;   // while created: the temporary file that close renames over path
+  std::string path;      // the resolved name of the file
+  std::string tempPath;  // while created: the temporary file that close renames over path
 };
 
 // Opens an existing file with read and write access. 0 or the system's error number.

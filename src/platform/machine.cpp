@@ -7,7 +7,9 @@ namespace {
 Machine theMachine;
 }
 
-Machine& machine() { return theMachine; }
+Machine& machine() {
+  return theMachine;
+}
 
 void resetMachine() {
   Backend* backend = theMachine.backend;
@@ -17,6 +19,8 @@ void resetMachine() {
   theMachine.frameCounter = frameCounter;
 }
 
-void setBackend(Backend* backend) { theMachine.backend = backend; }
+void setBackend(Backend* backend) {
+  theMachine.backend = backend;
+}
 
 }  // namespace vx

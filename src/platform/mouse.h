@@ -5,10 +5,10 @@
 
 namespace vx {
 
-void mouseReset();                                  // function 0
-void mouseHideCursor();                             // function 2
-uint16_t mouseButtonState();                        // function 03h: bit 0 left, 1 right, 2 middle
-void mouseReadMotion(int16_t& cx, int16_t& dx);     // function 0Bh: mickeys since the last read
+void mouseReset();                               // function 0
+void mouseHideCursor();                          // function 2
+uint16_t mouseButtonState();                     // function 03h: bit 0 left, 1 right, 2 middle
+void mouseReadMotion(int16_t& cx, int16_t& dx);  // function 0Bh: mickeys since the last read
 // Backends: motion in mickeys is added to the counters; buttons held from now on.
 void mouseAddMotion(int32_t dx, int32_t dy);
 void mouseSetButtons(uint16_t buttons);
