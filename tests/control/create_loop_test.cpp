@@ -51,9 +51,9 @@ TEST_F(CreateLoopTest, CountsAroundTheStartAnd255) {
        {12, 1, 15, 1, 32, 1, 1, 1, 63, 1, 0}},
   };
   for (const Case& c : cases) {
+    TearDown();  // each case starts from a fresh program
     SetUp();
     EXPECT_EQ(record(c.script), c.movie) << c.script;
-    TearDown();
   }
 }
 
@@ -65,8 +65,9 @@ TEST_F(CreateLoopTest, EnterStepsFramesAndClosesAt255) {
 }
 
 TEST_F(CreateLoopTest, SpaceWhilePausedStepsOneFrameAndResumes) {
-  // Pause after frame 1, space steps frame 2 and resumes; frames 3 and 4 run, then ESC.
-  EXPECT_EQ(record("key Enter\nkey Space\nframes 2\nkey Esc\n"), (std::vector<int>{12, 4, 0}));
+  // Pause after frame 1; space steps frame 2 and resumes; frame 3 runs, and ESC follows two frames
+  // after space was read.
+  EXPECT_EQ(record("key Enter\nkey Space\nframes 2\nkey Esc\n"), (std::vector<int>{12, 3, 0}));
 }
 
 TEST_F(CreateLoopTest, SubstituteCreateStartsPausedAndWritesNoTerminator) {

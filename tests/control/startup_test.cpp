@@ -69,12 +69,12 @@ TEST_F(StartupTest, DispatchByTheFirstArgument) {
       {{"xd"}, "CREATE (XD)", "Virtual  (0 planes)"},
   };
   for (const Case& c : cases) {
+    TearDown();  // each case starts from a fresh program
     SetUp();
     EXPECT_EQ(run(c.args), 0);
     EXPECT_EQ(state.programModeText, c.mode);
     EXPECT_EQ(state.xPlaneStatusText, c.xStatus);
     EXPECT_EQ(heapBlocksInUse(), 0u) << "planes freed at the end";
-    TearDown();
   }
 }
 
@@ -92,6 +92,7 @@ TEST_F(StartupTest, DashSavesNothingAndStartsWithVulcano) {
 
 TEST_F(StartupTest, HelpScreenNeverSwitchesToGraphics) {
   for (const char* arg : {"?", "/?"}) {
+    TearDown();  // each case starts from a fresh program
     SetUp();
     EXPECT_EQ(run({arg}), 0);
     EXPECT_EQ(machine().mode, VideoMode::text);
@@ -99,7 +100,6 @@ TEST_F(StartupTest, HelpScreenNeverSwitchesToGraphics) {
     EXPECT_EQ(heapBlocksInUse(), 0u);
     EXPECT_TRUE(screenShows(" Example:  VORTANEX - NEON.PAL PLASMA1.RAW"));
     EXPECT_FALSE(screenShows("Computed images"));
-    TearDown();
   }
 }
 
