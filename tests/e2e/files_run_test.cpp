@@ -79,7 +79,9 @@ TEST(FilesRunTest, PaletteAndImageNamedOnTheCommandLineAreReadAtStart) {
   for (size_t y = 0; y < 200; ++y) {
     for (size_t x = 0; x < 320; ++x) {
       const bool inWindow = x >= 110 && x <= 210 && y >= 49 && y <= 149;
-      if (!inWindow) ASSERT_EQ(vga[y * 320 + x], image[y * 320 + x]) << x << "," << y;
+      if (!inWindow) {
+        ASSERT_EQ(vga[y * 320 + x], image[y * 320 + x]) << x << "," << y;
+      }
     }
   }
 }
