@@ -114,5 +114,32 @@ TEST(FilesRunTest, EscAtAnImageErrorEndsTheRunWithExitCode0) {
   EXPECT_EQ(r.out.find("Computed images"), std::string::npos) << r.out;
 }
 
+TEST(FilesRunTest, DiskXPlanesAreReadIntoTheStartPlaneWithAltKeys) {
+  TempDir dir;
+  const std::string first = bytePattern(frameBytes, 1);
+  const std::string second = bytePattern(frameBytes, 77);
+  dir.write("A.RAW", first);
+  dir.write("B.RAW", second);
+  // Alt+2 makes B the start image; "'" leads the window back to it step by step (at most 255
+  // steps per pixel). Alt+3 names a missing file: its prompt waits on the text screen.
+  const RunResult r = runHeadless(dir,
+                                  "key Alt+2\nkey '\nframes 300\ndump-vga led.vga\nkey Alt+3\n"
+                                  "dump-text prompt.txt\nkey F1\nframes 1\nkey Esc\n",
+                                  {"xd", "a.raw", "b.raw", "none.raw"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string led = dir.read("led.vga");
+  ASSERT_EQ(led.size(), frameBytes + dacBytes);
+  for (size_t i = 0; i < frameBytes; ++i) {
+    const size_t x = i % 320;
+    const size_t y = i / 320;
+    const bool inWindow = x >= 110 && x <= 210 && y >= 49 && y <= 149;
+    ASSERT_EQ(led[i], inWindow ? second[i] : first[i]) << x << "," << y;
+  }
+  const std::string prompt = dir.read("prompt.txt");
+  EXPECT_NE(prompt.find(" Error 103 reading RAW-file NONE.RAW!"), std::string::npos) << prompt;
+  // A frame before each of the two first keys is read, 300, then one after the prompt.
+  EXPECT_NE(r.out.find(" Computed images: 303"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace vx::e2e
