@@ -60,9 +60,7 @@ void loadMovie(const Text& name) {
   }
 
   if (got > movieSize) {
-    fileErrorPrompt({},
-                    " Movie-file " + name + " is longer than " + numberText(movieSize) +
-                        " bytes: only the first " + numberText(movieSize) + " are played.",
+    fileErrorPrompt({}, " Movie-file " + name + " is cut at " + numberText(movieSize) + " bytes!",
                     continueWithF1, false);
   } else if (got == 0 || (status != 0 && status != statusShortRead)) {
     movieErrorPrompt(status, " reading movie-file ", name);

@@ -94,7 +94,7 @@ TEST_F(MovieFileTest, FileLongerThanTheBufferIsCutAtItsEnd) {
   loadMovie("BIG.MOV");
   EXPECT_EQ(state.moviePos, movieSize);
   EXPECT_EQ(movieFront(movieSize), Bytes(big.begin(), big.begin() + movieSize));
-  EXPECT_NE(rowText(1).find("longer than 15000 bytes"), std::string::npos);
+  EXPECT_THAT(rowText(1), StartsWith(" Movie-file BIG.MOV is cut at 15000 bytes! "));
 }
 
 TEST_F(MovieFileTest, LoadErrorWhileThePictureIsUpShowsTheTextScreenAndBringsThePictureBack) {
