@@ -77,15 +77,29 @@ TEST_F(MovieFileTest, LoadKeepsBytesBehindTheEndCodeAndLeavesTheRestOfTheBuffer)
   EXPECT_EQ(state.moviePos, 5);
 }
 
-TEST_F(MovieFileTest, EmptyFileIsReportedAndLoadsAMovieThatEndsAtOnce) {
+struct LoadFailure {
+  bool fileThere;  // an empty file, or none at all
+  const char* errorLine;
+};
+
+class MovieLoadFailureTest : public MovieFileTest,
+                             public ::testing::WithParamInterface<LoadFailure> {};
+
+TEST_P(MovieLoadFailureTest, IsReportedAndLoadsAMovieThatEndsAtOnce) {
   setMovie({5, 5});
-  writeHostFile("E.MOV", {});
+  if (GetParam().fileThere) writeHostFile("E.MOV", {});
   useScript("key F1\n");
   loadMovie("E.MOV");
   EXPECT_EQ(state.movie[1], 0);
   EXPECT_EQ(state.moviePos, 1);
-  EXPECT_THAT(rowText(1), StartsWith(" Error 100 reading movie-file E.MOV!"));
+  EXPECT_THAT(rowText(1), StartsWith(GetParam().errorLine));
+  EXPECT_THAT(rowText(2), StartsWith(" Press F1 to continue or ESC to quit the program."));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MovieLoadFailureTest,
+    ::testing::Values(LoadFailure{true, " Error 100 reading movie-file E.MOV!"},
+                      LoadFailure{false, " Error 103 reading movie-file E.MOV!"}));
 
 TEST_F(MovieFileTest, FileLongerThanTheBufferIsCutAtItsEnd) {
   const Bytes big = pattern(movieSize + 500, 3);
