@@ -4,6 +4,8 @@
 #include "display/renderers.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "control/startup.h"
 #include "control/state.h"
@@ -35,23 +37,33 @@ void moveCamera() {
   if (state.mouseInfluence) applyMouseInfluence();
 }
 
+// Columns x1..x2, rows y1..y2 of scratchPlane (inclusive) set to colour, rows outer.
+inline void fillRect(int x1, int y1, int x2, int y2, uint8_t colour) {
+  PlanePtr s = state.scratchPlane;
+  if (x2 - x1 == 7) {
+    // The voxel spans are 8 columns wide: one 8-byte store per row.
+    const uint64_t pattern = colour * 0x0101010101010101ull;
+    for (int y = y1; y <= y2; ++y) std::memcpy(s + y * planeWidth + x1, &pattern, 8);
+    return;
+  }
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) s[y * planeWidth + x] = colour;
+}
+
 // The voxel landscape of one renderer: heightOf maps a sample to h, drawn decides whether a
 // sample that rises above the last drawn one is drawn.
 template <typename HeightOf, typename Drawn>
 void drawVoxelColumns(PlanePtr plane, HeightOf heightOf, Drawn drawn) {
+  const uint8_t* patch = plane + state.cameraY * planeWidth + state.cameraX;
   for (int i = 0; i < 40; ++i) {
-    const int column = state.cameraX + i;
-    int16_t last = 0;
-    for (int n = 79; n >= 40; --n) {
-      const uint8_t p = plane[(state.cameraY + n) * planeWidth + column];
+    const uint8_t* sample = patch + i;
+    int16_t last = static_cast<int16_t>(heightOf(sample[79 * planeWidth]) - 2 * 79);
+    for (int n = 78; n >= 40; --n) {
+      const uint8_t p = sample[n * planeWidth];
       const int16_t h = static_cast<int16_t>(heightOf(p) - 2 * n);
-      if (n == 79) {
-        last = h;
-      } else if (h > last && drawn(h)) {
+      if (h > last && drawn(h)) {
         // Rows below 199 do not exist: a span reaching past the plane is cut at its last row.
-        const int bottom = std::min(50 - last, planeHeight - 1);
-        fillScratchRect(static_cast<uint16_t>(8 * i), static_cast<uint16_t>(50 - h),
-                        static_cast<uint16_t>(8 * i + 7), static_cast<uint16_t>(bottom), p);
+        fillRect(8 * i, 50 - h, 8 * i + 7, std::min(50 - last, planeHeight - 1), p);
         last = h;
       }
     }
@@ -69,9 +81,7 @@ void render2D(PlanePtr plane) {
 }
 
 void fillScratchRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint8_t colour) {
-  PlanePtr s = state.scratchPlane;
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) s[y * planeWidth + x] = colour;
+  fillRect(x1, y1, x2, y2, colour);
 }
 
 void driftCamera() {
@@ -131,14 +141,25 @@ void renderSteepVoxel(PlanePtr plane) {
 }
 
 void renderStarView(PlanePtr plane) {
+  // The screen row of each value; values 0 and 200 belong to row 200, below the picture,
+  // and are not drawn.
+  static const auto rowOffset = [] {
+    std::array<int, 256> t{};
+    for (int v = 0; v < 256; ++v) {
+      const int row = 200 - v % 200;
+      t[v] = row < planeHeight ? row * planeWidth : -1;
+    }
+    return t;
+  }();
   PlanePtr s = state.scratchPlane;
   clearPlane(s);
+  // Row by row, so where two values share a dot (1 and 201, say) the lower pixel wins.
   for (int y = 0; y < planeHeight; ++y) {
+    const uint8_t* in = plane + y * planeWidth;
     for (int x = 0; x < planeWidth; ++x) {
-      const uint8_t p = plane[y * planeWidth + x];
-      const int row = 200 - p % 200;
-      // Values 0 and 200 belong to row 200, below the picture: they are not drawn.
-      if (row < planeHeight) s[row * planeWidth + x] = p;
+      const uint8_t p = in[x];
+      const int offset = rowOffset[p];
+      if (offset >= 0) s[offset + x] = p;
     }
   }
   showPlane(s);
@@ -162,17 +183,20 @@ void renderLineView(PlanePtr plane) {
 void renderMagicPicture(PlanePtr) {
   // The depth map is workPlane itself (every caller passes it): each pixel past column 40
   // repeats the already final pixel s columns to its left, s from the byte that follows it.
+  static const auto repeat = [] {
+    std::array<uint8_t, 256> t{};
+    for (int d = 0; d < 256; ++d) t[d] = static_cast<uint8_t>(40 - d / 24);
+    return t;
+  }();
   const PlanePtr w = state.workPlane;
   PlanePtr s = state.scratchPlane;
   for (int y = 0; y < planeHeight; ++y) {
     const int row = y * planeWidth;
-    for (int x = 0; x <= 40; ++x) s[row + x] = w[row + x];
-    for (int x = 41; x < planeWidth; ++x) {
-      // The last pixel of the plane has no byte after it: it serves as its own depth sample.
-      const int next = std::min(row + x + 1, planeSize - 1);
-      const int shift = 40 - w[next] / 24;
-      s[row + x] = s[row + x - shift];
-    }
+    std::memcpy(s + row, w + row, 41);
+    // The last pixel of the plane has no byte after it: it serves as its own depth sample.
+    const int end = y == planeHeight - 1 ? planeWidth - 1 : planeWidth;
+    for (int x = 41; x < end; ++x) s[row + x] = s[row + x - repeat[w[row + x + 1]]];
+    if (end < planeWidth) s[row + end] = s[row + end - repeat[w[row + end]]];
   }
   showPlane(s);
 }

@@ -55,6 +55,28 @@ TEST_F(RendererTest, Render2DCopiesThePlane) {
       std::equal(state.workPlane, state.workPlane + planeSize, machine().frameBuffer.begin()));
 }
 
+TEST_F(RendererTest, FillScratchRectSetsTheInclusiveRectangle) {
+  struct Case {
+    uint16_t x1, y1, x2, y2;
+    int pixels;
+  };
+  const Case cases[] = {{8, 3, 15, 5, 24},        {0, 199, 319, 199, 320}, {5, 5, 5, 5, 1},
+                        {312, 0, 319, 199, 1600}, {6, 2, 5, 9, 0},         {1, 9, 4, 8, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2);
+    std::fill(state.scratchPlane, state.scratchPlane + planeSize, uint8_t{0});
+    fillScratchRect(c.x1, c.y1, c.x2, c.y2, 9);
+    int inside = 0;
+    for (int y = 0; y < planeHeight; ++y)
+      for (int x = 0; x < planeWidth; ++x) {
+        const bool in = x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2;
+        ASSERT_EQ(state.scratchPlane[y * planeWidth + x], in ? 9 : 0) << x << "," << y;
+        inside += in;
+      }
+    EXPECT_EQ(inside, c.pixels);
+  }
+}
+
 TEST_F(RendererTest, FlatPlaneShowsOneVoxelBand) {
   // s = max(p div 4, 16); the band covers rows 130 - s to 208 - s.
   const std::pair<uint8_t, int> cases[] = {{0, 16},   {10, 16},  {63, 16}, {64, 16},
