@@ -26,13 +26,6 @@ inline constexpr OrderCode substituteCreateCode = 34;
 // position of its count. The program-mode screen may move it.
 uint16_t playPos = 0;
 
-// The Enter pause: returns once a key is waiting (or the input is over), leaving it unread for
-// the next poll.
-void waitUntilKeyWaiting() {
-  Machine& m = machine();
-  while (m.keyBuffer.empty() && !m.closed && m.backend) m.backend->keyboardLook(true);
-}
-
 bool insideBuffer(uint16_t position) {
   return position >= 1 && position <= movieSize;
 }

@@ -20,6 +20,8 @@ bool keyPressed();
 // Waits for and returns one character; an extended key gives 0, then its scan code. Throws
 // WindowClosed when the window is closed and nothing is waiting.
 uint8_t readKey();
+// Waits until a key is waiting (or the input is over) without taking it out of the buffer.
+void waitUntilKeyWaiting();
 // Empties the buffer without asking the backend for more keys (keys typed ahead of a prompt).
 void discardWaitingKeys();
 // Backends: put one ordinary key, or an extended key (0 and scan code), into the buffer.

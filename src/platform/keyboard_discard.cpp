@@ -1,4 +1,5 @@
-// keyboard_discard.cpp -- throwing away the keys typed ahead of a prompt.
+// keyboard_discard.cpp -- throwing away the keys typed ahead of a prompt, and waiting for a key
+// without reading it.
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
@@ -10,6 +11,11 @@ void discardWaitingKeys() {
     m.keyBuffer.pop_front();
     if (m.backend) m.backend->keyConsumed();  // a discarded key counts as read
   }
+}
+
+void waitUntilKeyWaiting() {
+  Machine& m = machine();
+  while (m.keyBuffer.empty() && !m.closed && m.backend) m.backend->keyboardLook(true);
 }
 
 }  // namespace vx
