@@ -1,0 +1,104 @@
+// effects_reference.h -- the plain forms of every plane effect: one pixel at a time in the
+// processing order, reading the plane in place. The fast forms in filters.cpp and
+// motion_effects.cpp give the same bytes and the same generator state; the tests hold them to it.
+#pragma once
+
+#include "control/types.h"
+
+namespace vx::reference {
+
+// Byte `offset` of a plane. The plane is addressed linearly, so a neighbour left of column 0 is
+// the end of the row above; an offset outside the 64000 bytes (rows -6..-1 and 200..205 at the
+// most) reads as 0, and nothing outside the block is ever touched.
+inline int at(const uint8_t* plane, int offset) {
+  return (offset >= 0 && offset < planeSize) ? plane[offset] : 0;
+}
+
+// Linear offsets of the neighbours.
+inline constexpr int offsetN = -planeWidth;
+inline constexpr int offsetS = planeWidth;
+inline constexpr int offsetW = -1;
+inline constexpr int offsetE = 1;
+inline constexpr int offsetNW = -planeWidth - 1;
+inline constexpr int offsetNE = -planeWidth + 1;
+inline constexpr int offsetSW = planeWidth - 1;
+inline constexpr int offsetSE = planeWidth + 1;
+
+// Sums of neighbours of the byte at offset p, read as they stand now.
+inline int sumFour(const uint8_t* plane, int p) {
+  return at(plane, p + offsetN) + at(plane, p + offsetS) + at(plane, p + offsetW) +
+         at(plane, p + offsetE);
+}
+inline int sumDiagonals(const uint8_t* plane, int p) {
+  return at(plane, p + offsetNW) + at(plane, p + offsetNE) + at(plane, p + offsetSW) +
+         at(plane, p + offsetSE);
+}
+inline int sumEight(const uint8_t* plane, int p) {
+  return sumFour(plane, p) + sumDiagonals(plane, p);
+}
+inline int sumOffsetSix(const uint8_t* plane, int p) {
+  return at(plane, p - 6 * planeWidth) + at(plane, p + 6 * planeWidth) + at(plane, p - 6) +
+         at(plane, p + 6);
+}
+
+// The new value of one pixel of each neighbour filter; r is the pixel's draw where it has one.
+inline uint8_t averageOf(int sum, int r, int divisor, int k) {
+  return static_cast<uint8_t>((sum + r) / divisor + k);  // stored modulo 256
+}
+inline uint8_t circuitBoardPixel(const uint8_t* plane, int p) {
+  const int a = sumEight(plane, p) / 8;
+  return static_cast<uint8_t>(a < 128 ? plane[p] + 1 : plane[p] - 1);
+}
+inline uint8_t circuitBoard2Pixel(const uint8_t* plane, int p) {
+  const int s = sumEight(plane, p);
+  const uint8_t c = plane[p];
+  if (c != 0) return (s > 508 || s < 254) ? static_cast<uint8_t>(c - 1) : c;
+  return (s > 254 && s < 508) ? uint8_t{2} : uint8_t{0};
+}
+inline uint8_t destructionPixel(const uint8_t* plane, int p) {
+  const uint8_t v = static_cast<uint8_t>((sumEight(plane, p) / 8) ^ 15);
+  // The SE neighbour is not visited yet, so it still holds its value from before the pass.
+  return at(plane, p + offsetSE) == v ? static_cast<uint8_t>(v ^ 255) : v;
+}
+
+void plasma1(PlanePtr plane);
+void plasma2(PlanePtr plane);
+void circuitBoard(PlanePtr plane);
+void decreasingPlasma(PlanePtr plane);
+void increasingPlasma(PlanePtr plane);
+void interferenceXPlusY(PlanePtr plane);
+void interferenceX(PlanePtr plane);
+void interferenceY(PlanePtr plane);
+void offsetPlasma(PlanePtr plane);
+void interferenceMinusX(PlanePtr plane);
+void interferenceMinusY(PlanePtr plane);
+void incsort(PlanePtr plane);
+void circuitBoard2(PlanePtr plane);
+void abstractPlasmaLines(PlanePtr plane);
+void gridIncreasingPlasma(PlanePtr plane);
+void crystalize(PlanePtr plane);
+void destructionOfStructure(PlanePtr plane);
+void decreasingBubblePlasma(PlanePtr plane);
+void interferenceXTimesY(PlanePtr plane);
+void interferenceMinusXTimesY(PlanePtr plane);
+
+void scrollLeft(PlanePtr plane);
+void scrollRight(PlanePtr plane);
+void scrollDown(PlanePtr plane);
+void scrollUp(PlanePtr plane);
+void colorRotationUp(PlanePtr plane);
+void colorRotationDown(PlanePtr plane);
+void addRandomValues(PlanePtr plane);
+void complexMechano(PlanePtr plane);
+void complexIceScroll(PlanePtr plane);
+void gridColorRotationUp(PlanePtr plane);
+void plasmaClouds(PlanePtr plane);
+void increasingPlasmaShifted(PlanePtr plane);
+void noOperation(PlanePtr plane);
+void leadBackStepwise(PlanePtr plane);
+void leadBackProportional(PlanePtr plane);
+void zoom(PlanePtr plane);
+void rZoom(PlanePtr plane);
+void randomInterference(PlanePtr plane);
+
+}  // namespace vx::reference

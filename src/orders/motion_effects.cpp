@@ -1,0 +1,295 @@
+// motion_effects.cpp -- the scrolls, the colour rotations on the plane, random noise, zoom and
+// R-zoom, the composites built on the filters, the two pulls back to the start image and no
+// operation. None of these has a chain from pixel to pixel, so each runs sixteen pixels at a time.
+#include <algorithm>
+#include <cstring>
+
+#include "control/random.h"
+#include "control/state.h"
+#include "orders/effects.h"
+#include "orders/effects_reference.h"
+#include "orders/random_ahead.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vx {
+
+namespace {
+
+constexpr int width = planeWidth;
+
+bool windowIsEmpty(const WorkWindow& w) {
+  return w.xStart > w.xEnd || w.yStart > w.yEnd;
+}
+
+#if defined(__SSE2__)
+inline __m128i load16(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void store16(uint8_t* p, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+#endif
+
+// Applies a byte map to every window pixel: vector(row, i) handles 16 pixels from column offset
+// i, scalar(row, i) one; each pixel is handled exactly once.
+template <class Vector, class Scalar>
+void mapWindow(Vector vector, Scalar scalar) {
+  const WorkWindow w = state.workWindow;
+  if (windowIsEmpty(w)) return;
+  const int n = w.xEnd - w.xStart + 1;
+  for (int y = w.yStart; y <= w.yEnd; ++y) {
+    const int offset = y * width + w.xStart;
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) vector(offset + i, y, w.xStart + i);
+#else
+    (void)vector;
+#endif
+    for (; i < n; ++i) scalar(offset + i, y, w.xStart + i);
+  }
+}
+
+void addToWindow(PlanePtr plane, uint8_t amount) {
+  mapWindow(
+      [&](int p, int, int) {
+#if defined(__SSE2__)
+        store16(plane + p,
+                _mm_add_epi8(load16(plane + p), _mm_set1_epi8(static_cast<char>(amount))));
+#else
+        (void)p;
+#endif
+      },
+      [&](int p, int, int) { plane[p] = static_cast<uint8_t>(plane[p] + amount); });
+}
+
+// Row toRow of the window takes the columns x..x+n-1 of row fromRow.
+void copyRowSegment(PlanePtr plane, int toRow, int fromRow, int x, int n) {
+  std::memcpy(plane + toRow * width + x, plane + fromRow * width + x, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+// "Scroll Left" moves the picture towards higher x; each row rotates by one within the window.
+void scrollLeft(PlanePtr plane) {
+  const WorkWindow w = state.workWindow;
+  if (windowIsEmpty(w)) return;
+  const size_t n = static_cast<size_t>(w.xEnd - w.xStart);
+  for (int y = w.yStart; y <= w.yEnd; ++y) {
+    uint8_t* row = plane + y * width + w.xStart;
+    const uint8_t carried = row[n];
+    std::memmove(row + 1, row, n);
+    row[0] = carried;
+  }
+}
+
+void scrollRight(PlanePtr plane) {
+  const WorkWindow w = state.workWindow;
+  if (windowIsEmpty(w)) return;
+  const size_t n = static_cast<size_t>(w.xEnd - w.xStart);
+  for (int y = w.yStart; y <= w.yEnd; ++y) {
+    uint8_t* row = plane + y * width + w.xStart;
+    const uint8_t carried = row[0];
+    std::memmove(row, row + 1, n);
+    row[n] = carried;
+  }
+}
+
+// "Scroll Down" moves the picture towards lower y: every row takes the one below it, the last
+// row the saved first one.
+void scrollDown(PlanePtr plane) {
+  const WorkWindow w = state.workWindow;
+  if (windowIsEmpty(w)) return;
+  const int n = w.xEnd - w.xStart + 1;
+  uint8_t carried[width];
+  std::memcpy(carried, plane + w.yStart * width + w.xStart, static_cast<size_t>(n));
+  for (int y = w.yStart; y < w.yEnd; ++y) copyRowSegment(plane, y, y + 1, w.xStart, n);
+  std::memcpy(plane + w.yEnd * width + w.xStart, carried, static_cast<size_t>(n));
+}
+
+void scrollUp(PlanePtr plane) {
+  const WorkWindow w = state.workWindow;
+  if (windowIsEmpty(w)) return;
+  const int n = w.xEnd - w.xStart + 1;
+  uint8_t carried[width];
+  std::memcpy(carried, plane + w.yEnd * width + w.xStart, static_cast<size_t>(n));
+  for (int y = w.yEnd; y > w.yStart; --y) copyRowSegment(plane, y, y - 1, w.xStart, n);
+  std::memcpy(plane + w.yStart * width + w.xStart, carried, static_cast<size_t>(n));
+}
+
+void colorRotationUp(PlanePtr plane) {
+  addToWindow(plane, 1);
+}
+void colorRotationDown(PlanePtr plane) {
+  addToWindow(plane, 255);
+}  // -1 modulo 256
+
+// +1 where x + y is even: the mask of a chunk alternates 1, 0 from its first column's parity.
+void gridColorRotationUp(PlanePtr plane) {
+  mapWindow(
+      [&](int p, int y, int x) {
+#if defined(__SSE2__)
+        const __m128i evenFirst = _mm_set1_epi16(0x0001);  // bytes 1, 0, 1, 0, ...
+        const __m128i step = (x + y) % 2 == 0 ? evenFirst : _mm_slli_epi16(evenFirst, 8);
+        store16(plane + p, _mm_add_epi8(load16(plane + p), step));
+#else
+        (void)p, (void)y, (void)x;
+#endif
+      },
+      [&](int p, int y, int x) {
+        if ((x + y) % 2 == 0) plane[p] = static_cast<uint8_t>(plane[p] + 1);
+      });
+}
+
+// One draw of random(5) per pixel in processing order, all of a row's draws made ahead.
+void addRandomValues(PlanePtr plane) {
+  const WorkWindow w = state.workWindow;
+  if (windowIsEmpty(w)) return;
+  const int n = w.xEnd - w.xStart + 1;
+  alignas(16) uint8_t draws[width + 16];
+  for (int y = w.yStart; y <= w.yEnd; ++y) {
+    drawRandomAhead(draws, n, 5);
+    uint8_t* row = plane + y * width + w.xStart;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i minusTwo = _mm_set1_epi8(-2);
+    for (; i + 16 <= n; i += 16) {
+      store16(row + i, _mm_add_epi8(load16(row + i), _mm_add_epi8(load16(draws + i), minusTwo)));
+    }
+#endif
+    for (; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + draws[i] - 2);
+  }
+}
+
+// Every source pixel of the middle becomes a 2 x 2 block from the window's top-left corner.
+// A window one row high (or one column wide) takes its source from the row below (the column to
+// the right), which for the plane's last row lies outside it: such windows take the plain form.
+void zoom(PlanePtr plane) {
+  const WorkWindow win = state.workWindow;
+  if (windowIsEmpty(win)) return;
+  const int w = win.xEnd - win.xStart;
+  const int h = win.yEnd - win.yStart;
+  if (w == 0 || h == 0) {
+    reference::zoom(plane);
+    return;
+  }
+  const int ox = win.xStart + w / 4 + 1;
+  const int oy = win.yStart + h / 4 + 1;
+  uint8_t* scratch = state.scratchPlane;
+  std::memcpy(scratch, plane, planeSize);
+  const int n = w + 1;
+  for (int j = 0; j <= h; ++j) {
+    const uint8_t* src = plane + (oy + j / 2) * width + ox;
+    uint8_t* dst = scratch + (win.yStart + j) * width + win.xStart;
+    if (j % 2 == 1) {
+      std::memcpy(dst, dst - width, static_cast<size_t>(n));  // the same source row as above
+      continue;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 32 <= n; i += 32) {
+      const __m128i s = load16(src + i / 2);
+      store16(dst + i, _mm_unpacklo_epi8(s, s));
+      store16(dst + i + 16, _mm_unpackhi_epi8(s, s));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = src[i / 2];
+  }
+  std::memcpy(plane, scratch, planeSize);
+}
+
+void randomInterference(PlanePtr plane) {
+  switch (random(3)) {
+    case 0:
+      interferenceX(plane);
+      break;
+    case 1:
+      interferenceY(plane);
+      break;
+    default:
+      interferenceXPlusY(plane);
+      break;
+  }
+}
+
+void rZoom(PlanePtr plane) {
+  zoom(plane);
+  addRandomValues(plane);
+}
+
+void complexMechano(PlanePtr plane) {
+  zoom(plane);
+  randomInterference(plane);
+  destructionOfStructure(plane);
+}
+
+void complexIceScroll(PlanePtr plane) {
+  zoom(plane);
+  addRandomValues(plane);
+  randomInterference(plane);
+  randomInterference(plane);  // a second, independent draw
+  increasingPlasma(plane);
+}
+
+void plasmaClouds(PlanePtr plane) {
+  addToWindow(plane, 16);
+  increasingPlasma(plane);
+}
+
+// The ring just outside the window, which increasingPlasma reads too, is not shifted.
+void increasingPlasmaShifted(PlanePtr plane) {
+  addToWindow(plane, 128);
+  increasingPlasma(plane);
+  addToWindow(plane, 128);
+}
+
+void noOperation(PlanePtr) {}
+
+// One step towards the start value: p - (p > s) + (p < s), the compare masks being 0 or -1.
+void leadBackStepwise(PlanePtr plane) {
+  const uint8_t* start = state.startPlane;
+  mapWindow(
+      [&](int p, int, int) {
+#if defined(__SSE2__)
+        const __m128i v = load16(plane + p), s = load16(start + p);
+        const __m128i below =
+            _mm_xor_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, s), v), _mm_set1_epi8(-1));
+        const __m128i above =
+            _mm_xor_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, s), v), _mm_set1_epi8(-1));
+        store16(plane + p, _mm_add_epi8(_mm_sub_epi8(v, below), above));
+#else
+        (void)p;
+#endif
+      },
+      [&](int p, int, int) {
+        const uint8_t v = plane[p], s = start[p];
+        plane[p] = static_cast<uint8_t>(v + (v < s) - (v > s));
+      });
+}
+
+// p + floor((s - p) / 16): an arithmetic shift of the 16-bit difference rounds towards minus
+// infinity.
+void leadBackProportional(PlanePtr plane) {
+  const uint8_t* start = state.startPlane;
+  mapWindow(
+      [&](int p, int, int) {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i v = load16(plane + p), s = load16(start + p);
+        const __m128i vlo = _mm_unpacklo_epi8(v, zero), vhi = _mm_unpackhi_epi8(v, zero);
+        const __m128i dlo = _mm_srai_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(s, zero), vlo), 4);
+        const __m128i dhi = _mm_srai_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(s, zero), vhi), 4);
+        store16(plane + p, _mm_packus_epi16(_mm_add_epi16(vlo, dlo), _mm_add_epi16(vhi, dhi)));
+#else
+        (void)p;
+#endif
+      },
+      [&](int p, int, int) {
+        const int d = start[p] - plane[p];
+        plane[p] = static_cast<uint8_t>(plane[p] + (d >> 4));  // >> of a negative int floors
+      });
+}
+
+}  // namespace vx
