@@ -54,6 +54,7 @@ class TickClock {
 constexpr double retraceRate = 70.0;
 constexpr int64_t blinkRetraces = 16;
 constexpr int64_t cursorRetraces = 8;
+constexpr int64_t maxRetraceCatchUp = 3;
 
 // ---- Picture geometry -----------------------------------------------------------------------
 
@@ -262,21 +263,28 @@ class WindowBackend final : public Backend {
     present(false);
   }
 
-  // The retrace begins at every tick of the 70 Hz clock; the first read after a tick began sees
-  // it, so a wait for its start ends at once there. A read while none is due sleeps until the
-  // next one instead of letting the program spin.
+  // The retrace begins at every tick of the 70 Hz clock and lasts until the program has seen it
+  // once, so a wait for its start (read until clear, then until set) ends at the next tick. A
+  // read while none is due sleeps until the next one instead of letting the program spin. A few
+  // ticks missed while the window was presenting are made up for, so a palette fade keeps its
+  // length on a slow display; after a longer pause the clock is simply taken as it is.
   bool inRetrace() override {
     if (machine().closed) {  // the run is ending: nobody watches, nothing to wait for
       closedRetrace_ = !closedRetrace_;
       return closedRetrace_;
     }
+    if (retraceActive_) {
+      retraceActive_ = false;
+      return false;
+    }
     const int64_t tick = retrace_.now();
-    if (tick > lastRetraceSeen_) {
-      lastRetraceSeen_ = tick;
+    if (tick > retraceTick_) {
+      retraceTick_ = tick - retraceTick_ <= maxRetraceCatchUp ? retraceTick_ + 1 : tick;
+      retraceActive_ = true;
       present(false);  // a DAC change shows from this retrace on
       return true;
     }
-    std::this_thread::sleep_until(retrace_.startOf(tick + 1));
+    std::this_thread::sleep_until(retrace_.startOf(retraceTick_ + 1));
     pumpEvents();
     return false;
   }
@@ -329,11 +337,15 @@ class WindowBackend final : public Backend {
   void present(bool force) {
     const Shown want = wanted();
     if (!force && !redraw_ && same(want, shown_)) return;
-    const int64_t slot = hostRefresh_.now();
-    if (!force && slot == lastPresentSlot_) return;
+    const Clock::time_point start = Clock::now();
+    const int64_t slot = hostRefresh_.tickAt(start);
+    if (!force && (slot == lastPresentSlot_ || start < quietUntil_)) return;
     draw(want);
     SDL_RenderPresent(renderer_);
     lastPresentSlot_ = slot;
+    // On a slow display (a remote or virtual one) presenting takes at most half of the time.
+    const Clock::time_point end = Clock::now();
+    quietUntil_ = end + (end - start);
   }
 
   // Renders the emulated screen into the window's back buffer.
@@ -704,10 +716,12 @@ class WindowBackend final : public Backend {
   std::optional<std::string> title_;
 
   TickClock retrace_;
-  int64_t lastRetraceSeen_ = -1;
+  int64_t retraceTick_ = -1;  // the last retrace the program has seen
+  bool retraceActive_ = false;
   bool closedRetrace_ = false;
   TickClock hostRefresh_{60.0};
   int64_t lastPresentSlot_ = -1;
+  Clock::time_point quietUntil_{};
   std::optional<TickClock> pacing_;
   int64_t framesPaced_ = 0;
 
