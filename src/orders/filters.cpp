@@ -376,14 +376,20 @@ struct CircuitBoard2Rule {
 
 // ---- interferences: new = old + sign * (columnFactor * x + rowTerm) ----------------------------
 
-template <class Coefficients>
-void interferencePass(PlanePtr plane, int sign, Coefficients coefficients) {
+struct Coefficients {
+  int columnFactor;
+  int rowTerm;
+};
+
+template <class RowCoefficients>
+void interferencePass(PlanePtr plane, int sign, RowCoefficients coefficients) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w)) return;
   const int n = w.xEnd - w.xStart + 1;
   for (int y = w.yStart; y <= w.yEnd; ++y) {
     uint8_t* row = plane + y * width + w.xStart;
-    const auto [columnFactor, rowTerm] = coefficients(y);
+    const Coefficients c = coefficients(y);
+    const int columnFactor = c.columnFactor, rowTerm = c.rowTerm;
     const auto f = [&](int x) { return static_cast<uint8_t>(sign * (columnFactor * x + rowTerm)); };
     int i = 0;
 #if defined(__SSE2__)
@@ -402,11 +408,6 @@ void interferencePass(PlanePtr plane, int sign, Coefficients coefficients) {
     for (; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + f(w.xStart + i));
   }
 }
-
-struct Coefficients {
-  int columnFactor;
-  int rowTerm;
-};
 
 }  // namespace
 
@@ -536,11 +537,84 @@ void interferenceMinusXTimesY(PlanePtr plane) {
   interferencePass(plane, -1, [](int y) { return Coefficients{y, 0}; });
 }
 
+// Decided on the picture from before the pass (the plane is only read), written to
+// scratchPlane, which then goes back whole.
 void crystalize(PlanePtr plane) {
-  reference::crystalize(plane);
+  const WorkWindow w = state.workWindow;
+  uint8_t* out = state.scratchPlane;
+  std::memcpy(out, plane, planeSize);
+  if (!windowIsEmpty(w)) {
+    auto pixel = [&](int p) {
+      const int c = plane[p];
+      if (at(plane, p - 1) != c && at(plane, p + 1) != c && at(plane, p + width) != c &&
+          at(plane, p - width) != c) {
+        out[p] = static_cast<uint8_t>(at(plane, p - width));
+      }
+    };
+    for (int y = w.yStart; y <= w.yEnd; ++y) {
+      const Rows r = rowsAround(plane, y, 1);
+      // The left and right neighbours are linear: outside the plane only before its first and
+      // after its last byte.
+      const int x0 = (y == 0 && w.xStart == 0) ? 1 : w.xStart;
+      const int x1 = (y == planeHeight - 1 && w.xEnd == width - 1) ? width - 2 : w.xEnd;
+      if (x0 != w.xStart) pixel(y * width);
+      if (x0 <= x1) {
+        forChunks(
+            x1 - x0 + 1,
+            [&](int i) {
+#if defined(__SSE2__)
+              const int x = x0 + i;
+              const __m128i c = load16(r.mid + x), n = load16(r.up + x);
+              const __m128i same = _mm_or_si128(
+                  _mm_or_si128(_mm_cmpeq_epi8(c, load16(r.mid + x - 1)),
+                               _mm_cmpeq_epi8(c, load16(r.mid + x + 1))),
+                  _mm_or_si128(_mm_cmpeq_epi8(c, n), _mm_cmpeq_epi8(c, load16(r.down + x))));
+              store16(out + y * width + x,
+                      _mm_or_si128(_mm_and_si128(same, c), _mm_andnot_si128(same, n)));
+#else
+              (void)i;
+#endif
+            },
+            [&](int i) { pixel(y * width + x0 + i); });
+      }
+      if (x1 != w.xEnd) pixel(y * width + w.xEnd);
+    }
+  }
+  std::memcpy(plane, out, planeSize);
 }
+
+// Each column is independent: sixteen columns at a time go down the window, carrying the value
+// that the exchange leaves in the row below (the larger of the two).
 void incsort(PlanePtr plane) {
-  reference::incsort(plane);
+  const WorkWindow w = state.workWindow;
+  if (windowIsEmpty(w) || w.yStart == w.yEnd) return;
+  const int n = w.xEnd - w.xStart + 1;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i one = _mm_set1_epi8(1);
+  for (; i + 16 <= n; i += 16) {
+    uint8_t* p = plane + w.yStart * width + w.xStart + i;
+    __m128i c = load16(p);
+    for (int y = w.yStart; y < w.yEnd; ++y, p += width) {
+      const __m128i b = load16(p + width);
+      const __m128i notAbove = _mm_cmpeq_epi8(_mm_max_epu8(c, b), b);  // c <= b
+      store16(p, _mm_or_si128(_mm_and_si128(notAbove, _mm_add_epi8(c, one)),
+                              _mm_andnot_si128(notAbove, b)));
+      c = _mm_max_epu8(c, b);
+    }
+    store16(p, c);  // the last row
+  }
+#endif
+  for (; i < n; ++i) {
+    const int x = w.xStart + i;
+    uint8_t c = plane[w.yStart * width + x];
+    for (int y = w.yStart; y < w.yEnd; ++y) {
+      const uint8_t b = plane[(y + 1) * width + x];
+      plane[y * width + x] = c > b ? b : static_cast<uint8_t>(c + 1);
+      c = std::max(c, b);
+    }
+    plane[w.yEnd * width + x] = c;
+  }
 }
 
 }  // namespace vx

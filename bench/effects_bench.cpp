@@ -1,0 +1,183 @@
+// effects_bench.cpp -- time per frame of every plane effect over the big and the small window,
+// next to a 64000-byte memcpy measured in the same run. Counters: cyc/px, the core cycles per
+// window pixel (the core clock measured first with a chain of dependent adds), and xMemcpy, the
+// frame's time over the memcpy's.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "control/state.h"
+#include "orders/effects.h"
+
+namespace vx {
+namespace {
+
+double coreHz = 1e9;          // measured in main
+double memcpySeconds = 1e-6;  // one 64000-byte memcpy, measured in main
+
+// Cycles of a chain of dependent adds: one cycle each, whatever the clock.
+double measureCoreHz() {
+#if defined(__x86_64__) || defined(__i386__)
+  constexpr long rounds = 20'000'000;
+  double best = 0;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    uint64_t x = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (long i = 0; i < rounds; ++i) {
+      asm volatile(
+          "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\t"
+          "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\t"
+          "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\t"
+          "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0"
+          : "+r"(x));
+    }
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    best = std::max(best, 16.0 * rounds / s);
+  }
+  return best;
+#else
+  return 1e9;  // no calibration loop for this processor: cyc/px reads as ns/px
+#endif
+}
+
+struct Planes {
+  std::vector<uint8_t> work = std::vector<uint8_t>(planeSize);
+  std::vector<uint8_t> scratch = std::vector<uint8_t>(planeSize);
+  std::vector<uint8_t> start = std::vector<uint8_t>(planeSize);
+  Planes() {
+    uint32_t r = 1;
+    for (int i = 0; i < planeSize; ++i) {
+      r = r * 134775813u + 1u;
+      work[i] = static_cast<uint8_t>(r >> 24);
+      start[i] = static_cast<uint8_t>(i % planeWidth + (r >> 30));
+    }
+  }
+};
+
+Planes& planes() {
+  static Planes p;
+  return p;
+}
+
+double memcpyOnce() {
+  static std::vector<uint8_t> a(planeSize, 1), b(planeSize, 2);
+  constexpr int rounds = 20000;
+  double best = 1e9;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
+      std::memcpy(b.data(), a.data(), planeSize);
+      benchmark::ClobberMemory();
+      benchmark::DoNotOptimize(b.data());
+    }
+    best = std::min(
+        best,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / rounds);
+  }
+  return best;
+}
+
+void BM_memcpy(benchmark::State& s) {
+  static std::vector<uint8_t> a(planeSize, 1), b(planeSize, 2);
+  for (auto _ : s) {
+    std::memcpy(b.data(), a.data(), planeSize);
+    benchmark::ClobberMemory();
+  }
+  s.counters["cyc/px"] =
+      benchmark::Counter(static_cast<double>(s.iterations()) * planeSize / coreHz,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void runEffect(benchmark::State& s, EffectProc effect, WorkWindow window) {
+  Planes& p = planes();
+  state.workPlane = p.work.data();
+  state.scratchPlane = p.scratch.data();
+  state.startPlane = p.start.data();
+  state.workWindow = window;
+  state.randomState = 0;
+  for (auto _ : s) {
+    effect(state.workPlane);
+    benchmark::ClobberMemory();
+  }
+  const double pixels = (window.xEnd - window.xStart + 1.0) * (window.yEnd - window.yStart + 1.0);
+  const double frames = static_cast<double>(s.iterations());
+  s.counters["cyc/px"] = benchmark::Counter(
+      frames * pixels / coreHz, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  s.counters["xMemcpy"] = benchmark::Counter(
+      frames * memcpySeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+struct Named {
+  const char* name;
+  EffectProc effect;
+};
+
+const Named effects[] = {
+    {"plasma1", plasma1},
+    {"plasma2", plasma2},
+    {"circuitBoard", circuitBoard},
+    {"decreasingPlasma", decreasingPlasma},
+    {"increasingPlasma", increasingPlasma},
+    {"interferenceXPlusY", interferenceXPlusY},
+    {"interferenceX", interferenceX},
+    {"interferenceY", interferenceY},
+    {"offsetPlasma", offsetPlasma},
+    {"interferenceMinusX", interferenceMinusX},
+    {"interferenceMinusY", interferenceMinusY},
+    {"incsort", incsort},
+    {"circuitBoard2", circuitBoard2},
+    {"abstractPlasmaLines", abstractPlasmaLines},
+    {"gridIncreasingPlasma", gridIncreasingPlasma},
+    {"crystalize", crystalize},
+    {"destructionOfStructure", destructionOfStructure},
+    {"decreasingBubblePlasma", decreasingBubblePlasma},
+    {"interferenceXTimesY", interferenceXTimesY},
+    {"interferenceMinusXTimesY", interferenceMinusXTimesY},
+    {"scrollLeft", scrollLeft},
+    {"scrollRight", scrollRight},
+    {"scrollDown", scrollDown},
+    {"scrollUp", scrollUp},
+    {"colorRotationUp", colorRotationUp},
+    {"colorRotationDown", colorRotationDown},
+    {"addRandomValues", addRandomValues},
+    {"complexMechano", complexMechano},
+    {"complexIceScroll", complexIceScroll},
+    {"gridColorRotationUp", gridColorRotationUp},
+    {"plasmaClouds", plasmaClouds},
+    {"increasingPlasmaShifted", increasingPlasmaShifted},
+    {"noOperation", noOperation},
+    {"leadBackStepwise", leadBackStepwise},
+    {"leadBackProportional", leadBackProportional},
+    {"zoom", zoom},
+    {"rZoom", rZoom},
+    {"randomInterference", randomInterference},
+};
+
+}  // namespace
+}  // namespace vx
+
+int main(int argc, char** argv) {
+  vx::coreHz = vx::measureCoreHz();
+  vx::memcpySeconds = vx::memcpyOnce();
+  std::printf("core clock %.3f GHz (dependent adds), 64000-byte memcpy %.3f us\n", vx::coreHz / 1e9,
+              vx::memcpySeconds * 1e6);
+  benchmark::RegisterBenchmark("memcpy64000", vx::BM_memcpy);
+  for (const auto& e : vx::effects) {
+    for (const auto& [label, window] :
+         {std::pair{"big", vx::bigWindow}, std::pair{"small", vx::smallWindow}}) {
+      benchmark::RegisterBenchmark(
+          (std::string(e.name) + "/" + label).c_str(),
+          [effect = e.effect, w = window](benchmark::State& s) { vx::runEffect(s, effect, w); });
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
