@@ -135,16 +135,48 @@ void splitRow(int x0, int x1, int reach, Edge edge, Interior interior) {
 // pre = (sum of the other neighbours + r + bias) << (24 - shift), the next value is
 // pre + (a >> shift). The bits below the pixel are left over from the division and never carry
 // into it, and the modulo-256 store is the 32-bit wrap, so one add and one shift per pixel.
-template <int Shift>
-inline void runChain(uint8_t* out, const uint32_t* pre, int n, uint8_t left) {
-  uint32_t a = static_cast<uint32_t>(left) << 24;
-  for (int i = 0; i < n; ++i) {
-    a = pre[i] + (a >> Shift);
-    out[i] = static_cast<uint8_t>(a >> 24);
+// Runs prepare over positions 0..n-1 a block of 16 ahead of consume(from, to), so that the
+// processor overlaps the SIMD preparation of the next block with the chain through this one.
+// prepareChunk(i) prepares 16 positions from i, prepareOne(i) one.
+template <class Chunk, class One, class Consume>
+void pipelined(int n, Chunk prepareChunk, One prepareOne, Consume consume) {
+#if defined(__SSE2__)
+  const int full = n / 16 * 16;
+#else
+  const int full = 0;
+  (void)prepareChunk;
+#endif
+  auto prepare = [&](int from) {
+    if (from + 16 <= full) {
+      prepareChunk(from);
+    } else {
+      for (int i = from; i < n; ++i) prepareOne(i);
+    }
+  };
+  prepare(0);
+  for (int from = 0; from < n; from += 16) {
+    if (from + 16 < n) prepare(from + 16);
+    consume(from, std::min(from + 16, n));
   }
 }
 
+// The chain keeps the running value scaled so that its top byte is the stored pixel: with
+// pre = (sum of the other neighbours + r + bias) << (24 - shift), the next value is
+// pre + (a >> shift). The bits below the pixel are left over from the division and never carry
+// into it, and the modulo-256 store is the 32-bit wrap, so one add and one shift per pixel.
+template <int Shift>
+inline uint32_t runChain(uint8_t* out, const uint32_t* pre, int from, int to, uint32_t a) {
+  for (int i = from; i < to; ++i) {
+    a = pre[i] + (a >> Shift);
+    out[i] = static_cast<uint8_t>(a >> 24);
+  }
+  return a;
+}
+
 enum class Ring { four, eight };
+
+// The draws of a whole window, made ahead of the rows that take them.
+alignas(16) uint8_t windowDraws[planeSize + 16];
 
 // new = (neighbours + random(Bound)) div 2^Shift + K, with Bound 0 for no draw.
 template <Ring ring, uint16_t Bound, int Shift, int K>
@@ -152,31 +184,42 @@ void averagingPass(PlanePtr plane) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w)) return;
   const int x0 = w.xStart, x1 = w.xEnd, n = x1 - x0 + 1;
+  const int total = n * (w.yEnd - w.yStart + 1);
   constexpr int bias = K * (1 << Shift);  // (t div d) + K = (t + K d) div d, also for K < 0
   constexpr int scale = 24 - Shift;
-  alignas(16) uint8_t draws[width + rowSlack] = {};
   alignas(16) uint32_t pre[width + rowSlack];
+  RandomRun run(Bound != 0 ? Bound : 1);
+  int produced = 0;
+  auto produceUpTo = [&](int limit) {
+    if constexpr (Bound != 0) {
+      for (; produced < limit; produced += 8) run.produce(windowDraws + produced);
+    }
+  };
   for (int y = w.yStart; y <= w.yEnd; ++y) {
-    if constexpr (Bound != 0) drawRandomAhead(draws, n, Bound);
+    const int rowIndex = y - w.yStart;
+    produceUpTo((rowIndex + 1) * n);
+    const uint8_t* draws = windowDraws + rowIndex * n;
     const Rows r = rowsAround(plane, y, 1);
     const int base = y * width;
     auto edge = [&](int x) {
       const int p = base + x;
       const int sum =
           ring == Ring::four ? reference::sumFour(plane, p) : reference::sumEight(plane, p);
-      plane[p] = reference::averageOf(sum, draws[x - x0], 1 << Shift, K);
+      plane[p] = reference::averageOf(sum, Bound != 0 ? draws[x - x0] : 0, 1 << Shift, K);
     };
     auto interior = [&](int a, int b) {
       const uint8_t* rnd = draws + (a - x0);
-      forChunks(
+      uint32_t chain = static_cast<uint32_t>(r.mid[a - 1]) << 24;
+      pipelined(
           b - a + 1,
           [&](int i) {
 #if defined(__SSE2__)
             const int x = a + i;
             Wide s = ring == Ring::four
-                         ? sumOf({r.up + x, r.down + x, r.mid + x + 1, rnd + i})
+                         ? sumOf({r.up + x, r.down + x, r.mid + x + 1})
                          : sumOf({r.up + x - 1, r.up + x, r.up + x + 1, r.down + x - 1, r.down + x,
-                                  r.down + x + 1, r.mid + x + 1, rnd + i});
+                                  r.down + x + 1, r.mid + x + 1});
+            if constexpr (Bound != 0) s = s + widen(load16(rnd + i));
             const __m128i b16 = _mm_set1_epi16(static_cast<int16_t>(bias));
             s = {_mm_add_epi16(s.lo, b16), _mm_add_epi16(s.hi, b16)};
             storeScaled(pre + i, s, scale);
@@ -186,14 +229,19 @@ void averagingPass(PlanePtr plane) {
           },
           [&](int i) {
             const int x = a + i;
-            int s = r.up[x] + r.down[x] + r.mid[x + 1] + rnd[i] + bias;
+            int s = r.up[x] + r.down[x] + r.mid[x + 1] + bias;
+            if constexpr (Bound != 0) s += rnd[i];
             if (ring == Ring::eight) s += r.up[x - 1] + r.up[x + 1] + r.down[x - 1] + r.down[x + 1];
             pre[i] = static_cast<uint32_t>(s) << scale;
+          },
+          [&](int from, int to) {
+            chain = runChain<Shift>(r.mid + a, pre, from, to, chain);
+            produceUpTo(std::min(total, produced + 16));  // the draws of rows to come
           });
-      runChain<Shift>(r.mid + a, pre, b - a + 1, r.mid[a - 1]);
     };
     splitRow(x0, x1, 1, edge, interior);
   }
+  if constexpr (Bound != 0) run.finish(total);
 }
 
 // ---- the two circuit boards: two possible left neighbours
@@ -212,60 +260,56 @@ struct BoardRow {
   alignas(16) uint8_t branch[width + rowSlack];
 };
 
-void sumSeven(const Rows& r, int a, int n, BoardRow& row) {
-  std::memcpy(row.old, r.mid + a, static_cast<size_t>(n));
-  forChunks(
-      n,
-      [&](int i) {
+// Position k of the interior from column a: its old value and the sum of its seven neighbours
+// other than the left one; 16 positions from k, or one.
+void sumSevenChunk(const Rows& r, int a, int k, BoardRow& row) {
 #if defined(__SSE2__)
-        const int x = a + i;
-        storeWide(row.sum7 + i, sumOf({r.up + x - 1, r.up + x, r.up + x + 1, r.down + x - 1,
-                                       r.down + x, r.down + x + 1, r.mid + x + 1}));
+  const int x = a + k;
+  store16(row.old + k, load16(r.mid + x));
+  storeWide(row.sum7 + k, sumOf({r.up + x - 1, r.up + x, r.up + x + 1, r.down + x - 1, r.down + x,
+                                 r.down + x + 1, r.mid + x + 1}));
 #else
-        (void)i;
+  (void)r, (void)a, (void)k, (void)row;
 #endif
-      },
-      [&](int i) {
-        const int x = a + i;
-        row.sum7[i] = static_cast<uint16_t>(r.up[x - 1] + r.up[x] + r.up[x + 1] + r.down[x - 1] +
-                                            r.down[x] + r.down[x + 1] + r.mid[x + 1]);
-      });
+}
+void sumSevenOne(const Rows& r, int a, int k, BoardRow& row) {
+  const int x = a + k;
+  row.old[k] = r.mid[x];
+  row.sum7[k] = static_cast<uint16_t>(r.up[x - 1] + r.up[x] + r.up[x + 1] + r.down[x - 1] +
+                                      r.down[x] + r.down[x + 1] + r.mid[x + 1]);
 }
 
-// The branch decisions of positions 1..count from the sums with each candidate left neighbour;
-// Rule is a struct with the candidates and the decision, in scalar and SIMD form.
+// The branch decisions of 16 positions from k (or of one) from the sums with each candidate
+// left neighbour; Rule holds the candidates and the decision in scalar and SIMD form.
 template <class Rule>
-void decideAll(BoardRow& row, int count) {
-  forChunks(
-      count,
-      [&](int i) {
+void decideChunk(BoardRow& row, int k) {
 #if defined(__SSE2__)
-        const int k = i + 1;
-        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.sum7 + k));
-        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.sum7 + k + 8));
-        const Wide left = widen(load16(row.old + k - 1));
-        const Wide self = widen(load16(row.old + k));
-        __m128i d[2];
-        for (int j = 0; j < 2; ++j) {
-          const __m128i lo = Rule::decide(_mm_add_epi16(s0, Rule::candidate(j, left.lo)), self.lo);
-          const __m128i hi = Rule::decide(_mm_add_epi16(s1, Rule::candidate(j, left.hi)), self.hi);
-          d[j] = _mm_packs_epi16(lo, hi);
-        }
-        store16(row.c0 + k, d[0]);
-        store16(row.flip + k, _mm_xor_si128(d[0], d[1]));
+  const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.sum7 + k));
+  const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.sum7 + k + 8));
+  const Wide left = widen(load16(row.old + k - 1));
+  const Wide self = widen(load16(row.old + k));
+  __m128i d[2];
+  for (int j = 0; j < 2; ++j) {
+    const __m128i lo = Rule::decide(_mm_add_epi16(s0, Rule::candidate(j, left.lo)), self.lo);
+    const __m128i hi = Rule::decide(_mm_add_epi16(s1, Rule::candidate(j, left.hi)), self.hi);
+    d[j] = _mm_packs_epi16(lo, hi);
+  }
+  store16(row.c0 + k, d[0]);
+  store16(row.flip + k, _mm_xor_si128(d[0], d[1]));
 #else
-        (void)i;
+  (void)row, (void)k;
 #endif
-      },
-      [&](int i) {
-        const int k = i + 1;
-        const bool d0 = Rule::decide(row.sum7[k] + Rule::candidate(0, row.old[k - 1]), row.old[k]);
-        const bool d1 = Rule::decide(row.sum7[k] + Rule::candidate(1, row.old[k - 1]), row.old[k]);
-        row.c0[k] = d0 ? 0xFF : 0;
-        row.flip[k] = d0 != d1 ? 0xFF : 0;
-      });
+}
+template <class Rule>
+void decideOne(BoardRow& row, int k) {
+  const bool d0 = Rule::decide(row.sum7[k] + Rule::candidate(0, row.old[k - 1]), row.old[k]);
+  const bool d1 = Rule::decide(row.sum7[k] + Rule::candidate(1, row.old[k - 1]), row.old[k]);
+  row.c0[k] = d0 ? 0xFF : 0;
+  row.flip[k] = d0 != d1 ? 0xFF : 0;
 }
 
+// The first interior pixel takes the plain rule (its left neighbour is known); the others are
+// prepared a block ahead and then run through the branch chain and stored.
 template <class Rule>
 void boardPass(PlanePtr plane) {
   const WorkWindow w = state.workWindow;
@@ -276,17 +320,27 @@ void boardPass(PlanePtr plane) {
     const int base = y * width;
     auto edge = [&](int x) { plane[base + x] = Rule::pixel(plane, base + x); };
     auto interior = [&](int a, int b) {
-      const int n = b - a + 1;
-      sumSeven(r, a, n, row);
-      decideAll<Rule>(row, n - 1);
+      row.old[0] = r.mid[a];
       const uint8_t first = Rule::pixel(plane, base + a);
       r.mid[a] = first;
       uint8_t branch = Rule::branchOf(row.old[0], first);
-      for (int i = 1; i < n; ++i) {
-        branch = static_cast<uint8_t>(row.c0[i] ^ (row.flip[i] & branch));
-        row.branch[i] = branch;
-      }
-      Rule::store(row, r.mid + a, n);
+      pipelined(
+          b - a,  // positions 1..b-a
+          [&](int j) {
+            sumSevenChunk(r, a, j + 1, row);
+            decideChunk<Rule>(row, j + 1);
+          },
+          [&](int j) {
+            sumSevenOne(r, a, j + 1, row);
+            decideOne<Rule>(row, j + 1);
+          },
+          [&](int from, int to) {
+            for (int k = from + 1; k <= to; ++k) {
+              branch = static_cast<uint8_t>(row.c0[k] ^ (row.flip[k] & branch));
+              row.branch[k] = branch;
+            }
+            Rule::store(row, r.mid + a, from + 1, to + 1);
+          });
     };
     splitRow(w.xStart, w.xEnd, 1, edge, interior);
   }
@@ -314,16 +368,16 @@ struct CircuitBoardRule {
   }
 #endif
   // new = old + 1 - 2 * branch, the branch byte being 0 or -1.
-  static void store(const BoardRow& row, uint8_t* out, int n) {
-    int i = 1;
+  static void store(const BoardRow& row, uint8_t* out, int from, int to) {
+    int i = from;
 #if defined(__SSE2__)
     const __m128i one = _mm_set1_epi8(1);
-    for (; i + 16 <= n; i += 16) {
+    for (; i + 16 <= to; i += 16) {
       const __m128i b = load16(row.branch + i);
       store16(out + i, _mm_add_epi8(_mm_add_epi8(load16(row.old + i), one), _mm_add_epi8(b, b)));
     }
 #endif
-    for (; i < n; ++i) out[i] = static_cast<uint8_t>(row.old[i] + 1 + 2 * row.branch[i]);
+    for (; i < to; ++i) out[i] = static_cast<uint8_t>(row.old[i] + 1 + 2 * row.branch[i]);
   }
 };
 
@@ -356,18 +410,18 @@ struct CircuitBoard2Rule {
   }
 #endif
   // A non-zero pixel takes old + branch (old - 1 for branch -1), a zero pixel branch & 2.
-  static void store(const BoardRow& row, uint8_t* out, int n) {
-    int i = 1;
+  static void store(const BoardRow& row, uint8_t* out, int from, int to) {
+    int i = from;
 #if defined(__SSE2__)
     const __m128i two = _mm_set1_epi8(2);
-    for (; i + 16 <= n; i += 16) {
+    for (; i + 16 <= to; i += 16) {
       const __m128i old = load16(row.old + i), b = load16(row.branch + i);
       const __m128i zero = _mm_cmpeq_epi8(old, _mm_setzero_si128());
       store16(out + i, _mm_or_si128(_mm_and_si128(zero, _mm_and_si128(b, two)),
                                     _mm_andnot_si128(zero, _mm_add_epi8(old, b))));
     }
 #endif
-    for (; i < n; ++i) {
+    for (; i < to; ++i) {
       const uint8_t old = row.old[i], b = row.branch[i];
       out[i] = old != 0 ? static_cast<uint8_t>(old + b) : static_cast<uint8_t>(b & 2);
     }
@@ -511,8 +565,46 @@ void circuitBoard2(PlanePtr plane) {
   boardPass<CircuitBoard2Rule>(plane);
 }
 
+// a == b ? ifEqual : otherwise, as a conditional move: both outcomes are about as likely on a
+// noisy picture, and compilers tend to make a branch of it.
+inline uint32_t selectIfEqual(uint32_t a, uint32_t b, uint32_t ifEqual, uint32_t otherwise) {
+#if defined(__x86_64__)
+  asm("cmpl %2, %1\n\tcmove %3, %0" : "+r"(otherwise) : "r"(a), "r"(b), "r"(ifEqual) : "cc");
+  return otherwise;
+#else
+  return a == b ? ifEqual : otherwise;
+#endif
+}
+
+// v = (sum div 8) ^ 15, inverted where the old SE neighbour equals it. With the seven other
+// neighbours summed ahead, the chain is: q = (sum7 + left) >> 3; left = q == SE ^ 15 ? SE ^ 255 :
+// q ^ 15, the select without a branch.
 void destructionOfStructure(PlanePtr plane) {
-  reference::destructionOfStructure(plane);
+  const WorkWindow w = state.workWindow;
+  if (windowIsEmpty(w)) return;
+  BoardRow row;
+  for (int y = w.yStart; y <= w.yEnd; ++y) {
+    const Rows r = rowsAround(plane, y, 1);
+    const int base = y * width;
+    auto edge = [&](int x) { plane[base + x] = reference::destructionPixel(plane, base + x); };
+    auto interior = [&](int a, int b) {
+      const uint8_t* se = r.down + a + 1;
+      uint8_t* out = r.mid + a;
+      uint32_t left = r.mid[a - 1];
+      pipelined(
+          b - a + 1, [&](int k) { sumSevenChunk(r, a, k, row); },
+          [&](int k) { sumSevenOne(r, a, k, row); },
+          [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+              const uint32_t q = (row.sum7[i] + left) >> 3;
+              const uint32_t key = se[i] ^ 15u, inverted = se[i] ^ 255u;
+              left = selectIfEqual(q, key, inverted, q ^ 15u);
+              out[i] = static_cast<uint8_t>(left);
+            }
+          });
+    };
+    splitRow(w.xStart, w.xEnd, 1, edge, interior);
+  }
 }
 
 void interferenceX(PlanePtr plane) {

@@ -36,70 +36,94 @@ constexpr uint32_t applyJump(RandomJump j, uint32_t s) {
   return j.mul * s + j.add;
 }
 
-// Fills out[0..count) with random(bound) in drawing order and advances state.randomState by
-// count steps. bound is 1..256, so every draw fits a byte.
-inline void drawRandomAhead(uint8_t* out, int count, uint16_t bound) {
-  const uint32_t start = state.randomState;
-  uint32_t s = start;
-  int i = 0;
+// The draws random(bound) from state.randomState on, eight at a time: produce() writes the next
+// eight. It leaves state.randomState alone; finish(n) sets it to where n calls would leave it.
+// bound is 1..256, so every draw fits a byte.
+class RandomRun {
+ public:
+  explicit RandomRun(uint16_t bound) : start_(state.randomState) {
+    uint32_t s = start_;
 #if defined(__SSE2__)
-  if (count >= 8) {
-    // Lanes hold states in the low half of each 64-bit element: e0 the states of draws i and i+2,
-    // o0 of i+1 and i+3, e1 of i+4 and i+6, o1 of i+5 and i+7. Each lane jumps 8 steps.
+    // Lanes hold states in the low half of each 64-bit element: e0 the states of draws i and
+    // i+2, o0 of i+1 and i+3, e1 of i+4 and i+6, o1 of i+5 and i+7. Each lane jumps 8 steps.
     uint32_t first[8];
     for (uint32_t& f : first) f = s = s * randomMultiplier + 1u;
-    __m128i e0 = _mm_set_epi32(0, static_cast<int>(first[2]), 0, static_cast<int>(first[0]));
-    __m128i o0 = _mm_set_epi32(0, static_cast<int>(first[3]), 0, static_cast<int>(first[1]));
-    __m128i e1 = _mm_set_epi32(0, static_cast<int>(first[6]), 0, static_cast<int>(first[4]));
-    __m128i o1 = _mm_set_epi32(0, static_cast<int>(first[7]), 0, static_cast<int>(first[5]));
+    auto pair = [](uint32_t a, uint32_t b) {
+      return _mm_set_epi32(0, static_cast<int>(b), 0, static_cast<int>(a));
+    };
+    e0_ = pair(first[0], first[2]);
+    o0_ = pair(first[1], first[3]);
+    e1_ = pair(first[4], first[6]);
+    o1_ = pair(first[5], first[7]);
     constexpr RandomJump jump8 = randomJump(8);
-    const __m128i mul =
-        _mm_set_epi32(0, static_cast<int>(jump8.mul), 0, static_cast<int>(jump8.mul));
-    const __m128i add =
-        _mm_set_epi32(0, static_cast<int>(jump8.add), 0, static_cast<int>(jump8.add));
-    const __m128i high = _mm_set_epi32(-1, 0, -1, 0);
-    if ((bound & (bound - 1)) == 0) {
-      // A power of two: the draw is the state's top bits.
-      int shift = 32;
-      for (uint16_t b = bound; b > 1; b = static_cast<uint16_t>(b >> 1)) --shift;
-      const __m128i count32 = _mm_cvtsi32_si128(shift);
-      const __m128i low = _mm_set_epi32(0, -1, 0, -1);
-      for (; i + 8 <= count; i += 8) {
-        const __m128i r0 = _mm_or_si128(_mm_and_si128(_mm_srl_epi32(e0, count32), low),
-                                        _mm_slli_epi64(_mm_srl_epi32(o0, count32), 32));
-        const __m128i r1 = _mm_or_si128(_mm_and_si128(_mm_srl_epi32(e1, count32), low),
-                                        _mm_slli_epi64(_mm_srl_epi32(o1, count32), 32));
-        const __m128i words = _mm_packs_epi32(r0, r1);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, words));
-        e0 = _mm_add_epi32(_mm_mul_epu32(e0, mul), add);
-        o0 = _mm_add_epi32(_mm_mul_epu32(o0, mul), add);
-        e1 = _mm_add_epi32(_mm_mul_epu32(e1, mul), add);
-        o1 = _mm_add_epi32(_mm_mul_epu32(o1, mul), add);
-      }
-    } else {
-      const __m128i n = _mm_set_epi32(0, bound, 0, bound);
-      for (; i + 8 <= count; i += 8) {
-        // floor(state * bound / 2^32) is the high half of each 64-bit product.
-        const __m128i r0 = _mm_or_si128(_mm_srli_epi64(_mm_mul_epu32(e0, n), 32),
-                                        _mm_and_si128(_mm_mul_epu32(o0, n), high));
-        const __m128i r1 = _mm_or_si128(_mm_srli_epi64(_mm_mul_epu32(e1, n), 32),
-                                        _mm_and_si128(_mm_mul_epu32(o1, n), high));
-        const __m128i words = _mm_packs_epi32(r0, r1);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, words));
-        e0 = _mm_add_epi32(_mm_mul_epu32(e0, mul), add);
-        o0 = _mm_add_epi32(_mm_mul_epu32(o0, mul), add);
-        e1 = _mm_add_epi32(_mm_mul_epu32(e1, mul), add);
-        o1 = _mm_add_epi32(_mm_mul_epu32(o1, mul), add);
-      }
-    }
-    s = applyJump(randomJump(static_cast<uint32_t>(i)), start);
-  }
+    mul_ = pair(jump8.mul, jump8.mul);
+    add_ = pair(jump8.add, jump8.add);
+    n_ = pair(bound, bound);
+    shift_ = 32;
+    for (uint16_t b = bound; b > 1; b = static_cast<uint16_t>(b >> 1)) --shift_;
+    powerOfTwo_ = (bound & (bound - 1)) == 0;
+#else
+    s_ = s;
+    bound_ = bound;
 #endif
-  for (; i < count; ++i) {
-    s = s * randomMultiplier + 1u;
-    out[i] = static_cast<uint8_t>((static_cast<uint64_t>(s) * bound) >> 32);
   }
-  state.randomState = s;
+
+  void produce(uint8_t* out) {
+#if defined(__SSE2__)
+    __m128i r0, r1;
+    if (powerOfTwo_) {
+      // The draw is the state's top bits.
+      const __m128i count = _mm_cvtsi32_si128(shift_);
+      const __m128i low = _mm_set_epi32(0, -1, 0, -1);
+      r0 = _mm_or_si128(_mm_and_si128(_mm_srl_epi32(e0_, count), low),
+                        _mm_slli_epi64(_mm_srl_epi32(o0_, count), 32));
+      r1 = _mm_or_si128(_mm_and_si128(_mm_srl_epi32(e1_, count), low),
+                        _mm_slli_epi64(_mm_srl_epi32(o1_, count), 32));
+    } else {
+      // floor(state * bound / 2^32) is the high half of each 64-bit product.
+      const __m128i high = _mm_set_epi32(-1, 0, -1, 0);
+      r0 = _mm_or_si128(_mm_srli_epi64(_mm_mul_epu32(e0_, n_), 32),
+                        _mm_and_si128(_mm_mul_epu32(o0_, n_), high));
+      r1 = _mm_or_si128(_mm_srli_epi64(_mm_mul_epu32(e1_, n_), 32),
+                        _mm_and_si128(_mm_mul_epu32(o1_, n_), high));
+    }
+    const __m128i words = _mm_packs_epi32(r0, r1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
+    e0_ = _mm_add_epi32(_mm_mul_epu32(e0_, mul_), add_);
+    o0_ = _mm_add_epi32(_mm_mul_epu32(o0_, mul_), add_);
+    e1_ = _mm_add_epi32(_mm_mul_epu32(e1_, mul_), add_);
+    o1_ = _mm_add_epi32(_mm_mul_epu32(o1_, mul_), add_);
+#else
+    for (int i = 0; i < 8; ++i) {
+      s_ = s_ * randomMultiplier + 1u;
+      out[i] = static_cast<uint8_t>((static_cast<uint64_t>(s_) * bound_) >> 32);
+    }
+#endif
+  }
+
+  // The generator as it stands after `used` draws from the start.
+  void finish(int used) const {
+    state.randomState = applyJump(randomJump(static_cast<uint32_t>(used)), start_);
+  }
+
+ private:
+  uint32_t start_;
+#if defined(__SSE2__)
+  __m128i e0_, o0_, e1_, o1_, mul_, add_, n_;
+  int shift_;
+  bool powerOfTwo_;
+#else
+  uint32_t s_;
+  uint16_t bound_;
+#endif
+};
+
+// Fills out[0..count) with random(bound) in drawing order and advances state.randomState by
+// count steps; out has room for count rounded up to a multiple of 8.
+inline void drawRandomAhead(uint8_t* out, int count, uint16_t bound) {
+  RandomRun run(bound);
+  for (int i = 0; i < count; i += 8) run.produce(out + i);
+  run.finish(count);
 }
 
 }  // namespace vx
