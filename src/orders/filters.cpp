@@ -81,9 +81,10 @@ inline Wide widen(__m128i v) {
 inline Wide operator+(Wide a, Wide b) {
   return {_mm_add_epi16(a.lo, b.lo), _mm_add_epi16(a.hi, b.hi)};
 }
-inline Wide sumOf(std::initializer_list<const uint8_t*> ps) {
-  Wide s{_mm_setzero_si128(), _mm_setzero_si128()};
-  for (const uint8_t* p : ps) s = s + widen(load16(p));
+template <class... Ptrs>
+inline Wide sumOf(const uint8_t* p, Ptrs... ps) {
+  Wide s = widen(load16(p));
+  ((s = s + widen(load16(ps))), ...);
   return s;
 }
 inline void storeWide(uint16_t* out, Wide s) {
@@ -178,11 +179,78 @@ enum class Ring { four, eight };
 // The draws of a whole window, made ahead of the rows that take them.
 alignas(16) uint8_t windowDraws[planeSize + 16];
 
+// A window of whole rows is one run of the plane's bytes: every neighbour, the ones that wrap
+// onto other rows included, is a fixed linear offset, and the left neighbour of column 0 is the
+// chain's last value. So the pass is one chain through the window in blocks of 16, each block
+// prepared while the chain runs through the one before. A block is prepared with SIMD where all
+// its neighbours lie in the plane, and with the plain reads (0 outside) near its first and last
+// rows. `first` and `count` are whole rows.
+inline bool blockInPlane(int p0, int reach) {
+  return p0 - reach >= 0 && p0 + 15 + reach < planeSize;
+}
+
+template <Ring ring, uint16_t Bound, int Shift, int K>
+void averagingLinear(PlanePtr plane, int first, int count) {
+  constexpr int bias = K * (1 << Shift);
+  constexpr int scale = 24 - Shift;
+  alignas(16) uint32_t pre[2][16];
+  RandomRun run(Bound != 0 ? Bound : 1);
+  int produced = 0;
+  auto produceUpTo = [&](int limit) {
+    if constexpr (Bound != 0) {
+      for (limit = std::min(limit, count); produced < limit; produced += 8) {
+        run.produce(windowDraws + produced);
+      }
+    }
+  };
+  auto prepare = [&](int block, uint32_t* out) {
+    const int p0 = first + 16 * block;
+    const uint8_t* rnd = windowDraws + 16 * block;
+#if defined(__SSE2__)
+    if (blockInPlane(p0, width + 1)) {
+      const uint8_t* c = plane + p0;
+      Wide sum = ring == Ring::four ? sumOf(c - width, c + width, c + 1)
+                                    : sumOf(c - width - 1, c - width, c - width + 1, c + width - 1,
+                                            c + width, c + width + 1, c + 1);
+      if constexpr (Bound != 0) sum = sum + widen(load16(rnd));
+      const __m128i b16 = _mm_set1_epi16(static_cast<int16_t>(bias));
+      storeScaled(out, {_mm_add_epi16(sum.lo, b16), _mm_add_epi16(sum.hi, b16)}, scale);
+      return;
+    }
+#endif
+    for (int i = 0; i < 16; ++i) {
+      const int p = p0 + i;
+      int sum = at(plane, p - width) + at(plane, p + width) + at(plane, p + 1) + bias;
+      if constexpr (ring == Ring::eight) {
+        sum += at(plane, p - width - 1) + at(plane, p - width + 1) + at(plane, p + width - 1) +
+               at(plane, p + width + 1);
+      }
+      if constexpr (Bound != 0) sum += rnd[i];
+      out[i] = static_cast<uint32_t>(sum) << scale;
+    }
+  };
+  const int blocks = count / 16;
+  produceUpTo(32);
+  uint32_t chain = static_cast<uint32_t>(at(plane, first - 1)) << 24;
+  prepare(0, pre[0]);
+  for (int k = 0; k < blocks; ++k) {
+    if (k + 1 < blocks) prepare(k + 1, pre[(k + 1) & 1]);
+    chain = runChain<Shift>(plane + first + 16 * k, pre[k & 1], 0, 16, chain);
+    produceUpTo(16 * (k + 3));
+  }
+  if constexpr (Bound != 0) run.finish(count);
+}
+
 // new = (neighbours + random(Bound)) div 2^Shift + K, with Bound 0 for no draw.
 template <Ring ring, uint16_t Bound, int Shift, int K>
 void averagingPass(PlanePtr plane) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w)) return;
+  if (w.xStart == 0 && w.xEnd == width - 1) {
+    averagingLinear<ring, Bound, Shift, K>(plane, w.yStart * width,
+                                           (w.yEnd - w.yStart + 1) * width);
+    return;
+  }
   const int x0 = w.xStart, x1 = w.xEnd, n = x1 - x0 + 1;
   const int total = n * (w.yEnd - w.yStart + 1);
   constexpr int bias = K * (1 << Shift);  // (t div d) + K = (t + K d) div d, also for K < 0
@@ -216,9 +284,9 @@ void averagingPass(PlanePtr plane) {
 #if defined(__SSE2__)
             const int x = a + i;
             Wide s = ring == Ring::four
-                         ? sumOf({r.up + x, r.down + x, r.mid + x + 1})
-                         : sumOf({r.up + x - 1, r.up + x, r.up + x + 1, r.down + x - 1, r.down + x,
-                                  r.down + x + 1, r.mid + x + 1});
+                         ? sumOf(r.up + x, r.down + x, r.mid + x + 1)
+                         : sumOf(r.up + x - 1, r.up + x, r.up + x + 1, r.down + x - 1, r.down + x,
+                                 r.down + x + 1, r.mid + x + 1);
             if constexpr (Bound != 0) s = s + widen(load16(rnd + i));
             const __m128i b16 = _mm_set1_epi16(static_cast<int16_t>(bias));
             s = {_mm_add_epi16(s.lo, b16), _mm_add_epi16(s.hi, b16)};
@@ -266,8 +334,8 @@ void sumSevenChunk(const Rows& r, int a, int k, BoardRow& row) {
 #if defined(__SSE2__)
   const int x = a + k;
   store16(row.old + k, load16(r.mid + x));
-  storeWide(row.sum7 + k, sumOf({r.up + x - 1, r.up + x, r.up + x + 1, r.down + x - 1, r.down + x,
-                                 r.down + x + 1, r.mid + x + 1}));
+  storeWide(row.sum7 + k, sumOf(r.up + x - 1, r.up + x, r.up + x + 1, r.down + x - 1, r.down + x,
+                                r.down + x + 1, r.mid + x + 1));
 #else
   (void)r, (void)a, (void)k, (void)row;
 #endif
@@ -324,8 +392,10 @@ void boardPass(PlanePtr plane) {
       const uint8_t first = Rule::pixel(plane, base + a);
       r.mid[a] = first;
       uint8_t branch = Rule::branchOf(row.old[0], first);
-      pipelined(
-          b - a,  // positions 1..b-a
+      // Positions 1..b-a: sums and decisions in one pass, then the chain, then the stores.
+      const int n = b - a + 1;
+      forChunks(
+          n - 1,
           [&](int j) {
             sumSevenChunk(r, a, j + 1, row);
             decideChunk<Rule>(row, j + 1);
@@ -333,14 +403,12 @@ void boardPass(PlanePtr plane) {
           [&](int j) {
             sumSevenOne(r, a, j + 1, row);
             decideOne<Rule>(row, j + 1);
-          },
-          [&](int from, int to) {
-            for (int k = from + 1; k <= to; ++k) {
-              branch = static_cast<uint8_t>(row.c0[k] ^ (row.flip[k] & branch));
-              row.branch[k] = branch;
-            }
-            Rule::store(row, r.mid + a, from + 1, to + 1);
           });
+      for (int k = 1; k < n; ++k) {
+        branch = static_cast<uint8_t>(row.c0[k] ^ (row.flip[k] & branch));
+        row.branch[k] = branch;
+      }
+      Rule::store(row, r.mid + a, 1, n);
     };
     splitRow(w.xStart, w.xEnd, 1, edge, interior);
   }
@@ -501,7 +569,7 @@ void gridIncreasingPlasma(PlanePtr plane) {
           [&](int i) {
 #if defined(__SSE2__)
             const int x = a + i;
-            const Wide s = sumOf({r.up + x - 1, r.up + x + 1, r.down + x - 1, r.down + x + 1});
+            const Wide s = sumOf(r.up + x - 1, r.up + x + 1, r.down + x - 1, r.down + x + 1);
             const __m128i four = _mm_set1_epi16(4);
             const __m128i low = _mm_set1_epi16(0xFF);
             const __m128i lo = _mm_and_si128(_mm_srli_epi16(_mm_add_epi16(s.lo, four), 2), low);
@@ -540,7 +608,7 @@ void offsetPlasma(PlanePtr plane) {
           [&](int i) {
 #if defined(__SSE2__)
             const int x = a + i;
-            Wide s = sumOf({r.up + x, r.down + x, r.mid + x + 6});
+            Wide s = sumOf(r.up + x, r.down + x, r.mid + x + 6);
             const __m128i four = _mm_set1_epi16(4);
             storeWide(pre + i, {_mm_add_epi16(s.lo, four), _mm_add_epi16(s.hi, four)});
 #else
