@@ -1,12 +1,14 @@
 // main.cpp -- the host program: takes the "--" options off the command line, chooses the
-// backend (window or headless), runs the program and prints the final text screen.
+// backend (window, headless, or an export), runs the program and prints the final text screen.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "control/startup.h"
+#include "control/state.h"
 #include "control/text_helpers.h"
+#include "platform/export_run.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
 #include "platform/host_options.h"
@@ -45,6 +47,11 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::cout << vx::hostHelpText();
     return 0;
+  }
+
+  if (options.exportPath) {
+    if (options.heapBytes != 0) vx::heapSetSize(options.heapBytes);
+    return vx::runExport(options, vx::programMain, &vx::state.movieRestarts);
   }
 
   std::vector<vx::ScriptItem> items;

@@ -90,6 +90,7 @@ void playMovie() {
     if (playPos == movieSize) return;
 
     if (code == restartCode) {
+      ++state.movieRestarts;
       // Continue at pair k + 1: the next code read is at position 2k + 1.
       playPos = static_cast<uint16_t>(2 * state.movie[playPos + 1]);
       continue;

@@ -66,10 +66,11 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
       }
       o.scale = static_cast<int>(number);
     } else if (name == "--aspect") {
+      o.aspectGiven = true;
       // "--aspect" alone keeps the 4:3 picture of a real screen.
-      if (hasValue || (i + 1 < argv.size() && argv[i + 1].rfind("--", 0) != 0 &&
-                       (argv[i + 1] == "4:3" || argv[i + 1] == "square" ||
-                        argv[i + 1] == "stretch"))) {
+      if (hasValue ||
+          (i + 1 < argv.size() && argv[i + 1].rfind("--", 0) != 0 &&
+           (argv[i + 1] == "4:3" || argv[i + 1] == "square" || argv[i + 1] == "stretch"))) {
         needValue();
         if (value == "4:3") {
           o.aspect = AspectMode::fourThree;
@@ -88,11 +89,33 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
         return fail("vortanex: bad value for --heap-bytes: '" + value + "'");
       }
       o.heapBytes = static_cast<size_t>(number);
+    } else if (name == "--export") {
+      if (!needValue() || value.empty()) return fail("vortanex: --export needs a file name");
+      o.exportPath = value;
+    } else if (name == "--export-scale") {
+      if (!needValue() || !parseInt(value, 1, 16, number)) {
+        return fail("vortanex: bad value for --export-scale: '" + value + "' (1..16)");
+      }
+      o.exportScale = static_cast<int>(number);
+    } else if (name == "--export-frames") {
+      if (!needValue() || !parseInt(value, 1, 100000000, number)) {
+        return fail("vortanex: bad value for --export-frames: '" + value + "' (1..100000000)");
+      }
+      o.exportFrames = static_cast<uint32_t>(number);
     } else {
       return fail("vortanex: unknown option " + name + " (see --help)");
     }
   }
-  if (o.headless && !o.scriptPath) return fail("vortanex: --headless needs --script FILE");
+  if (o.exportPath) {
+    if (o.scriptPath) return fail("vortanex: --export plays the movie alone (no --script)");
+    if (o.fps == 0) return fail("vortanex: --export needs a pace: --fps 1..10000");
+  } else {
+    if (o.exportScale != 0) return fail("vortanex: --export-scale needs --export");
+    if (o.exportFrames != 0) return fail("vortanex: --export-frames needs --export");
+  }
+  if (o.headless && !o.scriptPath && !o.exportPath) {
+    return fail("vortanex: --headless needs --script FILE");
+  }
   return result;
 }
 
@@ -119,7 +142,18 @@ Host options:
   --heap-bytes N        size of the program's heap (a testing aid; default 1024000)
   --help                this text
 
-Window keys (never passed to the program): Alt+Enter full screen, Ctrl+F10 release the mouse.
+Export (no window): vortanex --export OUT MOVIE [PALETTE [RAW]]
+  --export OUT          play MOVIE into OUT: .gif (animated, 35 pictures a second at --fps 70),
+                        .mp4 (H.264) or .mkv (lossless FFV1) at 70 frames a second, .png (the
+                        last frame), or an existing directory (one numbered PNG per frame)
+  --export-scale N      each pixel as an N x N block (1..16; default 2 for .mp4, else 1)
+  --export-frames N     end after N frames (a loop movie otherwise ends after one pass)
+  --aspect              with --export: 4:3 pictures of 5 x 6 pixel blocks (1600 x 1200)
+  --fps N               with --export: the frame pace of the exported run (default 70)
+
+Window keys (never passed to the program): Alt+Enter full screen, Ctrl+F10 release the mouse,
+Ctrl+F5 screenshot (vortanex-NNNN.png and a 4:3 vortanex-NNNN-4x3.png in the current directory),
+Ctrl+F7 start / stop an animated GIF capture (vortanex-NNNN.gif).
 )";
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,13 +15,17 @@ enum class AspectMode { fourThree, square, stretch };
 struct HostOptions {
   bool headless = false;
   std::optional<std::string> scriptPath;
-  int fps = 70;  // 0: as fast as frames are computed
-  int scale = 0; // initial window scale; 0 chooses one that fits the desktop
+  int fps = 70;   // 0: as fast as frames are computed
+  int scale = 0;  // initial window scale; 0 chooses one that fits the desktop
   bool fullscreen = false;
   AspectMode aspect = AspectMode::fourThree;
+  bool aspectGiven = false;  // --aspect was on the command line (an export is then 4:3)
   bool integerScaling = false;
   bool help = false;
-  std::size_t heapBytes = 0;  // 0: the default heap
+  std::size_t heapBytes = 0;              // 0: the default heap
+  std::optional<std::string> exportPath;  // --export OUT: play the movie into OUT, no window
+  int exportScale = 0;                    // pixel block size of an export; 0: the format's default
+  uint32_t exportFrames = 0;             // an export ends after this many frames; 0: after one pass
   std::vector<std::string> programArgs;  // the program's own arguments (argv[0] first)
 };
 

@@ -1,0 +1,152 @@
+// export_png.cpp -- indexed PNG through libpng.
+#include "platform/export_png.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include "platform/export_files.h"
+
+namespace vx {
+
+namespace {
+
+// libpng reports errors by longjmp: everything it touches is plain data set up before.
+bool encode(FILE* file, const Picture& picture) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  std::vector<png_color> palette(static_cast<size_t>(picture.colourCount));
+  for (size_t i = 0; i < palette.size(); ++i) {
+    palette[i] = {picture.colours[i * 3], picture.colours[i * 3 + 1], picture.colours[i * 3 + 2]};
+  }
+  std::vector<png_bytep> rows(static_cast<size_t>(picture.height));
+  for (size_t y = 0; y < rows.size(); ++y) {
+    rows[y] = const_cast<png_bytep>(&picture.pixels[y * static_cast<size_t>(picture.width)]);
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  png_set_compression_level(png, 6);
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool writeIndexedPng(const std::string& path, const Picture& picture) {
+  const std::string temp = temporaryPathBeside(path);
+  FILE* file = std::fopen(temp.c_str(), "wb");
+  if (!file) return false;
+  const bool encoded = encode(file, picture);
+  const bool closed = std::fclose(file) == 0;
+  if (!encoded || !closed) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return commitTemporary(temp, path);
+}
+
+}  // namespace vx
+
+#include <chrono>
+#include <optional>
+
+namespace vx {
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class LastPngExport final : public PictureSink {
+ public:
+  LastPngExport(std::string path, int bw, int bh) : path_(std::move(path)), bw_(bw), bh_(bh) {}
+  bool add(const Picture& picture, int64_t, int64_t) override {
+    last_ = picture;
+    return true;
+  }
+  bool finish() override {
+    if (!last_) return false;
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = writeIndexedPng(path_, enlargePicture(*last_, bw_, bh_));
+    encoding_ += secondsSince(start);
+    written_ = ok ? 1 : 0;
+    return ok;
+  }
+  void abort() override {}
+  double encodingSeconds() const override { return encoding_; }
+  uint64_t picturesWritten() const override { return written_; }
+
+ private:
+  std::string path_;
+  int bw_;
+  int bh_;
+  std::optional<Picture> last_;
+  double encoding_ = 0.0;
+  uint64_t written_ = 0;
+};
+
+class PngSequenceExport final : public PictureSink {
+ public:
+  PngSequenceExport(std::string directory, int fps, int bw, int bh)
+      : directory_(std::move(directory)),
+        bw_(bw),
+        bh_(bh),
+        sampler_(fps, 1, int64_t{70} * fps,
+                 [this](const Picture& picture, int64_t index) { return write(picture, index); }) {}
+  bool add(const Picture& picture, int64_t start, int64_t end) override {
+    return sampler_.add(picture, start, end);
+  }
+  bool finish() override { return written_ > 0; }
+  void abort() override {}
+  double encodingSeconds() const override { return encoding_; }
+  uint64_t picturesWritten() const override { return written_; }
+
+ private:
+  bool write(const Picture& picture, int64_t index) {
+    const auto start = std::chrono::steady_clock::now();
+    char name[32];
+    std::snprintf(name, sizeof name, "/%06lld.png", static_cast<long long>(index + 1));
+    const bool ok = writeIndexedPng(directory_ + name, enlargePicture(picture, bw_, bh_));
+    encoding_ += secondsSince(start);
+    if (ok) ++written_;
+    return ok;
+  }
+
+  std::string directory_;
+  int bw_;
+  int bh_;
+  GridSampler sampler_;
+  double encoding_ = 0.0;
+  uint64_t written_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<PictureSink> makeLastPngExport(const std::string& path, int blockWidth,
+                                               int blockHeight) {
+  return std::make_unique<LastPngExport>(path, blockWidth, blockHeight);
+}
+
+std::unique_ptr<PictureSink> makePngSequenceExport(const std::string& directory, int fps,
+                                                   int blockWidth, int blockHeight) {
+  return std::make_unique<PngSequenceExport>(directory, fps, blockWidth, blockHeight);
+}
+
+}  // namespace vx
