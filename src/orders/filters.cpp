@@ -349,8 +349,8 @@ void sumSevenOne(const Rows& r, int a, int k, BoardRow& row) {
 
 // The branch decisions of 16 positions from k (or of one) from the sums with each candidate
 // left neighbour; Rule holds the candidates and the decision in scalar and SIMD form.
-template <class Rule>
-void decideChunk(BoardRow& row, int k) {
+template <class Rule, class Row>
+void decideChunk(Row& row, int k) {
 #if defined(__SSE2__)
   const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.sum7 + k));
   const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.sum7 + k + 8));
@@ -368,12 +368,83 @@ void decideChunk(BoardRow& row, int k) {
   (void)row, (void)k;
 #endif
 }
-template <class Rule>
-void decideOne(BoardRow& row, int k) {
+template <class Rule, class Row>
+void decideOne(Row& row, int k) {
   const bool d0 = Rule::decide(row.sum7[k] + Rule::candidate(0, row.old[k - 1]), row.old[k]);
   const bool d1 = Rule::decide(row.sum7[k] + Rule::candidate(1, row.old[k - 1]), row.old[k]);
   row.c0[k] = d0 ? 0xFF : 0;
   row.flip[k] = d0 != d1 ? 0xFF : 0;
+}
+
+// The sums of the seven neighbours other than the left one of the 16 bytes from p0, linear
+// offsets (0 outside the plane), and their old values.
+void sumSevenLinear(const uint8_t* plane, int p0, uint16_t* sum7, uint8_t* old) {
+#if defined(__SSE2__)
+  if (blockInPlane(p0, width + 1)) {
+    const uint8_t* c = plane + p0;
+    store16(old, load16(c));
+    storeWide(sum7, sumOf(c - width - 1, c - width, c - width + 1, c + width - 1, c + width,
+                          c + width + 1, c + 1));
+    return;
+  }
+#endif
+  for (int i = 0; i < 16; ++i) {
+    const int p = p0 + i;
+    old[i] = plane[p];
+    sum7[i] = static_cast<uint16_t>(reference::sumEight(plane, p) - at(plane, p - 1));
+  }
+}
+
+// One block of 16 of a linear board pass; old[-1] is the old value left of the block.
+struct BoardBlock {
+  alignas(16) uint8_t oldWithLeft[32];
+  alignas(16) uint16_t sum7[16];
+  alignas(16) uint8_t c0[16];
+  alignas(16) uint8_t flip[16];
+  alignas(16) uint8_t branch[16];
+  uint8_t* const old = oldWithLeft + 16;
+};
+
+// A window of whole rows as one chain (see averagingLinear): the first pixel takes the plain
+// rule, every later one the branch chain, with each block prepared while the one before runs.
+template <class Rule>
+void boardLinear(PlanePtr plane, int first, int count) {
+  // Three blocks in flight: the one being prepared, the one in the chain, and the one before,
+  // stored a block late so that its branch bytes are in memory before the vector reads them.
+  BoardBlock blocks[3];
+  auto prepare = [&](int k) {
+    BoardBlock& b = blocks[k % 3];
+    b.old[-1] = k == 0 ? 0 : blocks[(k + 2) % 3].old[15];
+    sumSevenLinear(plane, first + 16 * k, b.sum7, b.old);
+#if defined(__SSE2__)
+    decideChunk<Rule>(b, 0);
+#else
+    for (int i = 0; i < 16; ++i) decideOne<Rule>(b, i);
+#endif
+  };
+  auto store = [&](int k) {
+    Rule::store(blocks[k % 3], plane + first + 16 * k, k == 0 ? 1 : 0, 16);
+  };
+  uint8_t branch = 0;
+  const int blockCount = count / 16;
+  prepare(0);
+  for (int k = 0; k < blockCount; ++k) {
+    if (k + 1 < blockCount) prepare(k + 1);
+    BoardBlock& b = blocks[k % 3];
+    int from = 0;
+    if (k == 0) {
+      const uint8_t now = Rule::pixel(plane, first);
+      plane[first] = now;
+      branch = Rule::branchOf(b.old[0], now);
+      from = 1;
+    }
+    for (int i = from; i < 16; ++i) {
+      branch = static_cast<uint8_t>(b.c0[i] ^ (b.flip[i] & branch));
+      b.branch[i] = branch;
+    }
+    if (k > 0) store(k - 1);
+  }
+  store(blockCount - 1);
 }
 
 // The first interior pixel takes the plain rule (its left neighbour is known); the others are
@@ -382,6 +453,10 @@ template <class Rule>
 void boardPass(PlanePtr plane) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w)) return;
+  if (w.xStart == 0 && w.xEnd == width - 1) {
+    boardLinear<Rule>(plane, w.yStart * width, (w.yEnd - w.yStart + 1) * width);
+    return;
+  }
   BoardRow row;
   for (int y = w.yStart; y <= w.yEnd; ++y) {
     const Rows r = rowsAround(plane, y, 1);
@@ -436,7 +511,8 @@ struct CircuitBoardRule {
   }
 #endif
   // new = old + 1 - 2 * branch, the branch byte being 0 or -1.
-  static void store(const BoardRow& row, uint8_t* out, int from, int to) {
+  template <class Row>
+  static void store(const Row& row, uint8_t* out, int from, int to) {
     int i = from;
 #if defined(__SSE2__)
     const __m128i one = _mm_set1_epi8(1);
@@ -478,7 +554,8 @@ struct CircuitBoard2Rule {
   }
 #endif
   // A non-zero pixel takes old + branch (old - 1 for branch -1), a zero pixel branch & 2.
-  static void store(const BoardRow& row, uint8_t* out, int from, int to) {
+  template <class Row>
+  static void store(const Row& row, uint8_t* out, int from, int to) {
     int i = from;
 #if defined(__SSE2__)
     const __m128i two = _mm_set1_epi8(2);
@@ -647,9 +724,47 @@ inline uint32_t selectIfEqual(uint32_t a, uint32_t b, uint32_t ifEqual, uint32_t
 // v = (sum div 8) ^ 15, inverted where the old SE neighbour equals it. With the seven other
 // neighbours summed ahead, the chain is: q = (sum7 + left) >> 3; left = q == SE ^ 15 ? SE ^ 255 :
 // q ^ 15, the select without a branch.
+void destructionLinear(PlanePtr plane, int first, int count) {
+  struct Block {
+    alignas(16) uint16_t sum7[16];
+    alignas(16) uint8_t old[16];
+    alignas(16) uint8_t se[16];
+  } blocks[2];
+  auto prepare = [&](int k) {
+    Block& b = blocks[k & 1];
+    const int p0 = first + 16 * k;
+    sumSevenLinear(plane, p0, b.sum7, b.old);
+#if defined(__SSE2__)
+    if (p0 + 15 + width + 1 < planeSize) {
+      store16(b.se, load16(plane + p0 + width + 1));
+      return;
+    }
+#endif
+    for (int i = 0; i < 16; ++i) b.se[i] = static_cast<uint8_t>(at(plane, p0 + i + width + 1));
+  };
+  const int blockCount = count / 16;
+  uint32_t left = static_cast<uint32_t>(at(plane, first - 1));
+  prepare(0);
+  for (int k = 0; k < blockCount; ++k) {
+    if (k + 1 < blockCount) prepare(k + 1);
+    const Block& b = blocks[k & 1];
+    uint8_t* out = plane + first + 16 * k;
+    for (int i = 0; i < 16; ++i) {
+      const uint32_t q = (b.sum7[i] + left) >> 3;
+      const uint32_t key = b.se[i] ^ 15u, inverted = b.se[i] ^ 255u;
+      left = selectIfEqual(q, key, inverted, q ^ 15u);
+      out[i] = static_cast<uint8_t>(left);
+    }
+  }
+}
+
 void destructionOfStructure(PlanePtr plane) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w)) return;
+  if (w.xStart == 0 && w.xEnd == width - 1) {
+    destructionLinear(plane, w.yStart * width, (w.yEnd - w.yStart + 1) * width);
+    return;
+  }
   BoardRow row;
   for (int y = w.yStart; y <= w.yEnd; ++y) {
     const Rows r = rowsAround(plane, y, 1);
