@@ -35,12 +35,18 @@ Picture pictureOfScreen() {
   p.height = image.height;
   p.pixels.resize(static_cast<size_t>(image.width) * image.height);
   std::map<uint32_t, uint8_t> index;
+  uint32_t lastKey = ~0u;  // runs of one colour skip the lookup
+  uint8_t lastIndex = 0;
   for (size_t i = 0; i < p.pixels.size(); ++i) {
     const uint8_t* rgb = &image.rgb[i * 3];
     const uint32_t key = uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
-    auto [at, added] = index.try_emplace(key, static_cast<uint8_t>(index.size()));
-    if (added) std::copy_n(rgb, 3, p.colours.begin() + at->second * 3);
-    p.pixels[i] = at->second;
+    if (key != lastKey) {
+      auto [at, added] = index.try_emplace(key, static_cast<uint8_t>(index.size()));
+      if (added) std::copy_n(rgb, 3, p.colours.begin() + at->second * 3);
+      lastKey = key;
+      lastIndex = at->second;
+    }
+    p.pixels[i] = lastIndex;
   }
   p.colourCount = std::max<int>(2, static_cast<int>(index.size()));
   return p;

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/capture.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
@@ -292,6 +293,7 @@ class WindowBackend final : public Backend {
   void programEnded() override {
     if (runner_) runner_->runPendingOutputs();
     present(true);
+    if (capture_.active()) toggleCapture();
   }
 
  private:
@@ -352,6 +354,7 @@ class WindowBackend final : public Backend {
   void draw(const Shown& want) {
     const RgbImage image = renderScreen(want.blinkOn, want.cursorOn);
     shown_ = want;
+    if (capture_.active()) capture_.screenChanged(captureClock());
     redraw_ = false;
     if (!uploadSource(image)) return;
     int outW = 0;
@@ -526,7 +529,7 @@ class WindowBackend final : public Backend {
   // -- Keys --
 
   // Host keys are the window's own and never reach the program: Alt+Enter (full screen),
-  // Ctrl+F10 (release the mouse), Ctrl+F5 and Ctrl+F7 (kept for the host).
+  // Ctrl+F10 (release the mouse), Ctrl+F5 (screenshot) and Ctrl+F7 (GIF capture on / off).
   bool handleHostKey(const SDL_KeyboardEvent& key, bool alt, bool ctrl) {
     const SDL_Scancode sc = key.keysym.scancode;
     if (alt && !ctrl && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
@@ -537,7 +540,42 @@ class WindowBackend final : public Backend {
       if (!key.repeat) releaseMouse();
       return true;
     }
+    if (ctrl && !alt && sc == SDL_SCANCODE_F5) {
+      if (!key.repeat) takeScreenshot();
+      return true;
+    }
+    if (ctrl && !alt && sc == SDL_SCANCODE_F7) {
+      if (!key.repeat) toggleCapture();
+      return true;
+    }
     return ctrl && (sc == SDL_SCANCODE_F5 || sc == SDL_SCANCODE_F7);
+  }
+
+  // -- Screenshots and captures (Ctrl+F5, Ctrl+F7), into the current directory --
+
+  static int64_t captureClock() {
+    return std::chrono::duration_cast<Nanoseconds>(Clock::now().time_since_epoch()).count();
+  }
+
+  void takeScreenshot() {
+    const Screenshot shot = saveScreenshot(".");
+    if (shot.ok) {
+      std::fprintf(stderr, "vortanex: screenshot %s, %s\n", shot.rawPath.c_str(),
+                   shot.fourThreePath.c_str());
+    } else {
+      std::fprintf(stderr, "vortanex: cannot write the screenshot %s\n", shot.rawPath.c_str());
+    }
+  }
+
+  void toggleCapture() {
+    if (!capture_.active()) {
+      capture_.start(".", captureClock());
+      std::fprintf(stderr, "vortanex: capturing %s (Ctrl+F7 stops)\n", capture_.path().c_str());
+      return;
+    }
+    const bool ok = capture_.stop(captureClock());
+    std::fprintf(stderr, ok ? "vortanex: captured %s\n" : "vortanex: cannot write %s\n",
+                 capture_.path().c_str());
   }
 
   void handleKeyDown(const SDL_KeyboardEvent& key) {
@@ -726,6 +764,7 @@ class WindowBackend final : public Backend {
   int64_t framesPaced_ = 0;
 
   std::optional<ScriptRunner> runner_;
+  LiveCapture capture_;
   bool swallowText_ = false;
   bool captured_ = false;
   uint16_t buttons_ = 0;
