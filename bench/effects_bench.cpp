@@ -14,6 +14,7 @@
 
 #include "control/state.h"
 #include "orders/effects.h"
+#include "orders/random_ahead.h"
 
 namespace vx {
 namespace {
@@ -87,6 +88,19 @@ void BM_memcpy(benchmark::State& s) {
   static std::vector<uint8_t> a(planeSize, 1), b(planeSize, 2);
   for (auto _ : s) {
     std::memcpy(b.data(), a.data(), planeSize);
+    benchmark::ClobberMemory();
+  }
+  s.counters["cyc/px"] =
+      benchmark::Counter(static_cast<double>(s.iterations()) * planeSize / coreHz,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The draws alone: a plane's worth of random(bound), computed ahead.
+void BM_draws(benchmark::State& s, uint16_t bound) {
+  static std::vector<uint8_t> out(planeSize + 8);
+  state.randomState = 0;
+  for (auto _ : s) {
+    drawRandomAhead(out.data(), planeSize, bound);
     benchmark::ClobberMemory();
   }
   s.counters["cyc/px"] =
@@ -168,6 +182,10 @@ int main(int argc, char** argv) {
   std::printf("core clock %.3f GHz (dependent adds), 64000-byte memcpy %.3f us\n", vx::coreHz / 1e9,
               vx::memcpySeconds * 1e6);
   benchmark::RegisterBenchmark("memcpy64000", vx::BM_memcpy);
+  for (const uint16_t bound : {uint16_t{4}, uint16_t{5}, uint16_t{10}}) {
+    benchmark::RegisterBenchmark(("draws/random" + std::to_string(bound)).c_str(), vx::BM_draws,
+                                 bound);
+  }
   for (const auto& e : vx::effects) {
     for (const auto& [label, window] :
          {std::pair{"big", vx::bigWindow}, std::pair{"small", vx::smallWindow}}) {

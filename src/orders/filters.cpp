@@ -198,8 +198,11 @@ void averagingLinear(PlanePtr plane, int first, int count) {
   int produced = 0;
   auto produceUpTo = [&](int limit) {
     if constexpr (Bound != 0) {
-      for (limit = std::min(limit, count); produced < limit; produced += 8) {
-        run.produce(windowDraws + produced);
+      limit = std::min(limit, count);
+      if (produced < limit) {
+        const int groups = (limit - produced + 7) / 8;
+        run.produce(windowDraws + produced, groups);
+        produced += 8 * groups;
       }
     }
   };
@@ -260,7 +263,11 @@ void averagingPass(PlanePtr plane) {
   int produced = 0;
   auto produceUpTo = [&](int limit) {
     if constexpr (Bound != 0) {
-      for (; produced < limit; produced += 8) run.produce(windowDraws + produced);
+      if (produced < limit) {
+        const int groups = (limit - produced + 7) / 8;
+        run.produce(windowDraws + produced, groups);
+        produced += 8 * groups;
+      }
     }
   };
   for (int y = w.yStart; y <= w.yEnd; ++y) {

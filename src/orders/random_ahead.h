@@ -68,33 +68,38 @@ class RandomRun {
 #endif
   }
 
-  void produce(uint8_t* out) {
+  // Writes the next 8 * groups draws. The lanes stay in registers within one call.
+  void produce(uint8_t* out, int groups = 1) {
 #if defined(__SSE2__)
-    __m128i r0, r1;
-    if (powerOfTwo_) {
-      // The draw is the state's top bits.
-      const __m128i count = _mm_cvtsi32_si128(shift_);
-      const __m128i low = _mm_set_epi32(0, -1, 0, -1);
-      r0 = _mm_or_si128(_mm_and_si128(_mm_srl_epi32(e0_, count), low),
-                        _mm_slli_epi64(_mm_srl_epi32(o0_, count), 32));
-      r1 = _mm_or_si128(_mm_and_si128(_mm_srl_epi32(e1_, count), low),
-                        _mm_slli_epi64(_mm_srl_epi32(o1_, count), 32));
-    } else {
-      // floor(state * bound / 2^32) is the high half of each 64-bit product.
-      const __m128i high = _mm_set_epi32(-1, 0, -1, 0);
-      r0 = _mm_or_si128(_mm_srli_epi64(_mm_mul_epu32(e0_, n_), 32),
-                        _mm_and_si128(_mm_mul_epu32(o0_, n_), high));
-      r1 = _mm_or_si128(_mm_srli_epi64(_mm_mul_epu32(e1_, n_), 32),
-                        _mm_and_si128(_mm_mul_epu32(o1_, n_), high));
+    __m128i e0 = e0_, o0 = o0_, e1 = e1_, o1 = o1_;
+    const __m128i mul = mul_, add = add_, n = n_;
+    const __m128i count = _mm_cvtsi32_si128(shift_);
+    const __m128i low = _mm_set_epi32(0, -1, 0, -1), high = _mm_set_epi32(-1, 0, -1, 0);
+    for (int g = 0; g < groups; ++g, out += 8) {
+      __m128i r0, r1;
+      if (powerOfTwo_) {
+        // The draw is the state's top bits.
+        r0 = _mm_or_si128(_mm_and_si128(_mm_srl_epi32(e0, count), low),
+                          _mm_slli_epi64(_mm_srl_epi32(o0, count), 32));
+        r1 = _mm_or_si128(_mm_and_si128(_mm_srl_epi32(e1, count), low),
+                          _mm_slli_epi64(_mm_srl_epi32(o1, count), 32));
+      } else {
+        // floor(state * bound / 2^32) is the high half of each 64-bit product.
+        r0 = _mm_or_si128(_mm_srli_epi64(_mm_mul_epu32(e0, n), 32),
+                          _mm_and_si128(_mm_mul_epu32(o0, n), high));
+        r1 = _mm_or_si128(_mm_srli_epi64(_mm_mul_epu32(e1, n), 32),
+                          _mm_and_si128(_mm_mul_epu32(o1, n), high));
+      }
+      const __m128i words = _mm_packs_epi32(r0, r1);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
+      e0 = advance(e0, mul, add, low);
+      o0 = advance(o0, mul, add, low);
+      e1 = advance(e1, mul, add, low);
+      o1 = advance(o1, mul, add, low);
     }
-    const __m128i words = _mm_packs_epi32(r0, r1);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
-    e0_ = _mm_add_epi32(_mm_mul_epu32(e0_, mul_), add_);
-    o0_ = _mm_add_epi32(_mm_mul_epu32(o0_, mul_), add_);
-    e1_ = _mm_add_epi32(_mm_mul_epu32(e1_, mul_), add_);
-    o1_ = _mm_add_epi32(_mm_mul_epu32(o1_, mul_), add_);
+    e0_ = e0, o0_ = o0, e1_ = e1, o1_ = o1;
 #else
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8 * groups; ++i) {
       s_ = s_ * randomMultiplier + 1u;
       out[i] = static_cast<uint8_t>((static_cast<uint64_t>(s_) * bound_) >> 32);
     }
@@ -107,6 +112,20 @@ class RandomRun {
   }
 
  private:
+#if defined(__SSE2__)
+  // Each lane jumps 8 steps. Clang widens the multiplication to 64 bits unless the lane is
+  // masked to its 32-bit state (measured at twice the time); GCC does better without the mask.
+  static __m128i advance(__m128i lanes, __m128i mul, __m128i add, __m128i low) {
+    const __m128i next = _mm_add_epi32(_mm_mul_epu32(lanes, mul), add);
+#if defined(__clang__)
+    return _mm_and_si128(next, low);
+#else
+    (void)low;
+    return next;
+#endif
+  }
+#endif
+
   uint32_t start_;
 #if defined(__SSE2__)
   __m128i e0_, o0_, e1_, o1_, mul_, add_, n_;
@@ -122,7 +141,7 @@ class RandomRun {
 // count steps; out has room for count rounded up to a multiple of 8.
 inline void drawRandomAhead(uint8_t* out, int count, uint16_t bound) {
   RandomRun run(bound);
-  for (int i = 0; i < count; i += 8) run.produce(out + i);
+  run.produce(out, (count + 7) / 8);
   run.finish(count);
 }
 
