@@ -1,7 +1,9 @@
 // export_timeline.cpp -- the export backend's virtual clock and the record of what the screen
-// showed. It mirrors the window: frames are paced at --fps (a pace far behind starts anew
-// instead of bursting), the retrace begins at every 70 Hz tick and lasts until the program has
-// seen it, and a wait for a retrace that is not due yet lets the clock run to the next tick.
+// showed. Frames are paced at --fps as in the window (a pace far behind starts anew instead of
+// bursting). A retrace begins at every 70 Hz tick and lasts until the program has seen it; a
+// status read between ticks lets the clock run to the next one. So a wait right after a frame
+// paced to a tick sees that tick's retrace end and loads the DAC at the next, as on a real VGA:
+// a fade's 51 loads follow the frame before it at one retrace each.
 #include "platform/export_timeline.h"
 
 #include <algorithm>
@@ -11,7 +13,6 @@ namespace vx {
 namespace {
 
 constexpr int64_t unitsPerFrame = 70;  // one frame at fps is 70 units of 1 / (70 * fps) s
-constexpr int64_t maxRetraceCatchUp = 3;
 constexpr int64_t paceRestartFrames = 4;
 
 }  // namespace
@@ -87,19 +88,19 @@ bool ExportBackend::inRetrace() {
     toggle_ = !toggle_;
     return toggle_;
   }
-  if (retraceActive_) {
+  if (retraceActive_) {  // the program has seen this retrace: it is over
     retraceActive_ = false;
     return false;
   }
-  const int64_t tick = now_ / fps_;  // a tick is fps units
-  if (tick > lastRetrace_) {
-    lastRetrace_ = tick - lastRetrace_ <= maxRetraceCatchUp ? lastRetrace_ + 1 : tick;
+  const int64_t tick = now_ / fps_;  // a 70 Hz tick is fps units
+  if (now_ % fps_ == 0 && tick > lastRetrace_) {
+    lastRetrace_ = tick;
     retraceActive_ = true;
     snapshot(now_, false);  // the load that followed the previous retrace is complete
     lastLoadTime_ = now_;
     return true;
   }
-  now_ = (lastRetrace_ + 1) * fps_;
+  now_ = (tick + 1) * fps_;  // no retrace in progress: the clock runs to the next one
   return false;
 }
 
