@@ -9,6 +9,7 @@
 #include "display/palette.h"
 #include "display/presets.h"
 #include "display/renderers.h"
+#include "display/renderers_reference.h"
 #include "platform/machine.h"
 
 namespace vx {
@@ -73,6 +74,34 @@ BENCHMARK(BM_Renderer<renderSteepVoxel>)->Name("renderSteepVoxel");
 BENCHMARK(BM_Renderer<renderStarView>)->Name("renderStarView");
 BENCHMARK(BM_Renderer<renderLineView>)->Name("renderLineView");
 BENCHMARK(BM_Renderer<renderMagicPicture>)->Name("renderMagicPicture");
+
+// The kernels of the star view and the magic picture on their own (no copy to the screen),
+// next to their plain per-pixel forms.
+template <void (*kernel)(const uint8_t*, uint8_t*)>
+void BM_Kernel(benchmark::State& s) {
+  Planes planes;
+  for (auto _ : s) {
+    kernel(state.workPlane, state.scratchPlane);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Kernel<starViewReference>)->Name("starView/plain");
+BENCHMARK(BM_Kernel<starViewFast>)->Name("starView/fast");
+BENCHMARK(BM_Kernel<magicPictureReference>)->Name("magicPicture/plain");
+BENCHMARK(BM_Kernel<magicPictureScalar>)->Name("magicPicture/scalar");
+BENCHMARK(BM_Kernel<magicPictureSsse3>)->Name("magicPicture/ssse3");
+
+// 64000 single-byte stores to consecutive addresses: what the star view's one store per pixel
+// costs at the least on this processor.
+void BM_ByteStores64000(benchmark::State& s) {
+  std::vector<uint8_t> to(planeSize);
+  for (auto _ : s) {
+    volatile uint8_t* out = to.data();
+    for (int i = 0; i < planeSize; ++i) out[i] = static_cast<uint8_t>(i);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ByteStores64000);
 
 void BM_LoadPalette(benchmark::State& s) {
   Planes planes;

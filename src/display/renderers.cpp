@@ -3,12 +3,16 @@
 // copy of it; the two voxel views also move the camera and apply the button effects.
 #include "display/renderers.h"
 
+#include <tmmintrin.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "control/startup.h"
 #include "control/state.h"
+#include "display/renderers_reference.h"
 #include "platform/mouse.h"
 #include "platform/vga.h"
 
@@ -141,28 +145,8 @@ void renderSteepVoxel(PlanePtr plane) {
 }
 
 void renderStarView(PlanePtr plane) {
-  // The screen row of each value; values 0 and 200 belong to row 200, below the picture,
-  // and are not drawn.
-  static const auto rowOffset = [] {
-    std::array<int, 256> t{};
-    for (int v = 0; v < 256; ++v) {
-      const int row = 200 - v % 200;
-      t[v] = row < planeHeight ? row * planeWidth : -1;
-    }
-    return t;
-  }();
-  PlanePtr s = state.scratchPlane;
-  clearPlane(s);
-  // Row by row, so where two values share a dot (1 and 201, say) the lower pixel wins.
-  for (int y = 0; y < planeHeight; ++y) {
-    const uint8_t* in = plane + y * planeWidth;
-    for (int x = 0; x < planeWidth; ++x) {
-      const uint8_t p = in[x];
-      const int offset = rowOffset[p];
-      if (offset >= 0) s[offset + x] = p;
-    }
-  }
-  showPlane(s);
+  starViewFast(plane, state.scratchPlane);
+  showPlane(state.scratchPlane);
 }
 
 void renderLineView(PlanePtr plane) {
@@ -181,24 +165,152 @@ void renderLineView(PlanePtr plane) {
 }
 
 void renderMagicPicture(PlanePtr) {
-  // The depth map is workPlane itself (every caller passes it): each pixel past column 40
-  // repeats the already final pixel s columns to its left, s from the byte that follows it.
-  static const auto repeat = [] {
-    std::array<uint8_t, 256> t{};
-    for (int d = 0; d < 256; ++d) t[d] = static_cast<uint8_t>(40 - d / 24);
-    return t;
-  }();
-  const PlanePtr w = state.workPlane;
-  PlanePtr s = state.scratchPlane;
-  for (int y = 0; y < planeHeight; ++y) {
-    const int row = y * planeWidth;
-    std::memcpy(s + row, w + row, 41);
-    // The last pixel of the plane has no byte after it: it serves as its own depth sample.
-    const int end = y == planeHeight - 1 ? planeWidth - 1 : planeWidth;
-    for (int x = 41; x < end; ++x) s[row + x] = s[row + x - repeat[w[row + x + 1]]];
-    if (end < planeWidth) s[row + end] = s[row + end - repeat[w[row + end]]];
+  // The depth map is workPlane itself (every caller passes it).
+  static const bool shuffles = magicPictureSsse3Available();
+  if (shuffles)
+    magicPictureSsse3(state.workPlane, state.scratchPlane);
+  else
+    magicPictureScalar(state.workPlane, state.scratchPlane);
+  showPlane(state.scratchPlane);
+}
+
+// The star view as a scatter: one byte store per pixel to the row of its value. The picture
+// is built in column blocks that start on a cache line of the picture, 64 columns wide, so
+// that a block's 200 rows of picture and plane stay in the first-level cache while the dots
+// fall on random rows; each block is cleared just before its dots are set. The offsets of the
+// dots are computed sixteen at a time and reach the stores through registers: a store whose
+// address waits on a table load per pixel costs more than the shuffling. Values 0 and 200
+// have no row: their stores go to row 0, which no other value reaches and which is cleared
+// last, so the loop needs no test per pixel.
+namespace {
+
+// Four dots: offsets as four 16-bit fields, their values as four bytes.
+inline void setDots(uint8_t* __restrict out, uint64_t offsets, uint32_t values) {
+  out[offsets & 0xFFFF] = static_cast<uint8_t>(values);
+  out[(offsets >> 16) & 0xFFFF] = static_cast<uint8_t>(values >> 8);
+  out[(offsets >> 32) & 0xFFFF] = static_cast<uint8_t>(values >> 16);
+  out[offsets >> 48] = static_cast<uint8_t>(values >> 24);
+}
+
+}  // namespace
+
+void starViewFast(const uint8_t* plane, uint8_t* __restrict picture) {
+  const __m128i c200 = _mm_set1_epi8(static_cast<char>(200));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i rowBytes = _mm_set1_epi16(planeWidth);
+  const __m128i columnsLow = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m128i columnsHigh = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+  const auto misalignment = static_cast<int>(reinterpret_cast<uintptr_t>(picture) % 64);
+  const int lead = ((64 - misalignment) % 64) & ~15;  // width of a first, partial block
+  for (int x0 = 0; x0 < planeWidth;) {
+    const int x1 = std::min(planeWidth, x0 == 0 && lead > 0 ? lead : x0 + 64);
+    for (int y = 0; y < planeHeight; ++y)
+      for (int x = x0; x < x1; x += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(picture + y * planeWidth + x), zero);
+    // Rows in order within the block, so that the lower of two pixels on one dot wins.
+    for (int y = 0; y < planeHeight; ++y) {
+      const uint8_t* in = plane + y * planeWidth;
+      for (int x = x0; x < x1; x += 16) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        // p mod 200 as the smaller of p and p - 200 (wrapped), then row 200 - that, 0 for 0.
+        const __m128i m = _mm_min_epu8(p, _mm_sub_epi8(p, c200));
+        const __m128i row = _mm_andnot_si128(_mm_cmpeq_epi8(m, zero), _mm_sub_epi8(c200, m));
+        const __m128i low =
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(row, zero), rowBytes), columnsLow);
+        const __m128i high =
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(row, zero), rowBytes), columnsHigh);
+        const auto o0 = static_cast<uint64_t>(_mm_cvtsi128_si64(low));
+        const auto o1 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(low, low)));
+        const auto o2 = static_cast<uint64_t>(_mm_cvtsi128_si64(high));
+        const auto o3 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(high, high)));
+        const auto v0 = static_cast<uint64_t>(_mm_cvtsi128_si64(p));
+        const auto v1 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(p, p)));
+        uint8_t* out = picture + x;
+        setDots(out, o0, static_cast<uint32_t>(v0));
+        setDots(out, o1, static_cast<uint32_t>(v0 >> 32));
+        setDots(out, o2, static_cast<uint32_t>(v1));
+        setDots(out, o3, static_cast<uint32_t>(v1 >> 32));
+      }
+    }
+    x0 = x1;
   }
-  showPlane(s);
+  std::memset(picture, 0, planeWidth);
+}
+
+namespace {
+
+// 40 - d div 24: how far to the left a pixel with depth sample d repeats (30..40).
+constexpr auto repeatOf = [] {
+  std::array<uint8_t, 256> t{};
+  for (int d = 0; d < 256; ++d) t[d] = static_cast<uint8_t>(40 - d / 24);
+  return t;
+}();
+
+// Pixels from..planeWidth - 1 of one row, one at a time; the last pixel of the plane is its
+// own depth sample.
+inline void magicPictureRowTail(const uint8_t* work, uint8_t* picture, int y, int from) {
+  const int row = y * planeWidth;
+  const int end = y == planeHeight - 1 ? planeWidth - 1 : planeWidth;
+  for (int x = from; x < end; ++x)
+    picture[row + x] = picture[row + x - repeatOf[work[row + x + 1]]];
+  if (end < planeWidth) picture[row + end] = picture[row + end - repeatOf[work[row + end]]];
+}
+
+}  // namespace
+
+void magicPictureScalar(const uint8_t* work, uint8_t* picture) {
+  for (int y = 0; y < planeHeight; ++y) {
+    std::memcpy(picture + y * planeWidth, work + y * planeWidth, 41);
+    magicPictureRowTail(work, picture, y, 41);
+  }
+}
+
+// Sixteen pixels x..x + 15 at a time: each repeats a pixel 30 to 40 columns to its left, so
+// all sixteen come from the 26 final bytes x - 40..x - 15. The last three blocks of output
+// stay in registers, two byte alignments cut the window into 16-byte halves, and one shuffle
+// per half picks the bytes: lane i takes window byte k = i + d div 24 (0..25), from the first
+// half when k < 16 and from the second (which starts at window byte 14) when k >= 14.
+__attribute__((target("ssse3"))) void magicPictureSsse3(const uint8_t* work, uint8_t* picture) {
+  const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i fifteen = _mm_set1_epi8(15);
+  const __m128i fourteen = _mm_set1_epi8(14);
+  const __m128i divide24 = _mm_set1_epi16(2731);  // (d * 2731) >> 16 == d div 24 for d < 256
+  constexpr int blocks = (planeWidth - 41) / 16;  // 17 blocks: columns 41..312
+  for (int y = 0; y < planeHeight; ++y) {
+    const uint8_t* w = work + y * planeWidth;
+    uint8_t* p = picture + y * planeWidth;
+    std::memcpy(p, w, 41);
+    // Output bytes x - 48..x - 33, x - 32..x - 17 and x - 16..x - 1 for x = 41, taken from the
+    // work plane (columns 0..40 are its copy); bytes -7..0 are never picked.
+    __m128i back3 = _mm_slli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 1)), 8);
+    __m128i back2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 9));
+    __m128i back1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 25));
+    for (int b = 0, x = 41; b < blocks; ++b, x += 16) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + x + 1));
+      const __m128i qLow = _mm_mulhi_epu16(_mm_unpacklo_epi8(d, zero), divide24);
+      const __m128i qHigh = _mm_mulhi_epu16(_mm_unpackhi_epi8(d, zero), divide24);
+      const __m128i k = _mm_add_epi8(_mm_packus_epi16(qLow, qHigh), lanes);
+      const __m128i first = _mm_alignr_epi8(back2, back3, 8);   // bytes x - 40..x - 25
+      const __m128i second = _mm_alignr_epi8(back1, back2, 6);  // bytes x - 26..x - 11
+      // A shuffle index with its top bit set gives 0: k >= 16 leaves the first half, k < 14
+      // (k - 14 negative) the second.
+      const __m128i fromFirst =
+          _mm_shuffle_epi8(first, _mm_or_si128(k, _mm_cmpgt_epi8(k, fifteen)));
+      const __m128i fromSecond = _mm_shuffle_epi8(second, _mm_sub_epi8(k, fourteen));
+      const __m128i out = _mm_or_si128(fromFirst, fromSecond);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x), out);
+      back3 = back2;
+      back2 = back1;
+      back1 = out;
+    }
+    magicPictureRowTail(work, picture, y, 41 + 16 * blocks);
+  }
+}
+
+bool magicPictureSsse3Available() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3");
 }
 
 }  // namespace vx
