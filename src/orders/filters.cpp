@@ -7,7 +7,9 @@
 // distance-6 plasma) and which take the plain per-pixel rule, and its interior. For the interior,
 // everything but the just-written left neighbour is summed ahead of the row with SIMD (the row
 // above is final, the row below and the right neighbour are not visited yet), and one scalar chain
-// carries the left neighbour from pixel to pixel.
+// carries the left neighbour from pixel to pixel. A window of whole rows (the big window) is one
+// run of bytes instead, with a single chain through all of it (averagingLinear, boardLinear,
+// destructionLinear).
 //
 // Reads outside the plane (rows -1 and 200, and -6..-1, 200..205) read as 0: such rows are
 // replaced by a row of zeros.
