@@ -184,6 +184,15 @@ void renderMagicPicture(PlanePtr) {
 // last, so the loop needs no test per pixel.
 namespace {
 
+// The first `width` columns from out set to 0 in all 200 rows, by stores of 16 bytes with a
+// width known here, so that no call is made per row.
+template <int width>
+inline void clearColumns(uint8_t* out) {
+  for (int y = 0; y < planeHeight; ++y)
+    for (int i = 0; i < width; i += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + y * planeWidth + i), _mm_setzero_si128());
+}
+
 // Four dots: offsets as four 16-bit fields, their values as four bytes.
 inline void setDots(uint8_t* __restrict out, uint64_t offsets, uint32_t values) {
   out[offsets & 0xFFFF] = static_cast<uint8_t>(values);
@@ -204,9 +213,20 @@ void starViewFast(const uint8_t* plane, uint8_t* __restrict picture) {
   const int lead = ((64 - misalignment) % 64) & ~15;  // width of a first, partial block
   for (int x0 = 0; x0 < planeWidth;) {
     const int x1 = std::min(planeWidth, x0 == 0 && lead > 0 ? lead : x0 + 64);
-    for (int y = 0; y < planeHeight; ++y)
-      for (int x = x0; x < x1; x += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(picture + y * planeWidth + x), zero);
+    switch (x1 - x0) {  // a block is 16, 32, 48 or 64 columns wide
+      case 16:
+        clearColumns<16>(picture + x0);
+        break;
+      case 32:
+        clearColumns<32>(picture + x0);
+        break;
+      case 48:
+        clearColumns<48>(picture + x0);
+        break;
+      default:
+        clearColumns<64>(picture + x0);
+        break;
+    }
     // Rows in order within the block, so that the lower of two pixels on one dot wins.
     for (int y = 0; y < planeHeight; ++y) {
       const uint8_t* in = plane + y * planeWidth;
