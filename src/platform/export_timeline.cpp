@@ -88,9 +88,10 @@ bool ExportBackend::inRetrace() {
     toggle_ = !toggle_;
     return toggle_;
   }
-  if (retraceActive_) {  // the program has seen this retrace: it is over
+  if (retraceActive_) {
     retraceActive_ = false;
-    return false;
+    // Seen once, the retrace is over; and it is over anyway once the clock has moved on.
+    if (now_ == lastRetrace_ * fps_) return false;
   }
   const int64_t tick = now_ / fps_;  // a 70 Hz tick is fps units
   if (now_ % fps_ == 0 && tick > lastRetrace_) {

@@ -1,13 +1,8 @@
 // export_video_test.cpp -- video exports read back with libavformat and libavcodec: FFV1 frames
 // equal to the enlarged pictures pixel for pixel, H.264 in MP4 with one frame per 70 Hz tick.
+#include "platform/export_video.h"
+
 #include <gtest/gtest.h>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,10 +10,13 @@ extern "C" {
 #include <vector>
 
 #include "export/gif_reader.h"
-#include "platform/export_video.h"
+#include "export/video_probe.h"
 
 namespace vx {
 namespace {
+
+using testing::Probe;
+using testing::probe;
 
 Picture makePicture(int seed) {
   Picture p;
@@ -34,70 +32,6 @@ Picture makePicture(int seed) {
     p.colours[c * 3 + 2] = static_cast<uint8_t>(c * 5 + seed * 31);
   }
   return p;
-}
-
-struct Probe {
-  int width = 0;
-  int height = 0;
-  int packets = 0;
-  double duration = 0.0;                      // seconds, from the stream
-  std::vector<std::vector<uint32_t>> frames;  // decoded as 0xRRGGBB (when decode is asked for)
-};
-
-std::string probe(const std::string& path, bool decode, Probe& out) {
-  AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return "cannot open";
-  avformat_find_stream_info(format, nullptr);
-  const int s = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (s < 0) {
-    avformat_close_input(&format);
-    return "no video stream";
-  }
-  AVStream* stream = format->streams[s];
-  out.width = stream->codecpar->width;
-  out.height = stream->codecpar->height;
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-  AVCodecContext* ctx = avcodec_alloc_context3(codec);
-  avcodec_parameters_to_context(ctx, stream->codecpar);
-  avcodec_open2(ctx, codec, nullptr);
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  int64_t end = 0;
-  auto take = [&]() {
-    while (avcodec_receive_frame(ctx, frame) == 0) {
-      SwsContext* sws = sws_getContext(
-          frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
-          frame->height, AV_PIX_FMT_0RGB32, SWS_POINT, nullptr, nullptr, nullptr);
-      std::vector<uint32_t> rgb(static_cast<size_t>(frame->width) * frame->height);
-      uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(rgb.data())};
-      int strides[1] = {frame->width * 4};
-      sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
-      sws_freeContext(sws);
-      for (uint32_t& v : rgb) v &= 0xFFFFFF;
-      out.frames.push_back(std::move(rgb));
-    }
-  };
-  while (av_read_frame(format, packet) >= 0) {
-    if (packet->stream_index == s) {
-      ++out.packets;
-      end = std::max(end, packet->pts + packet->duration);
-      if (decode) {
-        avcodec_send_packet(ctx, packet);
-        take();
-      }
-    }
-    av_packet_unref(packet);
-  }
-  if (decode) {
-    avcodec_send_packet(ctx, nullptr);
-    take();
-  }
-  out.duration = static_cast<double>(end) * av_q2d(stream->time_base);
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&ctx);
-  avformat_close_input(&format);
-  return "";
 }
 
 // Three pictures for 3, 2 and 1 ticks at --fps 70 (units of 1 / 4900 s).
