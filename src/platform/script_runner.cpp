@@ -15,6 +15,8 @@ namespace vx {
 
 namespace {
 
+constexpr uint32_t maxTestsWithoutFrame = 1000000;
+
 uint32_t framesNow() {
   const uint32_t* counter = machine().frameCounter;
   return counter ? *counter : 0;
@@ -106,6 +108,15 @@ ScriptRunner::Look ScriptRunner::look(bool wait) {
           scriptError(item, "the program waits for a key while \"frames " +
                                 std::to_string(item.count) +
                                 "\" is pending (no computed frame can end this wait)");
+        }
+        if (framesNow() != framesAtLastTest_) {
+          framesAtLastTest_ = framesNow();
+          testsWithoutFrame_ = 0;
+        }
+        // Far more tests than a movie buffer's worth of pairs can make without a frame.
+        if (++testsWithoutFrame_ > maxTestsWithoutFrame) {
+          scriptError(item, "the program computes no frames while \"frames " +
+                                std::to_string(item.count) + "\" is pending");
         }
         return Look::waitingForFrames;
       case ScriptItem::Kind::key: {

@@ -21,7 +21,9 @@ class ScriptRunner {
   };
   // One keyboard look with an empty buffer: output items run at once, then a key item delivers
   // one key, a `frames` item not yet reached ends the look. wait = true and a pending `frames`
-  // item is a script error: a message naming the line on stderr, then ProgramEnd{2}.
+  // item is a script error: a message naming the line on stderr, then ProgramEnd{2}. So is a
+  // program that goes on testing the keyboard without computing frames (a movie that restarts
+  // without running any) while a `frames` item is pending: that item could never end.
   Look look(bool wait);
   // The program took a character out of the buffer (a key item is done at its last one).
   void keyConsumed();
@@ -45,6 +47,9 @@ class ScriptRunner {
   int charsInFlight_ = 0;   // characters delivered that the program has not read yet
   uint32_t frameMark_ = 0;  // the frame counter when the item before the current one was done
   bool finished_ = false;
+  // Key tests in a row, while a `frames` item is pending, that found no new frame computed.
+  uint32_t framesAtLastTest_ = 0;
+  uint32_t testsWithoutFrame_ = 0;
 };
 
 }  // namespace vx
