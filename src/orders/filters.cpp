@@ -246,6 +246,71 @@ void averagingLinear(PlanePtr plane, int first, int count) {
   if constexpr (Bound != 0) run.finish(count);
 }
 
+// The sums of one four-neighbour row's interior x = a .. a+n-1 ahead of its chain, scaled as in
+// runChain: every neighbour but the left one, or, with `above` false, also without the one above
+// (for the lower row of a pair, which takes it from the upper row's chain). Only reads the plane.
+template <uint16_t Bound, int Shift, int K>
+void prepareRow(uint32_t* pre, const Rows& r, int a, int n, const uint8_t* rnd, bool above) {
+  constexpr int bias = K * (1 << Shift);
+  constexpr int scale = 24 - Shift;
+  forChunks(
+      n,
+      [&](int i) {
+#if defined(__SSE2__)
+        const int x = a + i;
+        Wide s = sumOf(r.down + x, r.mid + x + 1);
+        if (above) s = s + sumOf(r.up + x);
+        if constexpr (Bound != 0) s = s + widen(load16(rnd + i));
+        const __m128i b16 = _mm_set1_epi16(static_cast<int16_t>(bias));
+        storeScaled(pre + i, {_mm_add_epi16(s.lo, b16), _mm_add_epi16(s.hi, b16)}, scale);
+#else
+        (void)i;
+#endif
+      },
+      [&](int i) {
+        const int x = a + i;
+        int s = r.down[x] + r.mid[x + 1] + bias + (above ? r.up[x] : 0);
+        if constexpr (Bound != 0) s += rnd[i];
+        pre[i] = static_cast<uint32_t>(s) << scale;
+      });
+}
+
+// Rows y and y+1 of a window clear of columns 0 and 319, as two chains run side by side, the
+// lower one a pixel behind: its pixel j takes the upper row's new value at j from the upper
+// chain (the top byte of a chain value shifted by Shift, with the bits below the pixel
+// masked off, is that pixel scaled for the lower chain). Both rows' sums are made before either
+// chain writes, so every not-yet-visited neighbour is read as it was.
+template <uint16_t Bound, int Shift, int K>
+void averagingRowPair(PlanePtr plane, int y, int a, int n, const uint8_t* draws) {
+  constexpr int scale = 24 - Shift;
+  constexpr uint32_t mask = 0xFFu << scale;
+  alignas(16) uint32_t pre0[width + rowSlack], pre1[width + rowSlack];
+  const Rows r0 = rowsAround(plane, y, 1), r1 = rowsAround(plane, y + 1, 1);
+  prepareRow<Bound, Shift, K>(pre0, r0, a, n, draws, true);
+  prepareRow<Bound, Shift, K>(pre1, r1, a, n, draws + n, false);
+  uint8_t* out0 = r0.mid + a;
+  uint8_t* out1 = r1.mid + a;
+  uint32_t a0 = static_cast<uint32_t>(out0[-1]) << 24;
+  uint32_t a1 = static_cast<uint32_t>(out1[-1]) << 24;
+  uint32_t s0 = a0 >> Shift;
+  uint32_t nPrev = 0;  // the upper row's new value at j, scaled
+  // Step 0: the upper chain alone.
+  a0 = pre0[0] + s0;
+  out0[0] = static_cast<uint8_t>(a0 >> 24);
+  s0 = a0 >> Shift;
+  nPrev = s0 & mask;
+  for (int i = 1; i < n; ++i) {
+    a0 = pre0[i] + s0;
+    out0[i] = static_cast<uint8_t>(a0 >> 24);
+    s0 = a0 >> Shift;
+    a1 = pre1[i - 1] + nPrev + (a1 >> Shift);
+    out1[i - 1] = static_cast<uint8_t>(a1 >> 24);
+    nPrev = s0 & mask;
+  }
+  a1 = pre1[n - 1] + nPrev + (a1 >> Shift);
+  out1[n - 1] = static_cast<uint8_t>(a1 >> 24);
+}
+
 // new = (neighbours + random(Bound)) div 2^Shift + K, with Bound 0 for no draw.
 template <Ring ring, uint16_t Bound, int Shift, int K>
 void averagingPass(PlanePtr plane) {
@@ -272,7 +337,19 @@ void averagingPass(PlanePtr plane) {
       }
     }
   };
-  for (int y = w.yStart; y <= w.yEnd; ++y) {
+  // Clear of the first and last column, no neighbour wraps onto another row: rows go in pairs.
+  // (The eight-neighbour ring takes three values from the upper chain per pixel; measured no faster
+  // in pairs.)
+  const bool pairs = x0 >= 1 && x1 <= width - 2;
+  int y = w.yStart;
+  if constexpr (ring == Ring::four) {
+    for (; pairs && y + 1 <= w.yEnd; y += 2) {
+      const int rowIndex = y - w.yStart;
+      produceUpTo((rowIndex + 2) * n);
+      averagingRowPair<Bound, Shift, K>(plane, y, x0, n, windowDraws + rowIndex * n);
+    }
+  }
+  for (; y <= w.yEnd; ++y) {
     const int rowIndex = y - w.yStart;
     produceUpTo((rowIndex + 1) * n);
     const uint8_t* draws = windowDraws + rowIndex * n;
@@ -731,13 +808,16 @@ inline uint32_t selectIfEqual(uint32_t a, uint32_t b, uint32_t ifEqual, uint32_t
 }
 
 // v = (sum div 8) ^ 15, inverted where the old SE neighbour equals it. With the seven other
-// neighbours summed ahead, the chain is: q = (sum7 + left) >> 3; left = q == SE ^ 15 ? SE ^ 255 :
-// q ^ 15, the select without a branch.
+// neighbours summed ahead, and the SE neighbour's key (SE ^ 15) and inverted value (SE ^ 255)
+// made ahead too, the chain is: q = (sum7 + left) >> 3; left = q == key ? inverted : q ^ 15,
+// the select without a branch. Each block of 16 is unrolled, so a pixel costs about eight
+// instructions around the chain's four dependent ones.
 void destructionLinear(PlanePtr plane, int first, int count) {
   struct Block {
     alignas(16) uint16_t sum7[16];
+    alignas(16) uint32_t inverted[16];
+    alignas(16) uint8_t key[16];
     alignas(16) uint8_t old[16];
-    alignas(16) uint8_t se[16];
   } blocks[2];
   auto prepare = [&](int k) {
     Block& b = blocks[k & 1];
@@ -745,11 +825,25 @@ void destructionLinear(PlanePtr plane, int first, int count) {
     sumSevenLinear(plane, p0, b.sum7, b.old);
 #if defined(__SSE2__)
     if (p0 + 15 + width + 1 < planeSize) {
-      store16(b.se, load16(plane + p0 + width + 1));
+      const __m128i se = load16(plane + p0 + width + 1);
+      store16(b.key, _mm_xor_si128(se, _mm_set1_epi8(15)));
+      const Wide inv = widen(_mm_xor_si128(se, _mm_set1_epi8(-1)));
+      const __m128i zero = _mm_setzero_si128();
+      auto put = [&](int i, __m128i v) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(b.inverted + i), v);
+      };
+      put(0, _mm_unpacklo_epi16(inv.lo, zero));
+      put(4, _mm_unpackhi_epi16(inv.lo, zero));
+      put(8, _mm_unpacklo_epi16(inv.hi, zero));
+      put(12, _mm_unpackhi_epi16(inv.hi, zero));
       return;
     }
 #endif
-    for (int i = 0; i < 16; ++i) b.se[i] = static_cast<uint8_t>(at(plane, p0 + i + width + 1));
+    for (int i = 0; i < 16; ++i) {
+      const uint32_t se = static_cast<uint32_t>(at(plane, p0 + i + width + 1));
+      b.key[i] = static_cast<uint8_t>(se ^ 15u);
+      b.inverted[i] = se ^ 255u;
+    }
   };
   const int blockCount = count / 16;
   uint32_t left = static_cast<uint32_t>(at(plane, first - 1));
@@ -758,10 +852,14 @@ void destructionLinear(PlanePtr plane, int first, int count) {
     if (k + 1 < blockCount) prepare(k + 1);
     const Block& b = blocks[k & 1];
     uint8_t* out = plane + first + 16 * k;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 16
+#elif defined(__clang__)
+#pragma clang loop unroll(full)
+#endif
     for (int i = 0; i < 16; ++i) {
       const uint32_t q = (b.sum7[i] + left) >> 3;
-      const uint32_t key = b.se[i] ^ 15u, inverted = b.se[i] ^ 255u;
-      left = selectIfEqual(q, key, inverted, q ^ 15u);
+      left = selectIfEqual(q, b.key[i], b.inverted[i], q ^ 15u);
       out[i] = static_cast<uint8_t>(left);
     }
   }
