@@ -10,7 +10,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/utf8.h"
 
 namespace {
 
@@ -228,32 +231,6 @@ uint32_t readLe32(const std::vector<uint8_t>& data, size_t at) {
          static_cast<uint32_t>(data[at + 2]) << 16 | static_cast<uint32_t>(data[at + 3]) << 24;
 }
 
-// Decodes one UTF-8 sequence at data[at]; advances at. Returns false on a malformed byte.
-bool decodeUtf8(const std::vector<uint8_t>& data, size_t end, size_t& at, uint32_t& codePoint) {
-  const uint8_t lead = data[at];
-  int extra = 0;
-  if (lead < 0x80) {
-    codePoint = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    codePoint = lead & 0x1Fu;
-    extra = 1;
-  } else if ((lead & 0xF0) == 0xE0) {
-    codePoint = lead & 0x0Fu;
-    extra = 2;
-  } else if ((lead & 0xF8) == 0xF0) {
-    codePoint = lead & 0x07u;
-    extra = 3;
-  } else {
-    return false;
-  }
-  ++at;
-  for (int i = 0; i < extra; ++i, ++at) {
-    if (at >= end || (data[at] & 0xC0) != 0x80) return false;
-    codePoint = codePoint << 6 | (data[at] & 0x3Fu);
-  }
-  return true;
-}
-
 // The glyphs must be 8 x 16; other sizes are refused with a message.
 bool readGlyphs(const std::vector<uint8_t>& data, size_t offset, size_t count, size_t charSize,
                 int height, int width, Font& font, std::string& error) {
@@ -341,7 +318,8 @@ bool parsePsf2(const std::vector<uint8_t>& data, Font& font, std::string& error)
         continue;
       }
       uint32_t codePoint = 0;
-      if (!decodeUtf8(data, data.size(), at, codePoint)) {
+      const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+      if (!vx::decodeUtf8At(bytes, at, codePoint)) {
         error = "the Unicode table has a malformed UTF-8 sequence";
         return false;
       }

@@ -19,6 +19,7 @@
 #include "platform/mouse.h"
 #include "platform/screen.h"
 #include "platform/script_runner.h"
+#include "platform/utf8.h"
 #include "platform/window_backend.h"
 
 namespace vx {
@@ -118,33 +119,6 @@ int scaleFittingDesktop(AspectMode aspect) {
   const int byWidth = usable.w * 9 / 10 / w;
   const int byHeight = usable.h * 9 / 10 / h;
   return std::max(1, std::min(byWidth, byHeight));
-}
-
-int decodeUtf8(const char* text, size_t& at, uint32_t& codePoint) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  int extra = 0;
-  if (lead < 0x80) {
-    codePoint = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    codePoint = lead & 0x1Fu;
-    extra = 1;
-  } else if ((lead & 0xF0) == 0xE0) {
-    codePoint = lead & 0x0Fu;
-    extra = 2;
-  } else if ((lead & 0xF8) == 0xF0) {
-    codePoint = lead & 0x07u;
-    extra = 3;
-  } else {
-    ++at;
-    return 0;
-  }
-  ++at;
-  for (int i = 0; i < extra; ++i, ++at) {
-    const auto next = static_cast<unsigned char>(text[at]);
-    if ((next & 0xC0) != 0x80) return 0;
-    codePoint = codePoint << 6 | (next & 0x3Fu);
-  }
-  return 1;
 }
 
 // Extended keys that need no modifier: the scan code a PC keyboard gives.
@@ -632,10 +606,11 @@ class WindowBackend final : public Backend {
     if (!takesProgramInput()) return;
     const SDL_Keymod mod = SDL_GetModState();
     if ((mod & KMOD_LALT) && !(mod & KMOD_CTRL)) return;
+    const std::string_view input(text);
     size_t at = 0;
-    while (text[at] != '\0') {
+    while (at < input.size()) {
       uint32_t codePoint = 0;
-      if (!decodeUtf8(text, at, codePoint)) continue;
+      if (!decodeUtf8At(input, at, codePoint)) continue;
       if (codePoint < 0x20 || codePoint == 0x7F) continue;  // keys give control codes above
       const uint8_t character = unicodeToCp437(codePoint);
       if (character != 0) pushKey(character);
