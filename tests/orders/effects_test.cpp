@@ -291,6 +291,30 @@ TEST_F(EffectsTest, DrawsAheadMatchTheGenerator) {
   }
 }
 
+// A state whose high half times the bound comes within the bound of 2^16: whether the draw
+// carries depends on the low half. Each such state is placed at every position of a group.
+TEST_F(EffectsTest, DrawsAheadCarryFromTheLowHalf) {
+  struct Case {
+    uint16_t bound;
+    uint32_t state;
+  };
+  const Case cases[] = {{5, 0x3333FFFFu},  {5, 0x33330000u}, {10, 0x1999FFFFu},
+                        {10, 0x19990000u}, {3, 0x5555AAABu}, {3, 0x55550000u}};
+  for (const Case& c : cases) {
+    for (int position = 0; position < 8; ++position) {
+      uint32_t start = c.state;
+      for (int k = 0; k <= position; ++k) start = stateBefore(start);
+      state.randomState = start;
+      uint8_t ahead[24];
+      drawRandomAhead(ahead, 16, c.bound);
+      state.randomState = start;
+      for (int i = 0; i < 16; ++i) {
+        ASSERT_EQ(ahead[i], random(c.bound)) << c.bound << " " << std::hex << c.state << " " << i;
+      }
+    }
+  }
+}
+
 // ---- fast forms against the plain forms ---------------------------------------------------------
 
 struct EffectPair {
