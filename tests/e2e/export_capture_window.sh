@@ -5,6 +5,8 @@
 # Exits 77 (skipped) when Xvfb or xdotool is not installed. The checker export_check is taken
 # from beside the program.
 set -u
+# shellcheck source=lib/xvfb.bash
+source "$(dirname "$0")/lib/xvfb.bash"
 
 program=${1:?usage: export_capture_window.sh VORTANEX [PNG_CHECK]}
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
@@ -34,19 +36,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-  echo "FAILED: Xvfb did not start"
-  cat "$work/xvfb.log"
-  exit 1
-fi
-export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
+start_xvfb "$work"
+export DISPLAY=$xvfb_display
 
 # The big window of Increasing Plasma for a minute at most; the test ends the run itself.
 printf 'key PgUp\nframes 4000\n' >"$work/script.txt"

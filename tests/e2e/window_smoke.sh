@@ -5,6 +5,8 @@
 # Exits 77 (skipped) when Xvfb is not installed. Without PNG_CHECK, the checker next to the
 # program is used, or built from tests/e2e/png_check.cpp.
 set -u
+# shellcheck source=lib/xvfb.bash
+source "$(dirname "$0")/lib/xvfb.bash"
 
 program=${1:?usage: window_smoke.sh VORTANEX [PNG_CHECK]}
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
@@ -36,20 +38,8 @@ if [ ! -x "$checker" ]; then
   fi
 fi
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-  echo "FAILED: Xvfb did not start"
-  cat "$work/xvfb.log"
-  exit 1
-fi
-display=:$(tr -d '[:space:]' <"$work/display")
+start_xvfb "$work"
+display=$xvfb_display
 
 cat >"$work/script.txt" <<'EOF'
 frames 5

@@ -1,0 +1,20 @@
+# xvfb.bash -- sourced by the window tests: starts Xvfb on a free display.
+#   start_xvfb WORKDIR   sets xvfb_pid and xvfb_display (":N"); exits 1 when Xvfb does not start.
+
+start_xvfb() {
+  local work=$1
+  # Xvfb picks a free display itself and writes its number to fd 3.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -s "$work/display" ]; then
+    echo "FAILED: Xvfb did not start"
+    cat "$work/xvfb.log"
+    exit 1
+  fi
+  xvfb_display=:$(tr -d '[:space:]' <"$work/display")
+}
