@@ -83,45 +83,51 @@ bool isBlankCell(const Cell& cell) {
 constexpr int cellWidth = 9;
 constexpr int cellHeight = 16;
 
-void putPixel(RgbImage& image, int x, int y, const uint8_t* rgb) {
-  const size_t at = (static_cast<size_t>(y) * image.width + x) * 3;
-  image.rgb[at] = rgb[0];
-  image.rgb[at + 1] = rgb[1];
-  image.rgb[at + 2] = rgb[2];
+using Rgb = std::array<uint8_t, 3>;
+
+// Nine pixels of one glyph row, bit 8 the leftmost, in two colours.
+uint8_t* putGlyphRow(uint8_t* out, unsigned bits9, const Rgb& on, const Rgb& off) {
+  for (int gx = 8; gx >= 0; --gx) {
+    const Rgb& c = (bits9 >> gx) & 1u ? on : off;
+    out[0] = c[0];
+    out[1] = c[1];
+    out[2] = c[2];
+    out += 3;
+  }
+  return out;
 }
 
 RgbImage renderText(bool blinkOn, bool cursorOn) {
   const Machine& m = machine();
-  std::array<std::array<uint8_t, 3>, 16> colours{};
+  std::array<Rgb, 16> colours{};
   const uint8_t* defaults = vgaDefaultPalette();
   for (int c = 0; c < 16; ++c) {
     for (int k = 0; k < 3; ++k) colours[c][k] = dacTo8Bit(defaults[c * 3 + k]);
   }
   RgbImage image{textColumns * cellWidth, textRows * cellHeight, {}};
   image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+  const size_t rowStride = static_cast<size_t>(image.width) * 3;
   for (int row = 0; row < textRows; ++row) {
     for (int column = 0; column < textColumns; ++column) {
       const Cell& cell = m.cells[row * textColumns + column];
-      const uint8_t* bg = colours[(cell.attribute >> 4) & 7].data();
+      const Rgb& bg = colours[(cell.attribute >> 4) & 7];
+      const Rgb& ink = colours[cell.attribute & 0x0F];
       const bool hidden = (cell.attribute & 0x80) && !blinkOn;
-      const uint8_t* fg = hidden ? bg : colours[cell.attribute & 0x0F].data();
+      const Rgb& fg = hidden ? bg : ink;
       const bool withCursor = cursorOn && column + 1 == m.cursorColumn && row + 1 == m.cursorRow;
       const auto& glyph = fontGlyphs[cell.character];
       const bool lineDrawing = cell.character >= 0xC0 && cell.character <= 0xDF;
+      uint8_t* cellStart = image.rgb.data() + static_cast<size_t>(row) * cellHeight * rowStride +
+                           static_cast<size_t>(column) * cellWidth * 3;
       for (int gy = 0; gy < cellHeight; ++gy) {
-        uint8_t bits = glyph[gy];
-        if (withCursor && gy >= 14) bits = 0xFF;
-        for (int gx = 0; gx < cellWidth; ++gx) {
-          bool on = false;
-          if (gx < 8) {
-            on = (bits >> (7 - gx)) & 1;
-          } else {
-            on = (withCursor && gy >= 14) || (lineDrawing && (bits & 1));
-          }
-          const uint8_t* colour =
-              on ? (withCursor && gy >= 14 ? colours[cell.attribute & 0x0F].data() : fg) : bg;
-          putPixel(image, column * cellWidth + gx, row * cellHeight + gy, colour);
+        uint8_t* out = cellStart + gy * rowStride;
+        if (withCursor && gy >= 14) {
+          putGlyphRow(out, 0x1FF, ink, bg);  // the typing cursor, never hidden by blink
+          continue;
         }
+        const unsigned bits = glyph[gy];
+        const unsigned ninth = lineDrawing ? (bits & 1u) : 0u;
+        putGlyphRow(out, bits << 1 | ninth, fg, bg);
       }
     }
   }
@@ -130,11 +136,19 @@ RgbImage renderText(bool blinkOn, bool cursorOn) {
 
 RgbImage renderGraphics() {
   const Machine& m = machine();
+  std::array<Rgb, 256> colours{};
+  for (int c = 0; c < 256; ++c) {
+    for (int k = 0; k < 3; ++k) colours[c][k] = dacTo8Bit(m.dac[c * 3 + k]);
+  }
   RgbImage image{320, 200, {}};
   image.rgb.resize(320 * 200 * 3);
-  for (size_t i = 0; i < m.frameBuffer.size(); ++i) {
-    const size_t entry = m.frameBuffer[i] * 3u;
-    for (size_t k = 0; k < 3; ++k) image.rgb[i * 3 + k] = dacTo8Bit(m.dac[entry + k]);
+  uint8_t* out = image.rgb.data();
+  for (const uint8_t index : m.frameBuffer) {
+    const Rgb& c = colours[index];
+    out[0] = c[0];
+    out[1] = c[1];
+    out[2] = c[2];
+    out += 3;
   }
   return image;
 }

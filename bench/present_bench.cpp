@@ -1,0 +1,52 @@
+// present_bench.cpp -- the window's per-frame cost before the GPU: turning the emulated screen
+// into pixels (the DAC lookup of mode 13h, the glyphs of the text screen), next to a 64000-byte
+// memcpy measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/screen.h"
+#include "platform/vga.h"
+
+namespace vx {
+namespace {
+
+void BM_Memcpy64000(benchmark::State& s) {
+  std::vector<uint8_t> from(64000, 7), to(64000);
+  for (auto _ : s) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Memcpy64000);
+
+void BM_RenderGraphicsScreen(benchmark::State& s) {
+  resetMachine();
+  setMode13h();
+  for (int i = 0; i < 64000; ++i) machine().frameBuffer[i] = static_cast<uint8_t>(i * 7);
+  for (auto _ : s) {
+    RgbImage image = renderScreen();
+    benchmark::DoNotOptimize(image.rgb.data());
+  }
+}
+BENCHMARK(BM_RenderGraphicsScreen);
+
+void BM_RenderTextScreen(benchmark::State& s) {
+  resetMachine();
+  textMode80x25();
+  for (int i = 0; i < 80 * 25; ++i) writeChar(static_cast<char>('A' + i % 26));
+  for (auto _ : s) {
+    RgbImage image = renderScreen();
+    benchmark::DoNotOptimize(image.rgb.data());
+  }
+}
+BENCHMARK(BM_RenderTextScreen);
+
+}  // namespace
+}  // namespace vx
+
+BENCHMARK_MAIN();
