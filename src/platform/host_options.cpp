@@ -2,6 +2,7 @@
 #include "platform/host_options.h"
 
 #include <charconv>
+#include <optional>
 
 namespace vx {
 
@@ -11,6 +12,13 @@ bool parseInt(const std::string& text, long long low, long long high, long long&
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc{} && ptr == end && value >= low && value <= high;
+}
+
+std::optional<AspectMode> aspectFromName(const std::string& name) {
+  if (name == "4:3") return AspectMode::fourThree;
+  if (name == "square") return AspectMode::square;
+  if (name == "stretch") return AspectMode::stretch;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -67,23 +75,14 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
       o.scale = static_cast<int>(number);
     } else if (name == "--aspect") {
       o.aspectGiven = true;
-      // "--aspect" alone keeps the 4:3 picture of a real screen.
-      if (hasValue ||
-          (i + 1 < argv.size() && argv[i + 1].rfind("--", 0) != 0 &&
-           (argv[i + 1] == "4:3" || argv[i + 1] == "square" || argv[i + 1] == "stretch"))) {
-        needValue();
-        if (value == "4:3") {
-          o.aspect = AspectMode::fourThree;
-        } else if (value == "square") {
-          o.aspect = AspectMode::square;
-        } else if (value == "stretch") {
-          o.aspect = AspectMode::stretch;
-        } else {
-          return fail("vortanex: bad value for --aspect: '" + value + "' (4:3, square, stretch)");
-        }
-      } else {
-        o.aspect = AspectMode::fourThree;
+      // "--aspect" alone keeps the 4:3 picture of a real screen; a mode name may follow it.
+      if (!hasValue && i + 1 < argv.size() && aspectFromName(argv[i + 1])) value = argv[++i];
+      const std::optional<AspectMode> mode =
+          value.empty() && !hasValue ? std::optional(AspectMode::fourThree) : aspectFromName(value);
+      if (!mode) {
+        return fail("vortanex: bad value for --aspect: '" + value + "' (4:3, square, stretch)");
       }
+      o.aspect = *mode;
     } else if (name == "--heap-bytes") {
       if (!needValue() || !parseInt(value, 0, 1LL << 32, number)) {
         return fail("vortanex: bad value for --heap-bytes: '" + value + "'");
