@@ -659,6 +659,197 @@ struct CircuitBoard2Rule {
   }
 };
 
+#if defined(__SSE2__)
+// ---- the two circuit boards as bit masks
+// ---------------------------------------------------------
+//
+// The same two candidates per pixel, but the chain runs on bit masks: with c0 and c1 the branch a
+// pixel takes after a left neighbour of branch 0 or 1, b = c0 ^ ((c0 ^ c1) & b_left) is an affine
+// map over single bits, and 64 of them compose in six shift steps (a prefix scan), so what is left
+// from pixel to pixel is nothing but the SIMD preparation. A run of pixels whose neighbours are all
+// fixed linear offsets (a window of whole rows, or the interior of one row of a narrower window)
+// goes through in groups of 64: the next group is prepared, the current one's masks scanned and
+// its new values stored, in that order, so that the preparation still reads the current group's
+// old values and every row above is final (it ends at least 256 bytes before the group).
+
+// Sixteen pixels from `mid` split into 16-bit lanes: even holds pixels 0, 2, .., 14, odd 1, .., 15.
+struct EvenOdd {
+  __m128i even, odd;
+};
+inline __m128i evens(__m128i v) {
+  return _mm_and_si128(v, _mm_set1_epi16(0xFF));
+}
+inline __m128i odds(__m128i v) {
+  return _mm_srli_epi16(v, 8);
+}
+
+// The sums of the seven neighbours other than the left one; the loads two bytes to either side
+// give each lane its horizontal neighbours without shuffles.
+inline EvenOdd sumsOfSeven(const uint8_t* up, const uint8_t* mid, const uint8_t* down) {
+  const __m128i u = load16(up), d = load16(down);
+  const __m128i ve = _mm_add_epi16(evens(u), evens(d));
+  const __m128i vo = _mm_add_epi16(odds(u), odds(d));
+  const __m128i left = _mm_add_epi16(odds(load16(up - 2)), odds(load16(down - 2)));
+  const __m128i right = _mm_add_epi16(evens(load16(up + 2)), evens(load16(down + 2)));
+  const __m128i column = _mm_add_epi16(ve, vo);
+  return {_mm_add_epi16(_mm_add_epi16(column, left), odds(load16(mid))),
+          _mm_add_epi16(_mm_add_epi16(column, right), evens(load16(mid + 2)))};
+}
+
+// Lane masks (0 or -1) back in pixel order, one bit per pixel.
+inline uint32_t maskBits(__m128i even, __m128i odd) {
+  return static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_srli_epi16(even, 8), _mm_slli_epi16(odd, 8))));
+}
+
+// Sixteen mask bits as bytes 0 or 0xFF.
+inline __m128i bitsToBytes(uint32_t bits) {
+  __m128i x = _mm_cvtsi32_si128(static_cast<int>(bits));
+  x = _mm_unpacklo_epi8(x, x);
+  x = _mm_unpacklo_epi16(x, x);
+  x = _mm_unpacklo_epi32(x, x);
+  const __m128i select = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+  return _mm_cmpeq_epi8(_mm_and_si128(x, select), select);
+}
+
+struct BranchBits {
+  uint32_t c0, c1;
+};
+
+// Branch 1 (-1) when the eight sum to 1024 or more, that is when the left value exceeds 1023 - s7.
+struct CircuitBoardBits {
+  static BranchBits decide(EvenOdd s7, __m128i left, __m128i) {
+    const __m128i limit = _mm_set1_epi16(1023);
+    const __m128i te = _mm_sub_epi16(limit, s7.even), to = _mm_sub_epi16(limit, s7.odd);
+    const __m128i one = _mm_set1_epi8(1);
+    auto bits = [&](__m128i candidate) {
+      return maskBits(_mm_cmpgt_epi16(evens(candidate), te), _mm_cmpgt_epi16(odds(candidate), to));
+    };
+    return {bits(_mm_add_epi8(left, one)), bits(_mm_sub_epi8(left, one))};
+  }
+  // old + 1, or old - 1 where the branch byte is -1
+  static __m128i apply(__m128i old, __m128i branch) {
+    return _mm_add_epi8(_mm_add_epi8(old, _mm_set1_epi8(1)), _mm_add_epi8(branch, branch));
+  }
+};
+
+// With d = s - 381, a non-zero pixel drops when |d| > 127 and a zero one rises when |d| < 127:
+// branch 1 is (|d| > 127, or > 126 for a zero pixel) inverted for a zero pixel.
+struct CircuitBoard2Bits {
+  static BranchBits decide(EvenOdd s7, __m128i left, __m128i self) {
+    const __m128i centre = _mm_set1_epi16(381);
+    const __m128i be = _mm_sub_epi16(s7.even, centre), bo = _mm_sub_epi16(s7.odd, centre);
+    const __m128i zero = _mm_cmpeq_epi8(self, _mm_setzero_si128());
+    const __m128i limit = _mm_add_epi8(_mm_set1_epi8(127), zero);
+    const __m128i le = evens(limit), lo = odds(limit);
+    const uint32_t zeroBits = static_cast<uint32_t>(_mm_movemask_epi8(zero));
+    auto bits = [&](__m128i candidate) {
+      const __m128i de = _mm_add_epi16(be, evens(candidate));
+      const __m128i dO = _mm_add_epi16(bo, odds(candidate));
+      const __m128i ae = _mm_max_epi16(de, _mm_sub_epi16(_mm_setzero_si128(), de));
+      const __m128i ao = _mm_max_epi16(dO, _mm_sub_epi16(_mm_setzero_si128(), dO));
+      return maskBits(_mm_cmpgt_epi16(ae, le), _mm_cmpgt_epi16(ao, lo)) ^ zeroBits;
+    };
+    // the left value less one, or 2 where it was 0
+    const __m128i leftZero = _mm_cmpeq_epi8(left, _mm_setzero_si128());
+    const __m128i lowered = _mm_or_si128(_mm_subs_epu8(left, _mm_set1_epi8(1)),
+                                         _mm_and_si128(leftZero, _mm_set1_epi8(2)));
+    return {bits(left), bits(lowered)};
+  }
+  // old - 1 where the branch byte is -1 (0 becoming 255 + 3 = 2), else old
+  static __m128i apply(__m128i old, __m128i branch) {
+    const __m128i zero = _mm_cmpeq_epi8(old, _mm_setzero_si128());
+    const __m128i raise = _mm_and_si128(_mm_and_si128(zero, branch), _mm_set1_epi8(3));
+    return _mm_add_epi8(_mm_add_epi8(old, branch), raise);
+  }
+};
+
+// The branches of 64 pixels from the masks of both candidates and the branch left of them.
+inline uint64_t scanBranches(uint64_t c0, uint64_t c1, uint64_t& carry) {
+  uint64_t c = c0, fixed = ~(c0 ^ c1);  // fixed: the branch does not depend on the left one
+  for (int k = 1; k < 64; k <<= 1) {
+    c ^= (c << k) & ~fixed;
+    fixed |= fixed << k;
+  }
+  const uint64_t b = c ^ (~fixed & (0 - carry));
+  carry = b >> 63;
+  return b;
+}
+
+// The n pixels from `start`, each the left neighbour of the next; the first takes the plain rule.
+template <class Rule, class Bits>
+void boardRun(PlanePtr plane, int start, int n) {
+  auto block = [&](int p) {
+    alignas(16) uint8_t halo[3][32];
+    const uint8_t* mid = plane + p;
+    if (p - width - 2 < 0 || p + width + 18 > planeSize) {  // near the ends: 0 outside the plane
+      for (int r = 0; r < 3; ++r) {
+        for (int i = 0; i < 20; ++i)
+          halo[r][i] = static_cast<uint8_t>(at(plane, p + (r - 1) * width - 2 + i));
+      }
+      mid = halo[1] + 2;
+      return Bits::decide(sumsOfSeven(halo[0] + 2, mid, halo[2] + 2), load16(mid - 1), load16(mid));
+    }
+    return Bits::decide(sumsOfSeven(mid - width, mid, mid + width), load16(mid - 1), load16(mid));
+  };
+  uint64_t c0[2] = {}, c1[2] = {};
+  auto prepare = [&](int g) {
+    uint64_t m0 = 0, m1 = 0;
+    for (int j = 0; j < 4 && 64 * g + 16 * j < n; ++j) {
+      const BranchBits b = block(start + 64 * g + 16 * j);
+      m0 |= static_cast<uint64_t>(b.c0) << (16 * j);
+      m1 |= static_cast<uint64_t>(b.c1) << (16 * j);
+    }
+    c0[g & 1] = m0;
+    c1[g & 1] = m1;
+  };
+  auto store = [&](int g, uint64_t branches) {
+    for (int j = 0; j < 4; ++j) {
+      const int offset = 64 * g + 16 * j;
+      if (offset >= n) break;
+      uint8_t* out = plane + start + offset;
+      const __m128i branch = bitsToBytes(static_cast<uint32_t>(branches >> (16 * j)) & 0xFFFFu);
+      if (offset + 16 <= n) {
+        store16(out, Bits::apply(load16(out), branch));
+      } else {
+        alignas(16) uint8_t tail[16] = {};
+        const auto count = static_cast<size_t>(n - offset);
+        std::memcpy(tail, out, count);
+        store16(tail, Bits::apply(load16(tail), branch));
+        std::memcpy(out, tail, count);
+      }
+    }
+  };
+  const uint8_t first = Rule::pixel(plane, start);
+  const uint64_t firstBranch = Rule::branchOf(plane[start], first) & 1u;
+  const int groups = (n + 63) / 64;
+  prepare(0);
+  c0[0] = (c0[0] & ~uint64_t{1}) | firstBranch;
+  c1[0] = (c1[0] & ~uint64_t{1}) | firstBranch;
+  uint64_t carry = 0;
+  for (int g = 0; g < groups; ++g) {
+    if (g + 1 < groups) prepare(g + 1);
+    store(g, scanBranches(c0[g & 1], c1[g & 1], carry));
+  }
+}
+
+template <class Rule, class Bits>
+void boardBitsPass(PlanePtr plane) {
+  const WorkWindow w = state.workWindow;
+  if (windowIsEmpty(w)) return;
+  if (w.xStart == 0 && w.xEnd == width - 1) {
+    boardRun<Rule, Bits>(plane, w.yStart * width, (w.yEnd - w.yStart + 1) * width);
+    return;
+  }
+  for (int y = w.yStart; y <= w.yEnd; ++y) {
+    const int base = y * width;
+    splitRow(
+        w.xStart, w.xEnd, 1, [&](int x) { plane[base + x] = Rule::pixel(plane, base + x); },
+        [&](int a, int b) { boardRun<Rule, Bits>(plane, base + a, b - a + 1); });
+  }
+}
+#endif
+
 // ---- interferences: new = old + sign * (columnFactor * x + rowTerm) ----------------------------
 
 struct Coefficients {
@@ -790,10 +981,18 @@ void offsetPlasma(PlanePtr plane) {
 }
 
 void circuitBoard(PlanePtr plane) {
+#if defined(__SSE2__)
+  boardBitsPass<CircuitBoardRule, CircuitBoardBits>(plane);
+#else
   boardPass<CircuitBoardRule>(plane);
+#endif
 }
 void circuitBoard2(PlanePtr plane) {
+#if defined(__SSE2__)
+  boardBitsPass<CircuitBoard2Rule, CircuitBoard2Bits>(plane);
+#else
   boardPass<CircuitBoard2Rule>(plane);
+#endif
 }
 
 // a == b ? ifEqual : otherwise, as a conditional move: both outcomes are about as likely on a

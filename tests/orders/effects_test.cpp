@@ -393,10 +393,23 @@ const WorkWindow testWindows[] = {
     {200, 197, 201, 199},
     {7, 0, 7, 3},
     {1, 198, 318, 199},
+    // Runs of a row around whole groups of 64 and blocks of 16 (1, 16, 17, 63, 64, 65, 128, 129
+    // pixels), at the top and bottom of the plane and in the middle; whole rows in the middle.
+    {2, 100, 17, 101},
+    {2, 100, 18, 101},
+    {1, 0, 63, 2},
+    {1, 0, 64, 2},
+    {1, 0, 65, 2},
+    {254, 197, 318, 199},
+    {190, 196, 318, 199},
+    {189, 196, 317, 199},
+    {0, 50, 319, 52},
+    {0, 1, 319, 1},
 };
 
 // Kinds of plane: full-range noise, few values (equal neighbours, ties, board thresholds), and
-// all 255 or all 0 (the wraps).
+// all 255 or all 0 (the wraps), and values around 128, where most circuit-board pixels follow
+// their left neighbour's branch.
 void fillPlane(uint8_t* plane, int kind, std::mt19937& rng) {
   for (int i = 0; i < planeSize; ++i) {
     switch (kind) {
@@ -412,8 +425,11 @@ void fillPlane(uint8_t* plane, int kind, std::mt19937& rng) {
       case 3:
         plane[i] = static_cast<uint8_t>(rng() % 5 == 0 ? rng() % 90 : 0);
         break;
-      default:
+      case 4:
         plane[i] = static_cast<uint8_t>(60 + rng() % 9);
+        break;
+      default:
+        plane[i] = static_cast<uint8_t>(126 + rng() % 4);
         break;
     }
   }
@@ -424,7 +440,7 @@ const std::vector<std::vector<uint8_t>>& samplePlanes() {
   static const std::vector<std::vector<uint8_t>> planes = [] {
     std::mt19937 rng(2024);
     std::vector<std::vector<uint8_t>> result;
-    for (int kind = 0; kind < 5; ++kind) {
+    for (int kind = 0; kind < 6; ++kind) {
       result.emplace_back(planeSize);
       fillPlane(result.back().data(), kind, rng);
     }
