@@ -779,57 +779,94 @@ inline uint64_t scanBranches(uint64_t c0, uint64_t c1, uint64_t& carry) {
 // The n pixels from `start`, each the left neighbour of the next; the first takes the plain rule.
 template <class Rule, class Bits>
 void boardRun(PlanePtr plane, int start, int n) {
-  auto block = [&](int p) {
+  // One block of 16 from p; near the ends of the plane from a copy with 0 outside it.
+  auto block = [plane](int p) {
     alignas(16) uint8_t halo[3][32];
-    const uint8_t* mid = plane + p;
-    if (p - width - 2 < 0 || p + width + 18 > planeSize) {  // near the ends: 0 outside the plane
-      for (int r = 0; r < 3; ++r) {
-        for (int i = 0; i < 20; ++i)
-          halo[r][i] = static_cast<uint8_t>(at(plane, p + (r - 1) * width - 2 + i));
+    for (int r = 0; r < 3; ++r) {
+      for (int i = 0; i < 20; ++i) {
+        halo[r][i] = static_cast<uint8_t>(at(plane, p + (r - 1) * width - 2 + i));
       }
-      mid = halo[1] + 2;
-      return Bits::decide(sumsOfSeven(halo[0] + 2, mid, halo[2] + 2), load16(mid - 1), load16(mid));
     }
+    const uint8_t* mid = halo[1] + 2;
+    return Bits::decide(sumsOfSeven(halo[0] + 2, mid, halo[2] + 2), load16(mid - 1), load16(mid));
+  };
+  auto fastBlock = [plane](int p) {
+    const uint8_t* mid = plane + p;
     return Bits::decide(sumsOfSeven(mid - width, mid, mid + width), load16(mid - 1), load16(mid));
   };
-  uint64_t c0[2] = {}, c1[2] = {};
+  struct Masks {
+    uint64_t c0, c1;
+  };
   auto prepare = [&](int g) {
+    const int p0 = start + 64 * g;
     uint64_t m0 = 0, m1 = 0;
+    if (64 * g + 64 <= n && p0 - width - 2 >= 0 && p0 + 48 + width + 18 <= planeSize) {
+      for (int j = 0; j < 4; ++j) {
+        const BranchBits b = fastBlock(p0 + 16 * j);
+        m0 |= static_cast<uint64_t>(b.c0) << (16 * j);
+        m1 |= static_cast<uint64_t>(b.c1) << (16 * j);
+      }
+      return Masks{m0, m1};
+    }
     for (int j = 0; j < 4 && 64 * g + 16 * j < n; ++j) {
-      const BranchBits b = block(start + 64 * g + 16 * j);
+      const int p = p0 + 16 * j;
+      const bool inside = p - width - 2 >= 0 && p + width + 18 <= planeSize;
+      const BranchBits b = inside ? fastBlock(p) : block(p);
       m0 |= static_cast<uint64_t>(b.c0) << (16 * j);
       m1 |= static_cast<uint64_t>(b.c1) << (16 * j);
     }
-    c0[g & 1] = m0;
-    c1[g & 1] = m1;
+    return Masks{m0, m1};
   };
-  auto store = [&](int g, uint64_t branches) {
-    for (int j = 0; j < 4; ++j) {
-      const int offset = 64 * g + 16 * j;
-      if (offset >= n) break;
-      uint8_t* out = plane + start + offset;
-      const __m128i branch = bitsToBytes(static_cast<uint32_t>(branches >> (16 * j)) & 0xFFFFu);
-      if (offset + 16 <= n) {
-        store16(out, Bits::apply(load16(out), branch));
-      } else {
-        alignas(16) uint8_t tail[16] = {};
-        const auto count = static_cast<size_t>(n - offset);
-        std::memcpy(tail, out, count);
-        store16(tail, Bits::apply(load16(tail), branch));
-        std::memcpy(out, tail, count);
-      }
+  auto storeBlock = [&](int offset, uint32_t bits) {
+    uint8_t* out = plane + start + offset;
+    const __m128i branch = bitsToBytes(bits & 0xFFFFu);
+    if (offset + 16 <= n) {
+      store16(out, Bits::apply(load16(out), branch));
+      return;
     }
+    alignas(16) uint8_t tail[16] = {};
+    const auto count = static_cast<size_t>(n - offset);
+    std::memcpy(tail, out, count);
+    store16(tail, Bits::apply(load16(tail), branch));
+    std::memcpy(out, tail, count);
   };
   const uint8_t first = Rule::pixel(plane, start);
   const uint64_t firstBranch = Rule::branchOf(plane[start], first) & 1u;
   const int groups = (n + 63) / 64;
-  prepare(0);
-  c0[0] = (c0[0] & ~uint64_t{1}) | firstBranch;
-  c1[0] = (c1[0] & ~uint64_t{1}) | firstBranch;
-  uint64_t carry = 0;
+  Masks next = prepare(0);
+  next.c0 = (next.c0 & ~uint64_t{1}) | firstBranch;
+  next.c1 = (next.c1 & ~uint64_t{1}) | firstBranch;
+  uint64_t carry = 0, before = 0;  // before: the branches of the group before
   for (int g = 0; g < groups; ++g) {
-    if (g + 1 < groups) prepare(g + 1);
-    store(g, scanBranches(c0[g & 1], c1[g & 1], carry));
+    const Masks now = next;
+    if (g + 1 < groups) next = prepare(g + 1);
+    const uint64_t branches = scanBranches(now.c0, now.c1, carry);
+    const int full = std::min(4, (n - 64 * g) / 16);
+    for (int j = 0; j < full; ++j) {
+      uint8_t* out = plane + start + 64 * g + 16 * j;
+      const __m128i branch = bitsToBytes(static_cast<uint32_t>(branches >> (16 * j)) & 0xFFFFu);
+      store16(out, Bits::apply(load16(out), branch));
+    }
+    const int done = 64 * g + 16 * full;
+    if (g == groups - 1 && done < n) {
+      if (n < 16) {
+        storeBlock(done, static_cast<uint32_t>(branches >> (done - 64 * g)));
+      } else {
+        // The last 16 of the run, of which the first done - (n - 16) are already stored.
+        const int from = n - 16;
+        const int shift = from - 64 * g;
+        const uint32_t bits = static_cast<uint32_t>(
+            shift >= 0 ? branches >> shift : (before >> (64 + shift)) | (branches << -shift));
+        uint8_t* out = plane + start + from;
+        const __m128i lane = _mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+        const __m128i fresh =
+            _mm_cmpgt_epi8(lane, _mm_set1_epi8(static_cast<char>(done - from - 1)));
+        const __m128i old = load16(out);
+        const __m128i now16 = Bits::apply(old, bitsToBytes(bits & 0xFFFFu));
+        store16(out, _mm_or_si128(_mm_and_si128(fresh, now16), _mm_andnot_si128(fresh, old)));
+      }
+    }
+    before = branches;
   }
 }
 
