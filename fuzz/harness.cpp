@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -79,9 +80,18 @@ std::string scriptFromBytes(ByteReader& in, ScriptBudget budget) {
 }
 
 uint64_t hashBytes(const void* data, size_t size, uint64_t seed) {
+  // FNV-1a steps over eight bytes at a time (the screen is hashed after every run), then the
+  // remaining bytes one by one.
   const auto* p = static_cast<const uint8_t*>(data);
   uint64_t h = seed;
-  for (size_t i = 0; i < size; ++i) {
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    h ^= word;
+    h *= 1099511628211ULL;
+  }
+  for (; i < size; ++i) {
     h ^= p[i];
     h *= 1099511628211ULL;
   }

@@ -50,7 +50,7 @@ struct InputFile {
 RunOutcome runProgram(const std::vector<std::string>& args, const std::string& script,
                       const std::vector<InputFile>& files);
 
-// FNV-1a over the bytes, continuing from seed.
+// FNV-1a over the bytes (eight at a time, then the rest), continuing from seed.
 uint64_t hashBytes(const void* data, size_t size, uint64_t seed = 1469598103934665603ULL);
 
 }  // namespace vx::fuzz
