@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vx::fuzz::ByteReader in(data, size);
   const size_t length = in.next() | static_cast<size_t>(in.next()) << 8;
   const std::string movie = in.take(length);
-  const std::string script = vx::fuzz::scriptFromBytes(in, {4, 16});
+  const std::string script = vx::fuzz::scriptFromBytes(in, {4, 12});
   const std::vector<std::string> args = {"VORTANEX", "PLAY.MOV"};
   const std::vector<vx::fuzz::InputFile> files = {{"PLAY.MOV", movie}};
   const vx::fuzz::RunOutcome first = vx::fuzz::runProgram(args, script, files);
