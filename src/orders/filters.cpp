@@ -685,7 +685,8 @@ inline __m128i odds(__m128i v) {
 
 // The sums of the seven neighbours other than the left one; the loads two bytes to either side
 // give each lane its horizontal neighbours without shuffles.
-inline EvenOdd sumsOfSeven(const uint8_t* up, const uint8_t* mid, const uint8_t* down) {
+[[gnu::always_inline]] inline EvenOdd sumsOfSeven(const uint8_t* up, const uint8_t* mid,
+                                                  const uint8_t* down) {
   const __m128i u = load16(up), d = load16(down);
   const __m128i ve = _mm_add_epi16(evens(u), evens(d));
   const __m128i vo = _mm_add_epi16(odds(u), odds(d));
@@ -697,13 +698,13 @@ inline EvenOdd sumsOfSeven(const uint8_t* up, const uint8_t* mid, const uint8_t*
 }
 
 // Lane masks (0 or -1) back in pixel order, one bit per pixel.
-inline uint32_t maskBits(__m128i even, __m128i odd) {
+[[gnu::always_inline]] inline uint32_t maskBits(__m128i even, __m128i odd) {
   return static_cast<uint32_t>(
       _mm_movemask_epi8(_mm_or_si128(_mm_srli_epi16(even, 8), _mm_slli_epi16(odd, 8))));
 }
 
 // Sixteen mask bits as bytes 0 or 0xFF.
-inline __m128i bitsToBytes(uint32_t bits) {
+[[gnu::always_inline]] inline __m128i bitsToBytes(uint32_t bits) {
   __m128i x = _mm_cvtsi32_si128(static_cast<int>(bits));
   x = _mm_unpacklo_epi8(x, x);
   x = _mm_unpacklo_epi16(x, x);
@@ -718,7 +719,7 @@ struct BranchBits {
 
 // Branch 1 (-1) when the eight sum to 1024 or more, that is when the left value exceeds 1023 - s7.
 struct CircuitBoardBits {
-  static BranchBits decide(EvenOdd s7, __m128i left, __m128i) {
+  [[gnu::always_inline]] static BranchBits decide(EvenOdd s7, __m128i left, __m128i) {
     const __m128i limit = _mm_set1_epi16(1023);
     const __m128i te = _mm_sub_epi16(limit, s7.even), to = _mm_sub_epi16(limit, s7.odd);
     const __m128i one = _mm_set1_epi8(1);
@@ -728,7 +729,7 @@ struct CircuitBoardBits {
     return {bits(_mm_add_epi8(left, one)), bits(_mm_sub_epi8(left, one))};
   }
   // old + 1, or old - 1 where the branch byte is -1
-  static __m128i apply(__m128i old, __m128i branch) {
+  [[gnu::always_inline]] static __m128i apply(__m128i old, __m128i branch) {
     return _mm_add_epi8(_mm_add_epi8(old, _mm_set1_epi8(1)), _mm_add_epi8(branch, branch));
   }
 };
@@ -736,7 +737,7 @@ struct CircuitBoardBits {
 // With d = s - 381, a non-zero pixel drops when |d| > 127 and a zero one rises when |d| < 127:
 // branch 1 is (|d| > 127, or > 126 for a zero pixel) inverted for a zero pixel.
 struct CircuitBoard2Bits {
-  static BranchBits decide(EvenOdd s7, __m128i left, __m128i self) {
+  [[gnu::always_inline]] static BranchBits decide(EvenOdd s7, __m128i left, __m128i self) {
     const __m128i centre = _mm_set1_epi16(381);
     const __m128i be = _mm_sub_epi16(s7.even, centre), bo = _mm_sub_epi16(s7.odd, centre);
     const __m128i zero = _mm_cmpeq_epi8(self, _mm_setzero_si128());
@@ -757,7 +758,7 @@ struct CircuitBoard2Bits {
     return {bits(left), bits(lowered)};
   }
   // old - 1 where the branch byte is -1 (0 becoming 255 + 3 = 2), else old
-  static __m128i apply(__m128i old, __m128i branch) {
+  [[gnu::always_inline]] static __m128i apply(__m128i old, __m128i branch) {
     const __m128i zero = _mm_cmpeq_epi8(old, _mm_setzero_si128());
     const __m128i raise = _mm_and_si128(_mm_and_si128(zero, branch), _mm_set1_epi8(3));
     return _mm_add_epi8(_mm_add_epi8(old, branch), raise);
@@ -765,7 +766,7 @@ struct CircuitBoard2Bits {
 };
 
 // The branches of 64 pixels from the masks of both candidates and the branch left of them.
-inline uint64_t scanBranches(uint64_t c0, uint64_t c1, uint64_t& carry) {
+[[gnu::always_inline]] inline uint64_t scanBranches(uint64_t c0, uint64_t c1, uint64_t& carry) {
   uint64_t c = c0, fixed = ~(c0 ^ c1);  // fixed: the branch does not depend on the left one
   for (int k = 1; k < 64; k <<= 1) {
     c ^= (c << k) & ~fixed;
