@@ -152,14 +152,35 @@ class BudgetBackend final : public Backend {
   int idleLooks_ = 0;
 };
 
+// Whether the file holds exactly these bytes.
+bool holdsBytes(const fs::path& path, const std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  std::string found(bytes.size() + 1, '\0');
+  in.read(found.data(), static_cast<std::streamsize>(found.size()));
+  return in.gcount() == static_cast<std::streamsize>(bytes.size()) &&
+         std::memcmp(found.data(), bytes.data(), bytes.size()) == 0;
+}
+
 }  // namespace
 
 RunOutcome runProgram(const std::vector<std::string>& args, const std::string& script,
                       const std::vector<InputFile>& files) {
+  // An input file the last run left as it was stays; everything else goes, and the missing or
+  // changed input files are written anew.
   const fs::path& dir = runDirectory();
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) fs::remove_all(entry);
-  for (const InputFile& f : files) {
-    std::ofstream(dir / f.name, std::ios::binary) << f.bytes;
+  std::vector<bool> kept(files.size(), false);
+  std::vector<fs::directory_entry> entries(fs::directory_iterator(dir), {});
+  for (const fs::directory_entry& entry : entries) {
+    bool keep = false;
+    for (size_t i = 0; i < files.size() && !keep; ++i) {
+      keep = !kept[i] && entry.path().filename() == files[i].name && entry.is_regular_file() &&
+             holdsBytes(entry.path(), files[i].bytes);
+      kept[i] = keep;
+    }
+    if (!keep) fs::remove_all(entry);
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!kept[i]) std::ofstream(dir / files[i].name, std::ios::binary) << files[i].bytes;
   }
   ScriptParseResult parsed = parseScript(script);
   if (parsed.errorLine != 0) {

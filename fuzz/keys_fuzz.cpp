@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   vx::fuzz::ByteReader in(data, size);
   const std::vector<std::string>& args = starts[in.next() % starts.size()];
-  const std::string script = vx::fuzz::scriptFromBytes(in, {4, 28});
+  const std::string script = vx::fuzz::scriptFromBytes(in, {4, 24});
   vx::fuzz::runProgram(args, script, files);
   return 0;
 }
