@@ -8,8 +8,8 @@
 // everything but the just-written left neighbour is summed ahead of the row with SIMD (the row
 // above is final, the row below and the right neighbour are not visited yet), and one scalar chain
 // carries the left neighbour from pixel to pixel. A window of whole rows (the big window) is one
-// run of bytes instead, with a single chain through all of it (averagingLinear, boardLinear,
-// destructionLinear).
+// run of bytes instead, with a single chain through all of it (averagingLinear, boardRun,
+// destructionLinear). The circuit boards run their chain on bit masks, 64 pixels at a time.
 //
 // Reads outside the plane (rows -1 and 200, and -6..-1, 200..205) read as 0: such rows are
 // replaced by a row of zeros.
@@ -818,26 +818,13 @@ void boardRun(PlanePtr plane, int start, int n) {
     }
     return Masks{m0, m1};
   };
-  auto storeBlock = [&](int offset, uint32_t bits) {
-    uint8_t* out = plane + start + offset;
-    const __m128i branch = bitsToBytes(bits & 0xFFFFu);
-    if (offset + 16 <= n) {
-      store16(out, Bits::apply(load16(out), branch));
-      return;
-    }
-    alignas(16) uint8_t tail[16] = {};
-    const auto count = static_cast<size_t>(n - offset);
-    std::memcpy(tail, out, count);
-    store16(tail, Bits::apply(load16(tail), branch));
-    std::memcpy(out, tail, count);
-  };
   const uint8_t first = Rule::pixel(plane, start);
   const uint64_t firstBranch = Rule::branchOf(plane[start], first) & 1u;
   const int groups = (n + 63) / 64;
   Masks next = prepare(0);
   next.c0 = (next.c0 & ~uint64_t{1}) | firstBranch;
   next.c1 = (next.c1 & ~uint64_t{1}) | firstBranch;
-  uint64_t carry = 0, before = 0;  // before: the branches of the group before
+  uint64_t carry = 0;
   for (int g = 0; g < groups; ++g) {
     const Masks now = next;
     if (g + 1 < groups) next = prepare(g + 1);
@@ -850,14 +837,21 @@ void boardRun(PlanePtr plane, int start, int n) {
     }
     const int done = 64 * g + 16 * full;
     if (g == groups - 1 && done < n) {
-      if (n < 16) {
-        storeBlock(done, static_cast<uint32_t>(branches >> (done - 64 * g)));
+      if (n < 16) {  // a run shorter than a block: through a copy
+        alignas(16) uint8_t tail[16] = {};
+        const auto count = static_cast<size_t>(n);
+        uint8_t* out = plane + start;
+        std::memcpy(tail, out, count);
+        const __m128i branch = bitsToBytes(static_cast<uint32_t>(branches) & 0xFFFFu);
+        store16(tail, Bits::apply(load16(tail), branch));
+        std::memcpy(out, tail, count);
       } else {
-        // The last 16 of the run, of which the first done - (n - 16) are already stored.
+        // The last 16 of the run, of which the first done - (n - 16) are already stored and
+        // kept; the others lie in this group.
         const int from = n - 16;
         const int shift = from - 64 * g;
-        const uint32_t bits = static_cast<uint32_t>(
-            shift >= 0 ? branches >> shift : (before >> (64 + shift)) | (branches << -shift));
+        const uint32_t bits =
+            static_cast<uint32_t>(shift >= 0 ? branches >> shift : branches << -shift);
         uint8_t* out = plane + start + from;
         const __m128i lane = _mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
         const __m128i fresh =
@@ -867,7 +861,6 @@ void boardRun(PlanePtr plane, int start, int n) {
         store16(out, _mm_or_si128(_mm_and_si128(fresh, now16), _mm_andnot_si128(fresh, old)));
       }
     }
-    before = branches;
   }
 }
 
