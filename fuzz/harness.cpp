@@ -101,22 +101,26 @@ uint64_t hashBytes(const void* data, size_t size, uint64_t seed) {
 namespace {
 
 // The run directory, made on first use and removed when the process ends; the working
-// directory from then on, so every file the program writes lands in it.
+// directory from then on, so every file the program writes lands in it. Memory-backed where the
+// machine has /dev/shm, else in /tmp.
 char runDirectoryName[] = "/dev/shm/vx-fuzz-XXXXXX";
+char fallbackDirectoryName[] = "/tmp/vx-fuzz-XXXXXX";
+const char* runDirectoryPath = runDirectoryName;
 
 void removeRunDirectory() {
   std::error_code ignored;
-  fs::remove_all(runDirectoryName, ignored);
+  fs::remove_all(runDirectoryPath, ignored);
 }
 
 const fs::path& runDirectory() {
   static const fs::path dir = [] {
-    if (!mkdtemp(runDirectoryName) || chdir(runDirectoryName) != 0) {
+    if (!mkdtemp(runDirectoryName)) runDirectoryPath = mkdtemp(fallbackDirectoryName);
+    if (!runDirectoryPath || chdir(runDirectoryPath) != 0) {
       std::perror("vx fuzz: run directory");
       std::abort();
     }
     std::atexit(removeRunDirectory);
-    return fs::path(runDirectoryName);
+    return fs::path(runDirectoryPath);
   }();
   return dir;
 }
