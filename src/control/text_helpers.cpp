@@ -8,7 +8,9 @@
 
 namespace vx {
 
-Text numberText(int32_t value) { return std::to_string(value); }
+Text numberText(int32_t value) {
+  return std::to_string(value);
+}
 
 void writeCentred(const Text& text) {
   const int column = 40 - static_cast<int>(text.size()) / 2;
@@ -39,7 +41,16 @@ bool fileExists(const Text& name) {
   return true;
 }
 
-Text ruleLine(char character) { return Text(80, character); }
+Text ruleLine(char character) {
+  return Text(80, character);
+}
+
+void writeRuleRow(int colour) {
+  textColor(colour);
+  gotoXY(1, 2);
+  writeText(ruleLine(doubleRule));
+  writeLine();
+}
 
 void writeTitleLines() {
   writeCentred("VORTANEX");

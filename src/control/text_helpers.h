@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
+#include "control/state.h"
 #include "control/types.h"
+#include "platform/keyboard.h"
 
 namespace vx {
 
@@ -21,6 +23,25 @@ bool fileExists(const Text& name);
 Text ruleLine(char character);
 // "VORTANEX" centred, the credit line centred, an empty line.
 void writeTitleLines();
+
+// The rule of 80 "═" on row 2 in the given colour, then a line break (row 3 stays empty).
+void writeRuleRow(int colour);
+
+// The key step of the four-item menus: waits for a key into lastKey; Up and Down move the
+// highlight within the items, Enter stands for the key of the highlighted item (its `key`).
+// Returns the key to act on.
+template <typename Items>
+uint8_t menuKey(int& selection, const Items& items) {
+  waitKey(state.lastKey);
+  if (state.lastKey == scan::up) {
+    if (selection > 1) --selection;
+  } else if (state.lastKey == scan::down) {
+    if (selection < static_cast<int>(items.size())) ++selection;
+  } else if (state.lastKey == keyEnter) {
+    state.lastKey = items[selection - 1].key;
+  }
+  return state.lastKey;
+}
 
 // The character "═" (code page 437 byte 0xCD) that the screens draw their rule with.
 inline constexpr char doubleRule = static_cast<char>(0xCD);

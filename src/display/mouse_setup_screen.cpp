@@ -44,10 +44,7 @@ void drawMouseScreen() {
   textColor(9);
   clearScreen();
   writeCentred("VORTANEX");
-  textColor(12);
-  gotoXY(1, 2);
-  writeText(ruleLine(doubleRule));
-  writeLine();
+  writeRuleRow(12);
   textColor(7);
   gotoXY(1, 4);
   writeCentred("Mouse influence only works in the Voxel mode!");

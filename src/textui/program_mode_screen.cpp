@@ -59,10 +59,7 @@ void drawProgramScreen(uint16_t position) {
   textColor(9);
   clearScreen();
   writeCentred("VORTANEX");
-  textColor(12);
-  gotoXY(1, 2);
-  writeText(ruleLine(doubleRule));
-  writeLine();
+  writeRuleRow(12);
 
   textColor(15);
   writeAt(1, 4, "      Program mode:");
@@ -109,21 +106,7 @@ void programModeScreen(uint16_t& positionRef) {
   drawProgramScreen(positionRef);
   for (;;) {
     drawProgramMenu(selection);
-    waitKey(state.lastKey);
-    switch (state.lastKey) {
-      case scan::up:
-        if (selection > 1) --selection;
-        break;
-      case scan::down:
-        if (selection < 4) ++selection;
-        break;
-      case keyEnter:
-        state.lastKey = programMenu[selection - 1].key;
-        break;
-      default:
-        break;
-    }
-    switch (state.lastKey) {
+    switch (menuKey(selection, programMenu)) {
       case scan::f1:
         orderListEditor(positionRef);
         drawProgramScreen(positionRef);

@@ -34,10 +34,7 @@ void drawSaveScreen() {
   textAttr(12);
   clearScreen();
   writeCentred("VORTANEX");
-  textColor(3);
-  gotoXY(1, 2);
-  writeText(ruleLine(doubleRule));
-  writeLine();
+  writeRuleRow(3);
   textAttr(7);
   gotoXY(1, 4);
   writeCentred("Select your choice with the cursor keys and then press ENTER!");
@@ -58,21 +55,7 @@ void saveMenu() {
   drawSaveScreen();
   for (;;) {
     drawSaveMenu(selection);
-    waitKey(state.lastKey);
-    switch (state.lastKey) {
-      case scan::up:
-        if (selection > 1) --selection;
-        break;
-      case scan::down:
-        if (selection < 4) ++selection;
-        break;
-      case keyEnter:
-        state.lastKey = saveItems[selection - 1].key;
-        break;
-      default:
-        break;
-    }
-    switch (state.lastKey) {
+    switch (menuKey(selection, saveItems)) {
       case scan::f8:
         savePaletteDialog();
         break;
