@@ -42,9 +42,13 @@ void ScriptRunner::scriptError(const ScriptItem& item, const std::string& why) {
 }
 
 void ScriptRunner::itemDone() {
+  itemDoneAt(framesNow());
+}
+
+void ScriptRunner::itemDoneAt(uint32_t frame) {
   ++next_;
   keyInItem_ = 0;
-  frameMark_ = framesNow();
+  frameMark_ = frame;
 }
 
 bool ScriptRunner::runImmediate(const ScriptItem& item, bool duringRun) {
@@ -101,7 +105,9 @@ ScriptRunner::Look ScriptRunner::look(bool wait) {
         return Look::finished;
       case ScriptItem::Kind::frames:
         if (framesNow() - frameMark_ >= static_cast<uint64_t>(item.count)) {
-          itemDone();
+          // Done at the frame that reached the count, which a frame computed without a look
+          // (the paused step) can leave behind this look; `frames 0` is done where it starts.
+          itemDoneAt(static_cast<uint32_t>(frameMark_ + item.count));
           continue;
         }
         if (wait) {

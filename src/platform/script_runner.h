@@ -39,6 +39,8 @@ class ScriptRunner {
   bool runImmediate(const ScriptItem& item, bool duringRun);
   // The current item is done: the next `frames` item counts from now.
   void itemDone();
+  // The current item was done at that value of the frame counter: the next counts from there.
+  void itemDoneAt(uint32_t frame);
   [[noreturn]] void scriptError(const ScriptItem& item, const std::string& why);
 
   std::vector<ScriptItem> items_;

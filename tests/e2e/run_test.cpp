@@ -42,6 +42,22 @@ TEST(RunTest, ExitCodes) {
   EXPECT_NE(help.out.find("--headless"), std::string::npos);
 }
 
+TEST(RunTest, FramesAfterThePausedStepCountFromTheFrameThatEndedTheWait) {
+  TempDir dir;
+  // Enter pauses after frame 1; space steps frame 2 without a look and resumes. The first
+  // `frames 1` is done at frame 2, the second at frame 3, where the dump is taken.
+  const RunResult rec =
+      runHeadless(dir, "key Enter\nkey Space\nframes 1\nframes 1\ndump-vga X.BIN\n", {"M.MOV"});
+  ASSERT_EQ(rec.exitCode, 0) << rec.err;
+  EXPECT_EQ(dir.read("M.MOV"), std::string("\x0C\x03\x00", 3));
+  EXPECT_NE(rec.out.find(" Computed images: 3\n"), std::string::npos) << rec.out;
+  // Played back, the third frame shows the same picture.
+  const RunResult play = runHeadless(dir, "frames 3\ndump-vga P.BIN\n", {"M.MOV"});
+  ASSERT_EQ(play.exitCode, 0) << play.err;
+  ASSERT_EQ(dir.read("X.BIN").size(), 64000u + 768u);
+  EXPECT_TRUE(dir.read("X.BIN") == dir.read("P.BIN")) << "the dump is not the third frame";
+}
+
 TEST(RunTest, ClosingTheWindowSavesTheRecording) {
   TempDir dir;
   const RunResult r = runHeadless(dir, "frames 7\nquit\n", {"closed.mov"});

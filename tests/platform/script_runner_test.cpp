@@ -22,6 +22,16 @@ uint8_t runFramesUntilKey() {
   return readKey();
 }
 
+// The loop after a paused step: the stepped frame is computed without a look, then frames run
+// with a look after each until a key arrives.
+uint8_t stepThenRunUntilKey() {
+  ++state.computedImages;
+  do {
+    ++state.computedImages;
+  } while (!keyPressed());
+  return readKey();
+}
+
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -44,6 +54,36 @@ TEST_F(ScriptRunnerTest, FramesAfterAKeyCountFromTheMomentItWasRead) {
   EXPECT_EQ(readKey(), 'a');
   EXPECT_EQ(runFramesUntilKey(), 'b');
   EXPECT_EQ(state.computedImages, 13u);
+}
+
+TEST_F(ScriptRunnerTest, FramesAreDoneAtTheFrameThatReachedTheirCount) {
+  struct Case {
+    const char* script;
+    uint32_t framesAtB;  // computedImages when b is delivered; a is read at 0
+  };
+  const Case cases[] = {
+      // The first item is done at frame 1, the stepped one, although its look comes at 2.
+      {"key a\nframes 1\nframes 1\nkey b\n", 2},
+      {"key a\nframes 1\nframes 3\nkey b\n", 4},
+      // `frames 0` is done at once: the next item counts from where it started.
+      {"key a\nframes 0\nframes 1\nkey b\n", 2},
+      {"key a\nframes 0\nframes 2\nkey b\n", 2},
+      // An item run at a look is done at that look.
+      {"key a\nframes 1\nmouse 0 0\nframes 1\nkey b\n", 3},
+  };
+  for (const Case& c : cases) {
+    state.computedImages = 0;
+    useScript(c.script);
+    EXPECT_EQ(readKey(), 'a') << c.script;
+    EXPECT_EQ(stepThenRunUntilKey(), 'b') << c.script;
+    EXPECT_EQ(state.computedImages, c.framesAtB) << c.script;
+  }
+}
+
+TEST_F(ScriptRunnerTest, FramesZeroFirstDeliversTheNextKeyAtTheFirstLook) {
+  useScript("frames 0\nkey q\n");
+  EXPECT_EQ(runFramesUntilKey(), 'q');
+  EXPECT_EQ(state.computedImages, 0u);
 }
 
 TEST_F(ScriptRunnerTest, ExtendedKeysAndRepeatsComeOneKeyPerLook) {
