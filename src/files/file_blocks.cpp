@@ -2,6 +2,8 @@
 // prompt, which brings the text screen up for itself when the picture is showing.
 #include "files/file_blocks.h"
 
+#include <vector>
+
 #include "control/startup.h"
 #include "control/state.h"
 #include "control/text_helpers.h"
@@ -11,6 +13,7 @@
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/vga.h"
 
 namespace vx {
 
@@ -26,10 +29,12 @@ void takeStatus(int& status, int step) {
   }
 }
 
-void bringPictureBack() {
+// The picture and the colours the prompt interrupted go back as they were shown: a render here
+// would move a voxel camera and read the mouse outside the frame loop.
+void bringPictureBack(const std::vector<uint8_t>& picture, const Palette& colours) {
   setGraphicsMode();
-  loadPalette(state.currentPalette);
-  if (state.currentRenderer && state.workPlane) state.currentRenderer(state.workPlane);
+  loadPalette(colours);
+  writeFrameBuffer(picture.data());
 }
 
 }  // namespace
@@ -57,7 +62,11 @@ void fileErrorPrompt(const Text& shownBefore, const Text& errorLine, const Text&
                      bool anyKeyContinues) {
   // The console is not on screen while the picture is: show the prompt on the text screen.
   const bool pictureUp = machine().mode == VideoMode::graphics;
+  std::vector<uint8_t> picture;
+  Palette colours{};
   if (pictureUp) {
+    picture.assign(machine().frameBuffer.begin(), machine().frameBuffer.end());
+    colours = machine().dac;
     textMode80x25();
     if (!shownBefore.empty()) writeLine(shownBefore);
   }
@@ -68,7 +77,7 @@ void fileErrorPrompt(const Text& shownBefore, const Text& errorLine, const Text&
     if (state.lastKey == keyEsc) quitProgram();
     if (anyKeyContinues || state.lastKey == 59) break;
   }
-  if (pictureUp) bringPictureBack();
+  if (pictureUp) bringPictureBack(picture, colours);
 }
 
 }  // namespace vx

@@ -141,5 +141,46 @@ TEST(FilesRunTest, DiskXPlanesAreReadIntoTheStartPlaneWithAltKeys) {
   EXPECT_NE(r.out.find(" Computed images: 303"), std::string::npos) << r.out;
 }
 
+TEST(FilesRunTest, ImageErrorPromptInAVoxelViewLeavesCameraMouseAndPlaneToTheFrames) {
+  // A.RAW is cut short: the start and Alt+1 both stop at its prompt, and the start plane holds the
+  // same bytes after either read. The same run with a key of no order in place of Alt+1 and F1
+  // must then show the very same next frame: bringing the picture back after the prompt adds no
+  // drift step, no mouse read and no button effect.
+  struct Case {
+    const char* label;
+    const char* afterF5;       // before the effect and the voxel view are chosen
+    const char* beforePrompt;  // just before Alt+1, in the look that delivers it
+    const char* computed;      // the closing line: a frame before each key, one after Alt+1
+  };
+  const Case cases[] = {
+      {"voxel moving", "", "", " Computed images: 5\n"},
+      {"mouse influence, left button held, motion pending", "key F6\nbuttons L\n", "mouse 40 24\n",
+       " Computed images: 6\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("A.RAW", bytePattern(frameBytes / 2, 3));
+    dir.write("B.RAW", bytePattern(frameBytes, 40));
+    dir.write("C.RAW", bytePattern(frameBytes, 90));
+    const std::vector<std::string> args = {"xd", "a.raw", "b.raw", "c.raw"};
+    const std::string head =
+        std::string("key ;\nkey F5\n") + c.afterF5 + "key v\nkey F3\n" + c.beforePrompt;
+    const std::string tail = "dump-vga next.vga\nkey Esc\n";
+    const RunResult prompted =
+        runHeadless(dir, head + "key Alt+1\ndump-text prompt.txt\nkey F1\n" + tail, args);
+    ASSERT_EQ(prompted.exitCode, 0) << c.label << prompted.err;
+    const std::string prompt = dir.read("prompt.txt");
+    EXPECT_NE(prompt.find(" Error 100 reading RAW-file A.RAW!"), std::string::npos)
+        << c.label << prompt;
+    const std::string afterPrompt = dir.read("next.vga");
+    const RunResult plain = runHeadless(dir, head + "key b\n" + tail, args);
+    ASSERT_EQ(plain.exitCode, 0) << c.label << plain.err;
+    ASSERT_EQ(afterPrompt.size(), frameBytes + dacBytes) << c.label;
+    EXPECT_TRUE(afterPrompt == dir.read("next.vga")) << c.label << ": the frames differ";
+    EXPECT_NE(prompted.out.find(c.computed), std::string::npos) << c.label << prompted.out;
+    EXPECT_NE(plain.out.find(c.computed), std::string::npos) << c.label << plain.out;
+  }
+}
+
 }  // namespace
 }  // namespace vx::e2e

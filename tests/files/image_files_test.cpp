@@ -130,13 +130,24 @@ TEST_F(ImageFilesTest, EscAtTheErrorPromptQuitsWithExitCode0AndFreesThePlanes) {
   EXPECT_EQ(machine().mode, VideoMode::text);
 }
 
+int rendersDuringPrompt = 0;
+void countRender(PlanePtr) {
+  ++rendersDuringPrompt;
+}
+
 TEST_F(ImageFilesTest, ErrorWhileThePictureIsUpIsShownOnTheTextScreenAndThePictureComesBack) {
+  // What the screen shows differs from both the work plane and currentPalette, as after a voxel
+  // frame or a palette order that has not reached currentPalette.
   machine().mode = VideoMode::graphics;
-  state.currentPalette = [] {
-    Palette p{};
-    for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint8_t>(i % 64);
-    return p;
-  }();
+  const Bytes shownPicture = pattern(planeSize, 61);
+  std::copy(shownPicture.begin(), shownPicture.end(), machine().frameBuffer.begin());
+  for (size_t i = 0; i < machine().dac.size(); ++i)
+    machine().dac[i] = static_cast<uint8_t>((i * 7) % 64);
+  const Palette shownDac = machine().dac;
+  state.currentPalette.fill(9);
+  state.currentRenderer = countRender;
+  rendersDuringPrompt = 0;
+  const Bytes work = planeBytes(state.workPlane);
   useScript("dump-text prompt.txt\nkey F1\n");
   readRawFile("NONE.RAW", state.workPlane);
 
@@ -146,9 +157,10 @@ TEST_F(ImageFilesTest, ErrorWhileThePictureIsUpIsShownOnTheTextScreenAndThePictu
   EXPECT_THAT(shown, HasSubstr("\n Error 103 reading RAW-file NONE.RAW!"));
   EXPECT_THAT(shown, HasSubstr("\n Press F1 to continue or ESC to quit the program."));
   EXPECT_EQ(machine().mode, VideoMode::graphics);
-  EXPECT_TRUE(std::equal(machine().dac.begin(), machine().dac.end(), state.currentPalette.begin()));
-  EXPECT_TRUE(
-      std::equal(machine().frameBuffer.begin(), machine().frameBuffer.end(), state.workPlane));
+  EXPECT_TRUE(machine().dac == shownDac);
+  EXPECT_TRUE(std::equal(shownPicture.begin(), shownPicture.end(), machine().frameBuffer.begin()));
+  EXPECT_EQ(rendersDuringPrompt, 0);
+  EXPECT_EQ(planeBytes(state.workPlane), work);
 }
 
 TEST_F(ImageFilesTest, ReadingLineAloneDoesNotLeaveThePicture) {
