@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
 
   if (options.exportPath) {
     if (options.heapBytes != 0) vx::heapSetSize(options.heapBytes);
-    return vx::runExport(options, vx::programMain, &vx::state.movieRestarts);
+    return vx::runExport(options, vx::programMain,
+                         {&vx::state.movieRestarts, &vx::state.substituteCreates});
   }
 
   std::vector<vx::ScriptItem> items;

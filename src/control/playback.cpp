@@ -97,6 +97,7 @@ void playMovie() {
     }
     if (code == substituteCreateCode) {
       state.programModeText = "SUBST. CREATE";
+      ++state.substituteCreates;
       createLoop(playPos);
       playPos = static_cast<uint16_t>(state.moviePos - 1);
       state.programModeText = "PLAY MOVIE";

@@ -19,8 +19,8 @@ struct State {
   uint8_t xPlaneCount = 1;
 
   WorkWindow workWindow = smallWindow;
-  EffectProc currentEffect = increasingPlasma;  // order 12
-  RendererProc currentRenderer = render2D;      // order 128
+  EffectProc currentEffect = increasingPlasma;            // order 12
+  RendererProc currentRenderer = render2D;                // order 128
   EffectProc leftButtonEffect = decreasingPlasma;         // order 11
   EffectProc rightButtonEffect = destructionOfStructure;  // order 28
 
@@ -39,7 +39,8 @@ struct State {
   bool cameraYForward = true;
 
   uint32_t computedImages = 0;
-  uint32_t movieRestarts = 0;  // code-33 jumps taken by playback (an export ends at the first)
+  uint32_t movieRestarts = 0;      // code-33 jumps taken by playback (an export ends at the first)
+  uint32_t substituteCreates = 0;  // code-34 hand-overs to the create loop (an export ends there)
 
   std::array<Text, 11> params{};  // 0: the program's path; 1..paramCount: the arguments
   uint8_t paramCount = 0;

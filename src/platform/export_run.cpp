@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -130,6 +131,34 @@ class ProgressBar {
   Clock::time_point last_{};
 };
 
+// SIGINT, SIGTERM and SIGHUP during an export: the run stops at its next key test and the
+// temporary output is removed, so an interrupted export leaves nothing behind.
+volatile std::sig_atomic_t interruptSignal = 0;
+
+extern "C" void noteInterrupt(int signal) {
+  interruptSignal = signal;
+}
+
+class InterruptGuard {
+ public:
+  InterruptGuard() {
+    interruptSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = noteInterrupt;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(signals_); ++i) ::sigaction(signals_[i], &action, &saved_[i]);
+  }
+  ~InterruptGuard() {
+    for (size_t i = 0; i < std::size(signals_); ++i) ::sigaction(signals_[i], &saved_[i], nullptr);
+  }
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+ private:
+  static constexpr int signals_[3] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction saved_[3]{};
+};
+
 }  // namespace
 
 uint32_t framesInOnePass(const std::vector<uint8_t>& movie, bool& loops) {
@@ -148,7 +177,7 @@ uint32_t framesInOnePass(const std::vector<uint8_t>& movie, bool& loops) {
 }
 
 int runExport(const HostOptions& options, const ProgramEntry& program,
-              const uint32_t* restartCounter) {
+              const PlaybackCounters& counters) {
   const std::string& out = *options.exportPath;
 
   // What to write.
@@ -244,9 +273,12 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
   ProgressBar bar(total, ::isatty(STDERR_FILENO) == 1);
   ExportLimits limits;
   limits.maxFrames = options.exportFrames;
-  limits.restartCounter = restartCounter;
+  limits.restartCounter = counters.restarts;
+  limits.substituteCounter = counters.substituteCreates;
+  limits.interrupt = &interruptSignal;
   limits.progress = [&bar](uint32_t done) { bar.update(done); };
   ExportBackend backend(fps, *sink, limits);
+  InterruptGuard interruptGuard;
   setBackend(&backend);
   const Clock::time_point start = Clock::now();
   const int exitCode = program(args);
@@ -254,6 +286,11 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
   setBackend(nullptr);
   bar.clear();
 
+  if (const int signal = interruptSignal; signal != 0) {
+    sink->abort();
+    failWith("interrupted; nothing exported");
+    return 128 + signal;
+  }
   if (exitCode != 0) {
     sink->abort();
     return failWith("the run of " + args[1] + " ended with exit code " + std::to_string(exitCode) +

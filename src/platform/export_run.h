@@ -13,12 +13,19 @@ namespace vx {
 
 using ProgramEntry = std::function<int(const std::vector<std::string>& args)>;
 
+// What the export reads of playback's progress: its counts of restarts (code 33) and of
+// substitute creates (code 34).
+struct PlaybackCounters {
+  const uint32_t* restarts = nullptr;
+  const uint32_t* substituteCreates = nullptr;
+};
+
 // Checks the request (a clear one-line error and exit code 2 for a missing movie, an unknown
 // extension, a directory that does not exist, an output that cannot be written), runs the
-// program and writes the export. restartCounter: playback's count of restarts. Returns the exit
-// code; on failure nothing is left under the output's name.
+// program and writes the export. Returns the exit code; on failure (and when interrupted by
+// SIGINT, SIGTERM or SIGHUP: exit code 128 + the signal) nothing is left under the output's name.
 int runExport(const HostOptions& options, const ProgramEntry& program,
-              const uint32_t* restartCounter);
+              const PlaybackCounters& counters);
 
 // The frames one pass of a movie file runs: counts of its pairs up to the end code, a restart or
 // a substitute create.

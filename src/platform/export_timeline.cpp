@@ -52,7 +52,8 @@ void ExportBackend::keyboardLook(bool wait) {
     return;
   }
   // Nobody types during an export: a wait for a key (a substitute create) ends it.
-  if (wait) {
+  const bool interrupted = limits_.interrupt && *limits_.interrupt != 0;
+  if (wait || interrupted || (limits_.substituteCounter && *limits_.substituteCounter != 0)) {
     endRun();
     return;
   }

@@ -3,6 +3,7 @@
 // the vertical retrace ticks at 70 Hz, and a DAC load shows from the retrace that began it.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,6 +63,12 @@ int gifFramesPerPicture(int fps);
 struct ExportLimits {
   uint32_t maxFrames = 0;                    // 0: no limit; else end after this many frames
   const uint32_t* restartCounter = nullptr;  // playback's restarts: the first ends the export
+  // Playback's substitute creates: the first ends the export, wherever the movie stands (a
+  // create loop at the movie's first pair runs without waiting for a key).
+  const uint32_t* substituteCounter = nullptr;
+  // Set (to the signal's number) when the user interrupts the export: the run ends at the next
+  // key test, and nothing is written.
+  const volatile std::sig_atomic_t* interrupt = nullptr;
   std::function<void(uint32_t framesShown)> progress;
 };
 

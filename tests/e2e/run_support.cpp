@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,15 +36,21 @@ std::string TempDir::read(const std::string& name) const {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-bool TempDir::exists(const std::string& name) const { return fs::exists(file(name)); }
+bool TempDir::exists(const std::string& name) const {
+  return fs::exists(file(name));
+}
 
-RunResult runProgram(const TempDir& dir, const std::vector<std::string>& args,
-                     const std::string& script) {
-  if (!script.empty()) dir.write("script.txt", script);
+namespace {
+
+constexpr unsigned runTimeLimitSeconds = 300;
+
+RunResult runChild(const TempDir& dir, const std::vector<std::string>& args,
+                   const std::function<bool()>& ready, int signal) {
   const std::string outPath = dir.file(".stdout");
   const std::string errPath = dir.file(".stderr");
   const pid_t pid = fork();
   if (pid == 0) {
+    alarm(runTimeLimitSeconds);
     if (chdir(dir.path().c_str()) != 0) _exit(127);
     if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) {
       _exit(127);
@@ -57,7 +65,18 @@ RunResult runProgram(const TempDir& dir, const std::vector<std::string>& args,
     _exit(127);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (ready) {
+    bool signalled = false;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (!signalled && ready()) {
+        kill(pid, signal);
+        signalled = true;
+      }
+      usleep(5000);
+    }
+  } else {
+    waitpid(pid, &status, 0);
+  }
   RunResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = dir.read(".stdout");
@@ -65,6 +84,29 @@ RunResult runProgram(const TempDir& dir, const std::vector<std::string>& args,
   fs::remove(outPath);
   fs::remove(errPath);
   return result;
+}
+
+}  // namespace
+
+RunResult runProgram(const TempDir& dir, const std::vector<std::string>& args,
+                     const std::string& script) {
+  if (!script.empty()) dir.write("script.txt", script);
+  return runChild(dir, args, nullptr, 0);
+}
+
+RunResult runProgramAndSignal(const TempDir& dir, const std::vector<std::string>& args,
+                              const std::function<bool()>& ready, int signal) {
+  return runChild(dir, args, ready, signal);
+}
+
+std::vector<std::string> listDirectory(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name != ".stdout" && name != ".stderr") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 RunResult runHeadless(const TempDir& dir, const std::string& script,

@@ -1,6 +1,7 @@
 // run_support.h -- runs the built program in a temporary directory and collects what it left.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,16 @@ class TempDir {
   std::string path_;
 };
 
-// Runs `vortanex ARGS` in dir (with the script written there as script.txt when not empty).
+// Runs `vortanex ARGS` in dir (with the script written there as script.txt when not empty). A
+// run that takes longer than five minutes is killed (SIGALRM, exit code 142), so a hang fails.
 RunResult runProgram(const TempDir& dir, const std::vector<std::string>& args,
                      const std::string& script = "");
+// Runs `vortanex ARGS` in dir and sends it `signal` as soon as ready() holds (polled every 5 ms
+// while the run lasts).
+RunResult runProgramAndSignal(const TempDir& dir, const std::vector<std::string>& args,
+                              const std::function<bool()>& ready, int signal);
+// The names in dir, sorted (the run's own .stdout and .stderr excluded).
+std::vector<std::string> listDirectory(const std::string& dir);
 // `--headless --script script.txt` then the program arguments.
 RunResult runHeadless(const TempDir& dir, const std::string& script,
                       const std::vector<std::string>& programArgs = {});
