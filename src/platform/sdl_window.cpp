@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/capture.h"
+#include "platform/host_keys.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
@@ -121,56 +122,54 @@ int scaleFittingDesktop(AspectMode aspect) {
   return std::max(1, std::min(byWidth, byHeight));
 }
 
-// Extended keys that need no modifier: the scan code a PC keyboard gives.
-std::optional<uint8_t> navigationScanCode(SDL_Scancode sc, bool numLock) {
-  switch (sc) {
-    case SDL_SCANCODE_HOME:
-      return scan::home;
-    case SDL_SCANCODE_UP:
-      return scan::up;
-    case SDL_SCANCODE_PAGEUP:
-      return scan::pgUp;
-    case SDL_SCANCODE_LEFT:
-      return scan::left;
-    case SDL_SCANCODE_RIGHT:
-      return scan::right;
-    case SDL_SCANCODE_END:
-      return scan::end;
-    case SDL_SCANCODE_DOWN:
-      return scan::down;
-    case SDL_SCANCODE_PAGEDOWN:
-      return scan::pgDn;
-    case SDL_SCANCODE_INSERT:
-      return scan::ins;
-    case SDL_SCANCODE_DELETE:
-      return scan::del;
-    default:
-      break;
+// The neutral id of an SDL key (by position).
+HostKey hostKeyOf(SDL_Scancode sc) {
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
+    return static_cast<HostKey>(static_cast<int>(HostKey::f1) + (sc - SDL_SCANCODE_F1));
   }
-  if (numLock) return std::nullopt;  // the keypad types digits (as text)
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) {
+    return static_cast<HostKey>(static_cast<int>(HostKey::digit1) + (sc - SDL_SCANCODE_1));
+  }
+  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) {
+    return static_cast<HostKey>(static_cast<int>(HostKey::keypad1) + (sc - SDL_SCANCODE_KP_1));
+  }
   switch (sc) {
-    case SDL_SCANCODE_KP_7:
-      return scan::home;
-    case SDL_SCANCODE_KP_8:
-      return scan::up;
-    case SDL_SCANCODE_KP_9:
-      return scan::pgUp;
-    case SDL_SCANCODE_KP_4:
-      return scan::left;
-    case SDL_SCANCODE_KP_6:
-      return scan::right;
-    case SDL_SCANCODE_KP_1:
-      return scan::end;
-    case SDL_SCANCODE_KP_2:
-      return scan::down;
-    case SDL_SCANCODE_KP_3:
-      return scan::pgDn;
+    case SDL_SCANCODE_RETURN:
+      return HostKey::enter;
+    case SDL_SCANCODE_KP_ENTER:
+      return HostKey::keypadEnter;
+    case SDL_SCANCODE_ESCAPE:
+      return HostKey::escape;
+    case SDL_SCANCODE_BACKSPACE:
+      return HostKey::backspace;
+    case SDL_SCANCODE_TAB:
+      return HostKey::tab;
+    case SDL_SCANCODE_HOME:
+      return HostKey::home;
+    case SDL_SCANCODE_UP:
+      return HostKey::up;
+    case SDL_SCANCODE_PAGEUP:
+      return HostKey::pageUp;
+    case SDL_SCANCODE_LEFT:
+      return HostKey::left;
+    case SDL_SCANCODE_RIGHT:
+      return HostKey::right;
+    case SDL_SCANCODE_END:
+      return HostKey::end;
+    case SDL_SCANCODE_DOWN:
+      return HostKey::down;
+    case SDL_SCANCODE_PAGEDOWN:
+      return HostKey::pageDown;
+    case SDL_SCANCODE_INSERT:
+      return HostKey::insert;
+    case SDL_SCANCODE_DELETE:
+      return HostKey::del;
     case SDL_SCANCODE_KP_0:
-      return scan::ins;
+      return HostKey::keypad0;
     case SDL_SCANCODE_KP_PERIOD:
-      return scan::del;
+      return HostKey::keypadPeriod;
     default:
-      return std::nullopt;
+      return HostKey::none;
   }
 }
 
@@ -557,47 +556,18 @@ class WindowBackend final : public Backend {
     const bool alt = (mod & KMOD_ALT) != 0;
     const bool ctrl = (mod & KMOD_CTRL) != 0;
     const bool shift = (mod & KMOD_SHIFT) != 0;
-    const SDL_Scancode sc = key.keysym.scancode;
     swallowText_ = false;
     if (handleHostKey(key, alt, ctrl)) return;
     if (!takesProgramInput()) return;
-
-    // Alt+1..Alt+9 by position, whatever the layout puts on those keys; the text event the
+    // Alt+1..Alt+9 go by position, whatever the layout puts on those keys; the text event the
     // same key may bring is dropped.
-    if (alt && !ctrl && sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) {
-      pushExtendedKey(static_cast<uint8_t>(scan::alt1 + (sc - SDL_SCANCODE_1)));
-      swallowText_ = true;
-      return;
-    }
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
-      // As on a PC: F1..F10 59..68, with Shift 84..93, Ctrl 94..103, Alt 104..113.
-      const int offset = alt ? 45 : ctrl ? 35 : shift ? 25 : 0;
-      pushExtendedKey(static_cast<uint8_t>(scan::f1 + offset + (sc - SDL_SCANCODE_F1)));
-      return;
-    }
-    switch (sc) {
-      case SDL_SCANCODE_RETURN:
-      case SDL_SCANCODE_KP_ENTER:
-        pushKey(keyEnter);
-        return;
-      case SDL_SCANCODE_ESCAPE:
-        pushKey(keyEsc);
-        return;
-      case SDL_SCANCODE_BACKSPACE:
-        pushKey(keyBackspace);
-        return;
-      case SDL_SCANCODE_TAB:
-        pushKey(keyTab);
-        return;
-      default:
-        break;
-    }
-    const bool numLock = (mod & KMOD_NUM) != 0;
-    if (const std::optional<uint8_t> code = navigationScanCode(sc, numLock)) pushExtendedKey(*code);
+    const HostModifiers mods{shift, ctrl, alt, (mod & KMOD_NUM) != 0};
+    const PcKey pc = pcKeyFor(hostKeyOf(key.keysym.scancode), mods);
+    swallowText_ = pc.dropsText;
+    pushPcKey(pc);
   }
 
-  // Ordinary characters as the user's layout produces them, in code page 437. Left Alt makes a
-  // key an Alt key on a PC (no character); right Alt may be AltGr and passes.
+  // Ordinary characters as the user's layout produces them, in code page 437.
   void handleText(const char* text) {
     if (swallowText_) {
       swallowText_ = false;
@@ -605,15 +575,13 @@ class WindowBackend final : public Backend {
     }
     if (!takesProgramInput()) return;
     const SDL_Keymod mod = SDL_GetModState();
-    if ((mod & KMOD_LALT) && !(mod & KMOD_CTRL)) return;
+    if (!typesText((mod & KMOD_LALT) != 0, (mod & KMOD_CTRL) != 0)) return;
     const std::string_view input(text);
     size_t at = 0;
     while (at < input.size()) {
       uint32_t codePoint = 0;
       if (!decodeUtf8At(input, at, codePoint)) continue;
-      if (codePoint < 0x20 || codePoint == 0x7F) continue;  // keys give control codes above
-      const uint8_t character = unicodeToCp437(codePoint);
-      if (character != 0) pushKey(character);
+      if (const uint8_t character = textCharacter(codePoint)) pushKey(character);
     }
   }
 
