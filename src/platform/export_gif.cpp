@@ -23,7 +23,11 @@ GifWriter::~GifWriter() {
 bool GifWriter::add(const Picture& picture, int delay) {
   if (failed_) return false;
   if (!gif_) {
-    temp_ = temporaryPathBeside(path_);
+    temp_ = createTemporaryBeside(path_);
+    if (temp_.empty()) {
+      failed_ = true;
+      return false;
+    }
     global_ = picture.colours;
     CGIF_Config config{};
     config.pGlobalPalette = global_.data();

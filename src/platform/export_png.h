@@ -22,8 +22,11 @@ namespace vx {
 // The last picture of the run, as one PNG under path.
 std::unique_ptr<PictureSink> makeLastPngExport(const std::string& path, int blockWidth,
                                                int blockHeight);
-// One PNG per 70 Hz tick of the run (units of 1 / (70 * fps) s) in directory: 000001.png, ...
+// One PNG per 70 Hz tick of the run (units of 1 / (70 * fps) s) in directory: 000001.png, ...,
+// all put in place at finish (none on failure). nullptr with error set (the reason) when the
+// directory cannot be written.
 std::unique_ptr<PictureSink> makePngSequenceExport(const std::string& directory, int fps,
-                                                   int blockWidth, int blockHeight);
+                                                   int blockWidth, int blockHeight,
+                                                   std::string& error);
 
 }  // namespace vx

@@ -42,9 +42,30 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool isFile(const std::string& path) {
+// What an input name stands for: "" for a regular file, else why it cannot be played from.
+std::string inputProblem(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (::stat(path.c_str(), &st) != 0) return "not found";
+  if (S_ISDIR(st.st_mode)) return "is a directory";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  return "";
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// The host file a program argument names: the program upper-cases its arguments (a..z only)
+// and matches them case-insensitively.
+std::string programPath(const std::string& argument) {
+  std::string name = argument.substr(0, 255);
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return resolveDosPath(name);
 }
 
 std::string lowerExtension(const std::string& path) {
@@ -64,14 +85,24 @@ std::string parentDirectory(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Can a file be created beside path? The probe leaves nothing behind.
-std::string writeProblem(const std::string& path) {
-  const std::string probe = temporaryPathBeside(path);
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd < 0) return std::strerror(errno);
-  ::close(fd);
-  ::unlink(probe.c_str());
+// Can a file be created beside path (a directory's pictures: inside it)? The probe leaves
+// nothing behind.
+std::string writeProblem(const std::string& path, bool directory) {
+  const std::string probe =
+      directory ? createTemporaryDirectoryIn(path) : createTemporaryBeside(path);
+  if (probe.empty()) return std::strerror(errno);
+  if (directory) {
+    ::rmdir(probe.c_str());
+  } else {
+    ::unlink(probe.c_str());
+  }
   return "";
+}
+
+std::string writeFailure(const std::string& out, const PictureSink& sink) {
+  const std::string why = sink.failure();
+  return "writing " + out + " failed" + (why.empty() ? "" : " (" + why + ")") +
+         "; nothing exported";
 }
 
 std::string humanSize(uint64_t bytes) {
@@ -206,9 +237,17 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
       return failWith("cannot export to " + out + ": the directory " + parent + " does not exist");
     }
   }
-  const std::string probeTarget = kind == OutputKind::pngDirectory ? out + "/000001.png" : out;
-  if (const std::string problem = writeProblem(probeTarget); !problem.empty()) {
+  if (const std::string problem = writeProblem(out, kind == OutputKind::pngDirectory);
+      !problem.empty()) {
     return failWith("cannot write " + out + ": " + problem);
+  }
+  if (kind == OutputKind::pngDirectory) {
+    // The export's pictures never replace others: an earlier export's must be moved away first.
+    if (const std::vector<std::string> earlier = numberedPictures(out); !earlier.empty()) {
+      return failWith("cannot export to " + out + ": it already holds numbered pictures (" +
+                      earlier.front() + (earlier.size() > 1 ? " ..." : "") +
+                      "); use an empty directory");
+    }
   }
 
   // What to play: an existing movie, and the palette and image files it names.
@@ -216,13 +255,29 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
   if (args.size() < 2 || args[1] == "-") {
     return failWith("--export needs a movie file: vortanex --export OUT MOVIE [PALETTE [RAW]]");
   }
-  const std::string moviePath = resolveDosPath(args[1]);
-  if (!isFile(moviePath)) return failWith("movie file not found: " + args[1]);
-  for (size_t i = 2; i < std::min<size_t>(args.size(), 4); ++i) {
-    if (args[i] != "-" && !isFile(resolveDosPath(args[i]))) {
-      return failWith((i == 2 ? "palette file not found: " : "image file not found: ") + args[i]);
+  struct Input {
+    const char* what;
+    std::string path;
+  };
+  std::vector<Input> inputs;
+  for (size_t i = 1; i < std::min<size_t>(args.size(), 4); ++i) {
+    if (i > 1 && args[i] == "-") continue;
+    const char* what = i == 1 ? "movie" : i == 2 ? "palette" : "image";
+    const std::string path = programPath(args[i]);
+    if (const std::string problem = inputProblem(path); problem == "not found") {
+      return failWith(std::string(what) + " file not found: " + args[i]);
+    } else if (!problem.empty()) {
+      return failWith(std::string(what) + " file " + problem + ": " + args[i]);
+    }
+    inputs.push_back({what, path});
+  }
+  // The output takes its name only at the end, by a rename: over an input, that input is lost.
+  for (const Input& input : inputs) {
+    if (kind != OutputKind::pngDirectory && sameFile(out, input.path)) {
+      return failWith("cannot export to " + out + ": it is the " + input.what + " file");
     }
   }
+  const std::string& moviePath = inputs.front().path;
   std::ifstream movieFile(moviePath, std::ios::binary);
   const std::vector<uint8_t> movie{std::istreambuf_iterator<char>(movieFile),
                                    std::istreambuf_iterator<char>()};
@@ -265,7 +320,8 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
       sink = makeLastPngExport(out, blockWidth, blockHeight);
       break;
     case OutputKind::pngDirectory:
-      sink = makePngSequenceExport(out, fps, blockWidth, blockHeight);
+      sink = makePngSequenceExport(out, fps, blockWidth, blockHeight, error);
+      if (!sink) return failWith("cannot write " + out + ": " + error);
       break;
   }
 
@@ -298,7 +354,7 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
   }
   if (backend.failed()) {
     sink->abort();
-    return failWith("writing " + out + " failed; nothing exported");
+    return failWith(writeFailure(out, *sink));
   }
   if (backend.framesShown() == 0) {
     sink->abort();
@@ -306,7 +362,7 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
   }
   if (!sink->finish()) {
     sink->abort();
-    return failWith("writing " + out + " failed; nothing exported");
+    return failWith(writeFailure(out, *sink));
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const double length = static_cast<double>(backend.duration()) /

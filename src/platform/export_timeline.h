@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/export_picture.h"
 #include "platform/machine.h"
@@ -28,6 +29,8 @@ class PictureSink {
   virtual double encodingSeconds() const { return 0.0; }
   // Pictures written so far (GIF frames, video frames, PNG files).
   virtual uint64_t picturesWritten() const { return 0; }
+  // After a failure: what went wrong, for the error line ("" when not known).
+  virtual std::string failure() const { return {}; }
 };
 
 // Turns stretches into samples on a grid: sample j is the picture shown at time

@@ -11,8 +11,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/export_files.h"
@@ -35,7 +37,11 @@ class VideoExport final : public PictureSink {
   ~VideoExport() override { release(true); }
 
   bool open(std::string& error) {
-    temp_ = temporaryPathBeside(path_);
+    temp_ = createTemporaryBeside(path_);
+    if (temp_.empty()) {
+      error = std::strerror(errno);
+      return false;
+    }
     // The container from the output's name; the file itself is the temporary one.
     const AVOutputFormat* container = av_guess_format(nullptr, path_.c_str(), nullptr);
     if (!container ||

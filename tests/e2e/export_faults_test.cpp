@@ -2,12 +2,17 @@
 // hand over to the user, interrupted runs, outputs that are inputs, directories of an earlier
 // export, full disks, long names and outputs too large to make.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "e2e/mounts.h"
 #include "export/gif_reader.h"
 #include "run_support.h"
 
@@ -73,7 +78,7 @@ TEST(ExportFaults, InterruptedExportLeavesNothing) {
   // Big window, then Increasing Plasma looping for ever (ended only by the signal).
   const std::string loop = bytes({63, 0, 12, 255, 33, 0, 0});
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    for (const std::string out : {"out.mkv"}) {
+    for (const std::string out : {"out.mkv", "seq"}) {
       TempDir dir;
       dir.write("L.MOV", loop);
       std::string watched = dir.path();
@@ -94,6 +99,134 @@ TEST(ExportFaults, InterruptedExportLeavesNothing) {
       }
     }
   }
+}
+
+// Big window, 40 frames of Increasing Plasma, 60 of Plasma1, a fade to Neon, 30 more frames.
+const std::string mixMovie = bytes({63, 0, 12, 40, 7, 60, 52, 30, 0});
+constexpr int mixTicks = 180;  // its 130 frames and the fade's 50 retraces
+
+// Every file of dir (not in subdirectories) with its bytes.
+std::map<std::string, std::string> contents(const TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : listDirectory(dir.path())) {
+    if (fs::is_regular_file(dir.file(name))) files[name] = dir.read(name);
+  }
+  return files;
+}
+
+// The output takes its name by a rename at the end: an output that is one of the inputs (the
+// same name, the same file under another case, a hard link) would replace it.
+TEST(ExportFaults, OutputThatIsAnInputIsRefusedAndNothingIsTouched) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"movie as output",
+       {"--export", "M.gif", "M.gif"},
+       "cannot export to M.gif: it is the movie file"},
+      {"other case",
+       {"--export", "mv.gif", "MV.GIF"},
+       "cannot export to mv.gif: it is the movie file"},
+      {"palette",
+       {"--export", "P.gif", "M.MOV", "P.gif"},
+       "cannot export to P.gif: it is the palette file"},
+      {"image",
+       {"--export", "R.png", "M.MOV", "-", "r.png"},
+       "cannot export to R.png: it is the image file"},
+      {"hard link", {"--export", "H.mkv", "M.MOV"}, "cannot export to H.mkv: it is the movie file"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("M.MOV", mixMovie);
+    dir.write("M.gif", mixMovie);
+    dir.write("mv.gif", mixMovie);
+    dir.write("P.gif", std::string(768, '\x11'));
+    dir.write("R.png", std::string(64000, '\x22'));
+    ASSERT_EQ(link(dir.file("M.MOV").c_str(), dir.file("H.mkv").c_str()), 0);
+    const std::map<std::string, std::string> before = contents(dir);
+    const RunResult run = runProgram(dir, c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.name;
+    EXPECT_EQ(run.err, "vortanex: " + c.says + "\n") << c.name;
+    EXPECT_EQ(contents(dir), before) << c.name;
+  }
+}
+
+// An input that is not a regular file is named for what it is (a FIFO would block the read, and
+// /dev/zero never ends).
+TEST(ExportFaults, InputsThatAreNotFilesAreNamedForWhatTheyAre) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {{"--export", "o.gif", "NOPE.MOV"}, "movie file not found: NOPE.MOV"},
+      {{"--export", "o.gif", "SUB"}, "movie file is a directory: SUB"},
+      {{"--export", "o.gif", "FIFO"}, "movie file is not a regular file: FIFO"},
+      {{"--export", "o.gif", "/dev/null"}, "movie file is not a regular file: /dev/null"},
+      {{"--export", "o.gif", "/dev/zero"}, "movie file is not a regular file: /dev/zero"},
+      {{"--export", "o.gif", "M.MOV", "SUB"}, "palette file is a directory: SUB"},
+      {{"--export", "o.gif", "M.MOV", "/dev/zero"},
+       "palette file is not a regular file: /dev/zero"},
+      {{"--export", "o.gif", "M.MOV", "-", "FIFO"}, "image file is not a regular file: FIFO"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("M.MOV", mixMovie);
+    fs::create_directory(dir.file("SUB"));
+    ASSERT_EQ(mkfifo(dir.file("FIFO").c_str(), 0644), 0);
+    const RunResult run = runProgram(dir, c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.says;
+    EXPECT_EQ(run.err, "vortanex: " + c.says + "\n");
+    EXPECT_EQ(listDirectory(dir.path()), (std::vector<std::string>{"FIFO", "M.MOV", "SUB"}));
+  }
+}
+
+// A directory export writes its pictures into a private directory and moves them in only when
+// all were written: a directory holding an earlier export's pictures is refused, and a failure
+// part-way (a full disk) leaves the directory as it was, with one error line.
+TEST(ExportFaults, DirectoryExportIsAllOrNothing) {
+  TempDir dir;
+  dir.write("M.MOV", mixMovie);
+
+  // Other files stay beside the pictures; none of them is a picture the export writes.
+  fs::create_directory(dir.file("seq"));
+  dir.write("seq/notes.txt", "mine");
+  dir.write("seq/cover.png", "not ours");
+  RunResult run = runProgram(dir, {"--export", "seq", "M.MOV"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> names = listDirectory(dir.file("seq"));
+  ASSERT_EQ(names.size(), mixTicks + 2u);
+  EXPECT_EQ(names.front(), "000001.png");
+  EXPECT_EQ(names[mixTicks - 1], "000180.png");
+  EXPECT_EQ(names[mixTicks], "cover.png");
+  EXPECT_EQ(dir.read("seq/notes.txt"), "mine");
+
+  // A second export into it would mix its pictures with the first's.
+  const std::string first = dir.read("seq/000001.png");
+  run = runProgram(dir, {"--export", "seq", "--export-frames", "3", "M.MOV"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err,
+            "vortanex: cannot export to seq: it already holds numbered pictures (000001.png ...); "
+            "use an empty directory\n");
+  EXPECT_EQ(listDirectory(dir.file("seq")), names);
+  EXPECT_EQ(dir.read("seq/000001.png"), first);
+}
+
+TEST(ExportFaults, DirectoryExportOntoAFullDiskLeavesNothing) {
+  TempDir dir;
+  dir.write("M.MOV", mixMovie);
+  if (!Place::mountDisk(dir, "small", 400 * 1024)) {
+    GTEST_SKIP() << "this machine does not allow mounting a small file system";
+  }
+  dir.write("small/keep.txt", "kept");
+  const RunResult run = runProgram(dir, {"--export", "small", "M.MOV"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err,
+            "vortanex: writing small failed (No space left on device); nothing exported\n");
+  EXPECT_EQ(listDirectory(dir.file("small")), std::vector<std::string>{"keep.txt"});
+  Place::unmount(dir, "small");
 }
 
 }  // namespace
