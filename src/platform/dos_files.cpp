@@ -130,7 +130,8 @@ int dosCreate(const std::string& name, DosFile& file) {
     }
     if (::access(path.c_str(), W_OK) != 0) return fail(file);
   }
-  std::string temp = (dir == "/" ? "" : dir) + "/." + base + ".tmpXXXXXX";
+  // A short temporary name: any name that fits the directory fits its temporary too.
+  std::string temp = (dir == "/" ? "" : dir) + "/.vx-XXXXXX";
   std::vector<char> pattern(temp.begin(), temp.end());
   pattern.push_back('\0');
   const int fd = ::mkstemp(pattern.data());

@@ -229,5 +229,20 @@ TEST(ExportFaults, DirectoryExportOntoAFullDiskLeavesNothing) {
   Place::unmount(dir, "small");
 }
 
+// A name as long as the file system takes (255 bytes) is a valid output: the temporary beside it
+// has a short name of its own.
+TEST(ExportFaults, LongestNamesExport) {
+  for (const std::string extension : {".gif", ".mp4", ".mkv", ".png"}) {
+    for (const size_t length : {244u, 255u}) {
+      TempDir dir;
+      dir.write("M.MOV", mixMovie);
+      const std::string out = std::string(length - extension.size(), 'a') + extension;
+      const RunResult run = runProgram(dir, {"--export", out, "--export-frames", "4", "M.MOV"});
+      EXPECT_EQ(run.exitCode, 0) << length << extension << ": " << run.err;
+      EXPECT_EQ(listDirectory(dir.path()), (std::vector<std::string>{"M.MOV", out}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vx::e2e
