@@ -210,6 +210,7 @@ uint32_t framesInOnePass(const std::vector<uint8_t>& movie, bool& loops) {
 int runExport(const HostOptions& options, const ProgramEntry& program,
               const PlaybackCounters& counters) {
   const std::string& out = *options.exportPath;
+  InterruptGuard interruptGuard;  // from before the first file is created
 
   // What to write.
   OutputKind kind = OutputKind::gif;
@@ -334,7 +335,6 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
   limits.interrupt = &interruptSignal;
   limits.progress = [&bar](uint32_t done) { bar.update(done); };
   ExportBackend backend(fps, *sink, limits);
-  InterruptGuard interruptGuard;
   setBackend(&backend);
   const Clock::time_point start = Clock::now();
   const int exitCode = program(args);
