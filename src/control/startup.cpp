@@ -33,31 +33,41 @@ void writeLines(int colour, std::initializer_list<const char*> lines) {
   for (const char* line : lines) writeLine(line);
 }
 
-bool counts(int i) { return i <= state.paramCount && state.params[i] != "-"; }
+bool counts(int i) {
+  return i <= state.paramCount && state.params[i] != "-";
+}
 
-void copyPlane(PlanePtr to, PlanePtr from) { std::memcpy(to, from, planeSize); }
+void copyPlane(PlanePtr to, PlanePtr from) {
+  std::memcpy(to, from, planeSize);
+}
 
 void freePlane(PlanePtr& plane) {
   if (plane) heapFree(plane);
   plane = nullptr;
 }
 
-// A recording that could not be saved under its name is kept under a fallback name instead.
+// A recording goes under the name that did not exist when the run began; a file that another
+// program has put there meanwhile is kept, and the recording, like one that could not be saved,
+// goes under a fallback name instead.
 void saveRecording() {
   const Text& name = state.params[1];
-  const int status = saveMovie(name);
+  const int status = saveNewMovie(name);
   if (status == 0) return;
-  state.closingNotes.push_back(" Error " + numberText(status) + " saving movie-file " + name + "!");
+  state.closingNotes.push_back(
+      status == statusFileExists
+          ? " Movie-file " + name + " was written by another program during the run and is kept!"
+          : " Error " + numberText(status) + " saving movie-file " + name + "!");
   // The current directory first, then the system's temporary directory.
   for (const char* dir : {"", "/tmp/"}) {
     for (int n = 1; n <= 99; ++n) {
       const Text fallback = dir + Text("VXSAVE") + (n < 10 ? "0" : "") + numberText(n) + ".MOV";
       if (fileExists(fallback)) continue;
-      if (saveMovie(fallback) == 0) {
+      const int fallbackStatus = saveNewMovie(fallback);
+      if (fallbackStatus == 0) {
         state.closingNotes.push_back(" The movie was saved as " + fallback + " instead.");
         return;
       }
-      break;
+      if (fallbackStatus != statusFileExists) break;
     }
   }
   state.closingNotes.push_back(" The movie could not be saved anywhere.");
@@ -65,14 +75,18 @@ void saveRecording() {
 
 }  // namespace
 
-void setGraphicsMode() { setMode13h(); }
+void setGraphicsMode() {
+  setMode13h();
+}
 
 void resetMouse() {
   mouseReset();
   mouseHideCursor();
 }
 
-void clearPlane(PlanePtr plane) { std::memset(plane, 0, planeSize); }
+void clearPlane(PlanePtr plane) {
+  std::memset(plane, 0, planeSize);
+}
 
 void fillWindowRandom(PlanePtr plane) {
   const WorkWindow& w = state.workWindow;
@@ -131,15 +145,16 @@ void helpScreen() {
   textColor(12);
   writeTitleLines();
   writeLines(6, {" Default Syntax:"});
-  writeLines(7, {
-                    " Use VORTANEX with the following parameters:",
-                    "   1. Parameter:   Filename of movie-file (*.MOV)",
-                    "                   (if you don't want to load or create a MVE-file, enter \"-\")",
-                    "   2. Parameter:   Filename of pallette-file (*.PAL)",
-                    "                   (if you want to load a pallette file, enter \"-\")",
-                    "   3. Parameter:   Filename of RAW-file (*.RAW)",
-                    "",
-                });
+  writeLines(7,
+             {
+                 " Use VORTANEX with the following parameters:",
+                 "   1. Parameter:   Filename of movie-file (*.MOV)",
+                 "                   (if you don't want to load or create a MVE-file, enter \"-\")",
+                 "   2. Parameter:   Filename of pallette-file (*.PAL)",
+                 "                   (if you want to load a pallette file, enter \"-\")",
+                 "   3. Parameter:   Filename of RAW-file (*.RAW)",
+                 "",
+             });
   writeLines(15, {" Example:  VORTANEX - NEON.PAL PLASMA1.RAW", "", ""});
   writeLines(6, {" Extended Syntax:"});
   writeLines(7, {

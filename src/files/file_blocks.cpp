@@ -58,6 +58,15 @@ int writeFileBlock(const Text& name, const void* data, size_t size) {
   return status;
 }
 
+int writeNewFileBlock(const Text& name, const void* data, size_t size) {
+  DosFile file;
+  int status = 0;
+  takeStatus(status, dosCreateNew(name, file));
+  takeStatus(status, dosWrite(file, data, size));
+  takeStatus(status, dosClose(file));
+  return status;
+}
+
 void fileErrorPrompt(const Text& shownBefore, const Text& errorLine, const Text& promptLine,
                      bool anyKeyContinues) {
   // The console is not on screen while the picture is: show the prompt on the text screen.

@@ -15,6 +15,9 @@ int readFileBlock(const Text& name, void* buffer, size_t size, size_t& got);
 // Creates the file, writes size bytes, closes. 0, 103 (not created), 101 (disk full) or the
 // system's error number. A failed write leaves the file that was there untouched.
 int writeFileBlock(const Text& name, const void* data, size_t size);
+// As writeFileBlock for a file that must be new: a file that exists under the name by the end of
+// the write is left as it is, and the status is statusFileExists.
+int writeNewFileBlock(const Text& name, const void* data, size_t size);
 
 // After a failed file operation: writes errorLine and promptLine and waits. ESC quits the
 // program; code 59 (F1 or ";") continues, or any other key when anyKeyContinues. When the

@@ -72,6 +72,11 @@ int saveMovie(const Text& name) {
   return writeFileBlock(name, state.movie.data() + 1, count);
 }
 
+int saveNewMovie(const Text& name) {
+  const size_t count = std::min<size_t>(state.moviePos, movieSize);
+  return writeNewFileBlock(name, state.movie.data() + 1, count);
+}
+
 void saveMovieDialog() {
   textMode80x25();
   textColor(9);

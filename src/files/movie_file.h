@@ -11,6 +11,9 @@ Text promptFileName(const Text& defaultExtension);
 void loadMovie(const Text& name);
 // Writes movie[1..moviePos]; returns the file status (0 when saved).
 int saveMovie(const Text& name);
+// As saveMovie, for a name that must be new: a file that has appeared under it meanwhile is left
+// as it is (status statusFileExists).
+int saveNewMovie(const Text& name);
 void saveMovieDialog();
 
 }  // namespace vx

@@ -145,6 +145,21 @@ int dosCreate(const std::string& name, DosFile& file) {
   return 0;
 }
 
+int dosCreateNew(const std::string& name, DosFile& file) {
+  const int status = dosCreate(name, file);
+  file.mustBeNew = status == 0;
+  return status;
+}
+
+bool renameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link fails where the name exists.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
 int dosRead(DosFile& file, void* buffer, size_t size, size_t& got) {
   got = 0;
   if (file.fd < 0) return statusNotOpen;
@@ -199,8 +214,9 @@ int dosClose(DosFile& file) {
   if (file.forWriting) {
     if (file.writeFailed || status != 0) {
       ::unlink(file.tempPath.c_str());
-    } else if (::rename(file.tempPath.c_str(), file.path.c_str()) != 0) {
-      status = errno;
+    } else if (file.mustBeNew ? !renameNoReplace(file.tempPath, file.path)
+                              : ::rename(file.tempPath.c_str(), file.path.c_str()) != 0) {
+      status = errno == EEXIST ? statusFileExists : errno;
       ::unlink(file.tempPath.c_str());
     }
   }

@@ -10,13 +10,15 @@ namespace vx {
 inline constexpr int statusNotOpen = 103;
 inline constexpr int statusShortRead = 100;
 inline constexpr int statusShortWrite = 101;
+inline constexpr int statusFileExists = 80;  // a file that was to be new exists by now
 
 struct DosFile {
   int fd = -1;
   bool forWriting = false;
   bool writeFailed = false;
-  std::string path;      // the resolved name of the file
-  std::string tempPath;  // while created: the temporary file that close renames over path
+  std::string path;        // the resolved name of the file
+  std::string tempPath;    // while created: the temporary file that close renames over path
+  bool mustBeNew = false;  // close puts the file in place only where path does not exist
 };
 
 // Opens an existing file with read and write access. 0 or the system's error number.
@@ -25,6 +27,9 @@ int dosOpenExisting(const std::string& name, DosFile& file);
 // dosClose renames over the name only when every write succeeded: a failed save never destroys
 // the file that was there. 0 or the system's error number.
 int dosCreate(const std::string& name, DosFile& file);
+// Creates a file that must be new: as dosCreate, but close leaves a file that exists under the
+// name by then as it is, and reports statusFileExists.
+int dosCreateNew(const std::string& name, DosFile& file);
 // Reads up to size bytes; got = bytes stored. 103 not open, 100 fewer than size, else 0 or errno.
 int dosRead(DosFile& file, void* buffer, size_t size, size_t& got);
 // Writes size bytes. 103 not open, 101 fewer written (disk full), else 0 or errno.
@@ -33,6 +38,9 @@ int dosWrite(DosFile& file, const void* buffer, size_t size);
 bool dosEof(DosFile& file);
 // 103 not open, else 0 or errno; commits a created file.
 int dosClose(DosFile& file);
+// Renames from to to unless to exists (atomically where the file system can). False with errno
+// set (EEXIST when to exists).
+bool renameNoReplace(const std::string& from, const std::string& to);
 // The host path a program name stands for ("\" as separator, case-insensitive match).
 std::string resolveDosPath(const std::string& name);
 

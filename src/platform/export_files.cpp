@@ -60,15 +60,6 @@ bool commitTemporary(const std::string& temp, const std::string& path) {
   return false;
 }
 
-bool renameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: a hard link fails where the name exists.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
-}
-
 void removeDirectoryOfFiles(const std::string& directory) {
   if (DIR* d = ::opendir(directory.c_str())) {
     while (const dirent* e = ::readdir(d)) {

@@ -16,9 +16,6 @@ std::string createTemporaryBeside(const std::string& path);
 std::string createTemporaryDirectoryIn(const std::string& directory);
 // Renames temp over path; on failure removes temp. True when path now holds the file.
 bool commitTemporary(const std::string& temp, const std::string& path);
-// Renames from to to unless to exists (atomically where the file system can). False with errno
-// set (EEXIST when to exists).
-bool renameNoReplace(const std::string& from, const std::string& to);
 // Removes directory and the files in it (it holds no directories).
 void removeDirectoryOfFiles(const std::string& directory);
 // The names in directory a picture sequence export writes: digits only, then ".png".

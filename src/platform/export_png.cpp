@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/dos_files.h"
 #include "platform/export_files.h"
 
 namespace vx {

@@ -44,10 +44,14 @@ namespace {
 
 constexpr unsigned runTimeLimitSeconds = 300;
 
+// Starts the run; during(pid) is called while it runs, then the run is waited for.
 RunResult runChild(const TempDir& dir, const std::vector<std::string>& args,
-                   const std::function<bool()>& ready, int signal) {
-  const std::string outPath = dir.file(".stdout");
-  const std::string errPath = dir.file(".stderr");
+                   const std::function<void(pid_t)>& during) {
+  // Names of their own, so that runs at the same time in one directory keep their outputs apart.
+  static int runs = 0;
+  const std::string tag = std::to_string(++runs);
+  const std::string outPath = dir.file(".stdout-" + tag);
+  const std::string errPath = dir.file(".stderr-" + tag);
   const pid_t pid = fork();
   if (pid == 0) {
     alarm(runTimeLimitSeconds);
@@ -64,23 +68,13 @@ RunResult runChild(const TempDir& dir, const std::vector<std::string>& args,
     execv(binary.c_str(), argv.data());
     _exit(127);
   }
+  if (during) during(pid);
   int status = 0;
-  if (ready) {
-    bool signalled = false;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (!signalled && ready()) {
-        kill(pid, signal);
-        signalled = true;
-      }
-      usleep(5000);
-    }
-  } else {
-    waitpid(pid, &status, 0);
-  }
+  waitpid(pid, &status, 0);
   RunResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = dir.read(".stdout");
-  result.err = dir.read(".stderr");
+  result.out = dir.read(".stdout-" + tag);
+  result.err = dir.read(".stderr-" + tag);
   fs::remove(outPath);
   fs::remove(errPath);
   return result;
@@ -91,19 +85,38 @@ RunResult runChild(const TempDir& dir, const std::vector<std::string>& args,
 RunResult runProgram(const TempDir& dir, const std::vector<std::string>& args,
                      const std::string& script) {
   if (!script.empty()) dir.write("script.txt", script);
-  return runChild(dir, args, nullptr, 0);
+  return runChild(dir, args, nullptr);
 }
 
 RunResult runProgramAndSignal(const TempDir& dir, const std::vector<std::string>& args,
                               const std::function<bool()>& ready, int signal) {
-  return runChild(dir, args, ready, signal);
+  return runChild(dir, args, [&](pid_t pid) {
+    // Polls without reaping, so runChild collects the status afterwards.
+    for (;;) {
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+          info.si_pid != 0) {
+        return;
+      }
+      if (ready()) {
+        kill(pid, signal);
+        return;
+      }
+      usleep(5000);
+    }
+  });
+}
+
+RunResult runProgramWhile(const TempDir& dir, const std::vector<std::string>& args,
+                          const std::function<void()>& during) {
+  return runChild(dir, args, [&](pid_t) { during(); });
 }
 
 std::vector<std::string> listDirectory(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (name != ".stdout" && name != ".stderr") names.push_back(name);
+    if (!name.starts_with(".stdout-") && !name.starts_with(".stderr-")) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;

@@ -37,7 +37,11 @@ RunResult runProgram(const TempDir& dir, const std::vector<std::string>& args,
 // while the run lasts).
 RunResult runProgramAndSignal(const TempDir& dir, const std::vector<std::string>& args,
                               const std::function<bool()>& ready, int signal);
-// The names in dir, sorted (the run's own .stdout and .stderr excluded).
+// Runs `vortanex ARGS` in dir and calls during() while it runs (the run may still be starting or
+// already over); the result is collected after during() returns.
+RunResult runProgramWhile(const TempDir& dir, const std::vector<std::string>& args,
+                          const std::function<void()>& during);
+// The names in dir, sorted (the output files of runs going on there excluded).
 std::vector<std::string> listDirectory(const std::string& dir);
 // `--headless --script script.txt` then the program arguments.
 RunResult runHeadless(const TempDir& dir, const std::string& script,

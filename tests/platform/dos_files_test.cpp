@@ -128,6 +128,21 @@ TEST_F(DosFilesTest, CreatingOverANameThatDiffersInCaseReplacesThatFile) {
   EXPECT_EQ(readFile(dir_ / "movie.mov"), "new");
 }
 
+TEST_F(DosFilesTest, ANewFileKeepsAFileThatAppearedUnderItsNameMeanwhile) {
+  DosFile file;
+  ASSERT_EQ(dosCreateNew(at("NEW.MOV"), file), 0);
+  EXPECT_EQ(dosWrite(file, "mine", 4), 0);
+  writeFile(dir_ / "NEW.MOV", "theirs");  // another program, while this one writes
+  EXPECT_EQ(dosClose(file), statusFileExists);
+  EXPECT_EQ(entries(dir_), std::vector<std::string>{"NEW.MOV"});
+  EXPECT_EQ(readFile(dir_ / "NEW.MOV"), "theirs");
+
+  ASSERT_EQ(dosCreateNew(at("OTHER.MOV"), file), 0);
+  EXPECT_EQ(dosWrite(file, "mine", 4), 0);
+  EXPECT_EQ(dosClose(file), 0);
+  EXPECT_EQ(readFile(dir_ / "OTHER.MOV"), "mine");
+}
+
 TEST_F(DosFilesTest, CreateInAMissingDirectoryFails) {
   DosFile file;
   EXPECT_NE(dosCreate(at("NODIR/X.RAW"), file), 0);
