@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "control/state.h"
 #include "display/palette.h"
 #include "display/presets.h"
 #include "display/renderers.h"
 #include "display/renderers_reference.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "state/state.h"
 
 namespace vx {
 namespace {

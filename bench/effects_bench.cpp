@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "control/state.h"
 #include "orders/effects.h"
 #include "orders/random_ahead.h"
+#include "state/state.h"
 
 namespace vx {
 namespace {

@@ -13,11 +13,11 @@
 #include <string>
 
 #include "control/startup.h"
-#include "control/state.h"
-#include "platform/export_gif.h"
-#include "platform/export_timeline.h"
-#include "platform/export_video.h"
-#include "platform/machine.h"
+#include "export/export_gif.h"
+#include "export/export_timeline.h"
+#include "export/export_video.h"
+#include "pc/machine.h"
+#include "state/state.h"
 
 namespace vx {
 namespace {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
-#include "platform/vga.h"
+#include "pc/console.h"
+#include "pc/machine.h"
+#include "pc/screen.h"
+#include "pc/vga.h"
 
 namespace vx {
 namespace {

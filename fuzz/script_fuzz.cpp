@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/script.h"
+#include "host/script.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include "test_support.h"
 
 #include "control/startup.h"
-#include "control/state.h"
-#include "platform/console.h"
-#include "platform/headless.h"
-#include "platform/heap.h"
+#include "host/headless.h"
+#include "pc/console.h"
+#include "pc/heap.h"
+#include "state/state.h"
 
 namespace vx::testing {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "control/types.h"
+#include "core/types.h"
 
 namespace vx {
 

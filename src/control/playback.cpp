@@ -6,14 +6,14 @@
 #include <algorithm>
 
 #include "control/create_loop.h"
-#include "control/startup.h"
-#include "control/state.h"
 #include "display/palette.h"
 #include "orders/order_table.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "textui/program_mode_screen.h"
-#include "textui/save_menu.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "screens/program_mode_screen.h"
+#include "screens/save_menu.h"
+#include "state/planes.h"
+#include "state/state.h"
 
 namespace vx {
 

@@ -7,25 +7,25 @@
 
 #include "control/create_loop.h"
 #include "control/playback.h"
-#include "control/random.h"
-#include "control/state.h"
-#include "control/text_helpers.h"
 #include "display/palette.h"
 #include "display/presets.h"
+#include "display/renderers.h"
 #include "files/image_files.h"
 #include "files/movie_file.h"
-#include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/heap.h"
-#include "platform/machine.h"
-#include "platform/mouse.h"
-#include "platform/vga.h"
+#include "orders/effects.h"
+#include "pc/console.h"
+#include "pc/dos_files.h"
+#include "pc/machine.h"
+#include "pc/mouse.h"
+#include "state/planes.h"
+#include "state/random.h"
+#include "state/state.h"
+#include "state/text_helpers.h"
 
 namespace vx {
 
 namespace {
 
-constexpr size_t standardPlanesBytes = 3 * planeSize;
 constexpr int maxArguments = 10;  // params has room for the path and 10 arguments
 
 void writeLines(int colour, std::initializer_list<const char*> lines) {
@@ -39,11 +39,6 @@ bool counts(int i) {
 
 void copyPlane(PlanePtr to, PlanePtr from) {
   std::memcpy(to, from, planeSize);
-}
-
-void freePlane(PlanePtr& plane) {
-  if (plane) heapFree(plane);
-  plane = nullptr;
 }
 
 // A recording goes under the name that did not exist when the run began; a file that another
@@ -75,17 +70,17 @@ void saveRecording() {
 
 }  // namespace
 
-void setGraphicsMode() {
-  setMode13h();
+void resetState() {
+  state = State{};
+  state.currentEffect = increasingPlasma;            // order 12
+  state.currentRenderer = render2D;                  // order 128
+  state.leftButtonEffect = decreasingPlasma;         // order 11
+  state.rightButtonEffect = destructionOfStructure;  // order 28
 }
 
 void resetMouse() {
   mouseReset();
   mouseHideCursor();
-}
-
-void clearPlane(PlanePtr plane) {
-  std::memset(plane, 0, planeSize);
 }
 
 void fillWindowRandom(PlanePtr plane) {
@@ -95,43 +90,6 @@ void fillWindowRandom(PlanePtr plane) {
       plane[y * planeWidth + x] = static_cast<uint8_t>(random(156));
     }
   }
-}
-
-void allocateStandardPlanes() {
-  if (heapLargestFreeBlock() < standardPlanesBytes) {
-    writeLine(" Not enough memory for the standart planes!");
-    throw ProgramEnd{0};
-  }
-  state.workPlane = heapAllocate(planeSize);
-  state.scratchPlane = heapAllocate(planeSize);
-  state.startPlane = heapAllocate(planeSize);
-  allocateXPlanes();
-}
-
-void allocateXPlanes() {
-  for (int i = 1; i <= state.xPlaneCount; ++i) {
-    if (heapLargestFreeBlock() >= static_cast<size_t>(planeSize)) {
-      state.xPlanes[i] = heapAllocate(planeSize);
-      continue;
-    }
-    state.xPlaneCount = static_cast<uint8_t>(i - 1);
-    writeText(" Not enough memory for X-Plane ");
-    writeNumber(i);
-    writeLine("!");
-    readLine();  // wait for Enter
-    break;
-  }
-}
-
-void freeXPlanes() {
-  for (PlanePtr& plane : state.xPlanes) freePlane(plane);
-}
-
-void freeAllPlanes() {
-  freePlane(state.workPlane);
-  freePlane(state.scratchPlane);
-  freePlane(state.startPlane);
-  freeXPlanes();
 }
 
 void writeComputedImages() {

@@ -1,11 +1,11 @@
-// startup.h -- the program's entry and exit: main sequence, command-line dispatch, the four
-// starts, plane memory, the mouse reset, the graphics mode switch and the closing screen.
+// startup.h -- the program's entry and exit: the start values, the main sequence, the
+// command-line dispatch, the four starts, the mouse reset and the closing screen.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "control/types.h"
+#include "core/types.h"
 
 namespace vx {
 
@@ -13,19 +13,17 @@ namespace vx {
 // (quit at a prompt, help screen, memory failure) unwinds to here as ProgramEnd.
 int programMain(const std::vector<std::string>& args);
 
+// Gives every variable of the program's state its start value (and clears the rest), as at
+// program start.
+void resetState();
+
 void dispatchCommandLine();
 void helpScreen();
 void xmStart();
 void xdStart();
 void standardStart();
 
-void setGraphicsMode();
 void resetMouse();
-void allocateStandardPlanes();
-void allocateXPlanes();
-void freeAllPlanes();
-void freeXPlanes();
-void clearPlane(PlanePtr plane);
 void fillWindowRandom(PlanePtr plane);
 void writeComputedImages();
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "control/random.h"
-#include "control/state.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
+#include "state/random.h"
+#include "state/state.h"
 
 namespace vx {
 

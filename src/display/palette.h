@@ -2,7 +2,7 @@
 // random palette, shift and smoothing. currentPalette is always what the DAC holds.
 #pragma once
 
-#include "control/types.h"
+#include "core/types.h"
 
 namespace vx {
 

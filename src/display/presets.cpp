@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "control/state.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
+#include "state/state.h"
 
 namespace vx {
 

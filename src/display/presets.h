@@ -1,7 +1,7 @@
 // presets.h -- the twelve preset palettes that the fade orders 51..62 use as targets.
 #pragma once
 
-#include "control/types.h"
+#include "core/types.h"
 
 namespace vx {
 

@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "control/startup.h"
-#include "control/state.h"
 #include "display/renderers_reference.h"
-#include "platform/mouse.h"
-#include "platform/vga.h"
+#include "pc/mouse.h"
+#include "pc/vga.h"
+#include "state/planes.h"
+#include "state/state.h"
 
 namespace vx {
 

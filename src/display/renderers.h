@@ -2,7 +2,7 @@
 // Every renderer but render2D builds its picture in scratchPlane and shows that.
 #pragma once
 
-#include "control/types.h"
+#include "core/types.h"
 
 namespace vx {
 

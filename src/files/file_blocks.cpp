@@ -4,16 +4,15 @@
 
 #include <vector>
 
-#include "control/startup.h"
-#include "control/state.h"
-#include "control/text_helpers.h"
 #include "display/palette.h"
-#include "files/image_files.h"
-#include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/vga.h"
+#include "pc/console.h"
+#include "pc/dos_files.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/vga.h"
+#include "state/planes.h"
+#include "state/state.h"
+#include "state/text_helpers.h"
 
 namespace vx {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "control/types.h"
+#include "core/types.h"
 
 namespace vx {
 

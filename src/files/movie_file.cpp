@@ -1,5 +1,4 @@
-// movie_file.cpp -- the .MOV file, the file-name prompt of every file dialog, and the
-// "Save movie:" dialog.
+// movie_file.cpp -- the .MOV file and the file-name prompt of every file dialog.
 //
 // .MOV layout: no header; file byte i (from 0) is movie[i + 1]. Pair k occupies bytes 2(k-1)
 // (its order code, never 0) and 2(k-1)+1 (its frame count); byte 2K is the end code 0. A loaded
@@ -9,11 +8,11 @@
 #include <algorithm>
 #include <array>
 
-#include "control/state.h"
-#include "control/text_helpers.h"
 #include "files/file_blocks.h"
-#include "platform/console.h"
-#include "platform/dos_files.h"
+#include "pc/console.h"
+#include "pc/dos_files.h"
+#include "state/state.h"
+#include "state/text_helpers.h"
 
 namespace vx {
 
@@ -21,12 +20,11 @@ namespace {
 
 inline constexpr size_t maxTextLength = 255;
 
-// Writes the prompt for a failed movie operation.
+}  // namespace
+
 void movieErrorPrompt(int status, const char* words, const Text& name) {
   fileErrorPrompt({}, " Error " + numberText(status) + words + name + "!", continueWithF1, false);
 }
-
-}  // namespace
 
 Text promptFileName(const Text& defaultExtension) {
   const int column = whereX();
@@ -77,21 +75,9 @@ int saveNewMovie(const Text& name) {
   return writeNewFileBlock(name, state.movie.data() + 1, count);
 }
 
-void saveMovieDialog() {
-  textMode80x25();
-  textColor(9);
-  writeCentred("VORTANEX");
-  writeLine();
-  textColor(12);
-  gotoXY(1, 3);
-  writeLine(" Save movie:");
-  textColor(7);
-  gotoXY(1, 4);
-  writeText(" Enter a filename (*.mov): ");
-  const Text name = promptFileName("MOV");
-
-  // Close the buffer for writing: the open pair gets its count, an end code follows. A buffer
-  // filled to its last position by a loaded file has no room behind it for the end code.
+uint16_t closeMovieForSaving() {
+  // The open pair gets its count, an end code follows. A buffer filled to its last position by
+  // a loaded file has no room behind it for the end code.
   const uint16_t pos = std::min(state.moviePos, movieSize);
   uint16_t length = pos;
   state.movie[pos] = static_cast<uint8_t>(state.frameCount & 0xFF);
@@ -99,13 +85,7 @@ void saveMovieDialog() {
     state.movie[pos + 1] = 0;
     ++length;
   }
-  writeText(" Saving... ");
-  const int status = writeFileBlock(name, state.movie.data() + 1, length);
-  if (status != 0) {
-    movieErrorPrompt(status, " saving movie-file ", name);
-    return;
-  }
-  writeLine("OK");
+  return length;
 }
 
 }  // namespace vx

@@ -1,7 +1,7 @@
 // movie_file.h -- the .MOV file (the used front of the movie buffer) and the file-name prompt.
 #pragma once
 
-#include "control/types.h"
+#include "core/types.h"
 
 namespace vx {
 
@@ -14,6 +14,10 @@ int saveMovie(const Text& name);
 // As saveMovie, for a name that must be new: a file that has appeared under it meanwhile is left
 // as it is (status statusFileExists).
 int saveNewMovie(const Text& name);
-void saveMovieDialog();
+// Closes the buffer for writing as the save dialog does: the open pair gets the frame count and
+// an end code follows where there is room. Returns the number of bytes to write from movie[1].
+uint16_t closeMovieForSaving();
+// The prompt after a failed movie operation: " Error <status><words><name>!".
+void movieErrorPrompt(int status, const char* words, const Text& name);
 
 }  // namespace vx

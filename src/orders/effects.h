@@ -2,7 +2,7 @@
 // and changes only the pixels inside state.workWindow, row by row in place.
 #pragma once
 
-#include "control/types.h"
+#include "core/types.h"
 
 namespace vx {
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "control/random.h"
-#include "control/state.h"
+#include "state/random.h"
+#include "state/state.h"
 
 namespace vx::reference {
 

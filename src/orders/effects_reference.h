@@ -3,7 +3,7 @@
 // motion_effects.cpp give the same bytes and the same generator state; the tests hold them to it.
 #pragma once
 
-#include "control/types.h"
+#include "core/types.h"
 
 namespace vx::reference {
 

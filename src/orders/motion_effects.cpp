@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "control/random.h"
-#include "control/state.h"
 #include "orders/effects.h"
 #include "orders/effects_reference.h"
 #include "orders/random_ahead.h"
+#include "state/random.h"
+#include "state/state.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

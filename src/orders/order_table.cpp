@@ -2,12 +2,12 @@
 // effect procedures with its inverse. The only place that gives a code its meaning.
 #include "orders/order_table.h"
 
-#include "control/state.h"
-#include "control/text_helpers.h"
 #include "display/palette.h"
 #include "display/presets.h"
 #include "display/renderers.h"
 #include "orders/effects.h"
+#include "state/state.h"
+#include "state/text_helpers.h"
 
 namespace vx {
 

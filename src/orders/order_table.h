@@ -1,7 +1,7 @@
 // order_table.h -- every order code: its name, its action (executeOrder) and the effect table.
 #pragma once
 
-#include "control/types.h"
+#include "core/types.h"
 
 namespace vx {
 

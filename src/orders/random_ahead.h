@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "control/random.h"
-#include "control/state.h"
+#include "state/random.h"
+#include "state/state.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

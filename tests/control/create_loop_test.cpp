@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "control/state.h"
 #include "display/renderers.h"
 #include "orders/effects.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "state/state.h"
 #include "test_support.h"
 
 namespace vx {

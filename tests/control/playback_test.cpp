@@ -7,10 +7,10 @@
 #include <deque>
 #include <vector>
 
-#include "control/state.h"
 #include "orders/effects.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "state/state.h"
 #include "test_support.h"
 
 namespace vx::testing {

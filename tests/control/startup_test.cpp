@@ -8,11 +8,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "control/state.h"
-#include "control/text_helpers.h"
 #include "display/presets.h"
-#include "platform/heap.h"
-#include "platform/machine.h"
+#include "pc/heap.h"
+#include "pc/machine.h"
+#include "state/state.h"
+#include "state/text_helpers.h"
 #include "test_support.h"
 
 namespace vx {

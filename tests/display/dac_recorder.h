@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace vx::testing {
 

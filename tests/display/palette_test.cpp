@@ -5,10 +5,10 @@
 #include <cmath>
 #include <deque>
 
-#include "control/random.h"
-#include "control/state.h"
 #include "dac_recorder.h"
 #include "display/presets.h"
+#include "state/random.h"
+#include "state/state.h"
 #include "test_support.h"
 
 namespace vx {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/vga.h"
+#include "pc/vga.h"
 
 namespace vx {
 namespace {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "control/state.h"
 #include "display/renderers.h"
 #include "display/renderers_reference.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "state/state.h"
 #include "test_support.h"
 
 namespace vx {

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "control/state.h"
-#include "platform/machine.h"
-#include "platform/mouse.h"
+#include "pc/machine.h"
+#include "pc/mouse.h"
+#include "state/state.h"
 #include "test_support.h"
 
 namespace vx {

@@ -12,7 +12,7 @@
 
 #include "export/gif_reader.h"
 #include "export/video_probe.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "run_support.h"
 
 namespace vx::e2e {

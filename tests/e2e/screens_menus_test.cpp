@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/screen.h"
+#include "pc/screen.h"
 #include "run_support.h"
-#include "textui/screen_recorder.h"
+#include "screens/screen_recorder.h"
 
 namespace vx::e2e {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/export_run.h"
-#include "platform/host_options.h"
+#include "export/export_run.h"
+#include "host/host_options.h"
 
 namespace vx {
 namespace {

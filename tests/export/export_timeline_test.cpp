@@ -1,17 +1,17 @@
 // export_timeline_test.cpp -- the export backend's record of what the screen showed: frames at
 // the chosen pace, DAC loads one per 70 Hz retrace, and the ends of an export.
-#include "platform/export_timeline.h"
+#include "export/export_timeline.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "control/state.h"
 #include "display/dac_recorder.h"
 #include "display/palette.h"
 #include "display/presets.h"
-#include "platform/keyboard.h"
-#include "platform/vga.h"
+#include "pc/keyboard.h"
+#include "pc/vga.h"
+#include "state/state.h"
 #include "test_support.h"
 
 namespace vx {

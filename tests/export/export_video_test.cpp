@@ -1,6 +1,6 @@
 // export_video_test.cpp -- video exports read back with libavformat and libavcodec: FFV1 frames
 // equal to the enlarged pictures pixel for pixel, H.264 in MP4 with one frame per 70 Hz tick.
-#include "platform/export_video.h"
+#include "export/export_video.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/export_picture.h"
+#include "export/export_picture.h"
 
 namespace vx::testing {
 

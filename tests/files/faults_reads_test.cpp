@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "control/state.h"
 #include "file_dir_fixture.h"
 #include "files/image_files.h"
 #include "files/movie_file.h"
-#include "platform/console.h"
-#include "platform/machine.h"
+#include "pc/console.h"
+#include "pc/machine.h"
+#include "state/state.h"
 
 namespace vx::testing {
 namespace {

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 
-#include "control/state.h"
 #include "file_dir_fixture.h"
-#include "platform/console.h"
-#include "platform/heap.h"
-#include "platform/machine.h"
+#include "pc/console.h"
+#include "pc/heap.h"
+#include "pc/machine.h"
+#include "screens/file_dialogs.h"
+#include "state/planes.h"
+#include "state/state.h"
 
 namespace vx::testing {
 namespace {

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 
-#include "control/state.h"
+#include "control/startup.h"
 #include "file_dir_fixture.h"
-#include "platform/console.h"
-#include "platform/machine.h"
+#include "pc/console.h"
+#include "pc/machine.h"
+#include "screens/file_dialogs.h"
+#include "state/state.h"
 
 namespace vx::testing {
 namespace {

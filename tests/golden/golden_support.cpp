@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "control/startup.h"
-#include "control/state.h"
-#include "platform/headless.h"
-#include "platform/heap.h"
-#include "platform/machine.h"
-#include "platform/script.h"
+#include "host/headless.h"
+#include "host/script.h"
+#include "pc/heap.h"
+#include "pc/machine.h"
+#include "state/state.h"
 
 namespace vx::golden {
 

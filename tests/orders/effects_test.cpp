@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "control/random.h"
-#include "control/state.h"
 #include "orders/effects_reference.h"
 #include "orders/random_ahead.h"
-#include "platform/heap.h"
+#include "pc/heap.h"
+#include "state/random.h"
+#include "state/state.h"
 #include "test_support.h"
 
 namespace vx {

@@ -3,9 +3,9 @@
 
 #include <set>
 
-#include "control/state.h"
 #include "display/renderers.h"
 #include "orders/effects.h"
+#include "state/state.h"
 #include "test_support.h"
 
 namespace vx {

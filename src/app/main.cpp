@@ -1,0 +1,91 @@
+// main.cpp -- the host program: takes the "--" options off the command line, chooses the
+// backend (window, headless, or an export), runs the program and prints the final text screen.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "control/startup.h"
+#include "export/export_run.h"
+#include "host/headless.h"
+#include "host/host_options.h"
+#include "host/script.h"
+#include "pc/heap.h"
+#include "pc/screen.h"
+#include "state/state.h"
+#include "state/text_helpers.h"
+#include "window/window_backend.h"
+
+namespace {
+
+bool readFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream content;
+  content << in.rdbuf();
+  text = content.str();
+  return !in.bad();
+}
+
+// The help screen shows text and ends: no window flashes up for it.
+bool onlyPrintsHelp(const std::vector<std::string>& programArgs) {
+  if (programArgs.size() < 2) return false;
+  const std::string first = vx::upperCase(programArgs[1]);
+  return first == "?" || first == "/?";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> argvList(argv, argv + argc);
+  const vx::HostOptionsResult parsed = vx::parseHostOptions(argvList);
+  if (!parsed.error.empty()) {
+    std::cerr << parsed.error << '\n';
+    return 2;
+  }
+  const vx::HostOptions& options = parsed.options;
+  if (options.help) {
+    std::cout << vx::hostHelpText();
+    return 0;
+  }
+
+  if (options.exportPath) {
+    if (options.heapBytes != 0) vx::heapSetSize(options.heapBytes);
+    return vx::runExport(options, vx::programMain,
+                         {&vx::state.movieRestarts, &vx::state.substituteCreates});
+  }
+
+  std::vector<vx::ScriptItem> items;
+  if (options.scriptPath) {
+    std::string text;
+    if (!readFile(*options.scriptPath, text)) {
+      std::cerr << "vortanex: cannot read script " << *options.scriptPath << '\n';
+      return 2;
+    }
+    vx::ScriptParseResult script = vx::parseScript(text);
+    if (script.errorLine != 0) {
+      std::cerr << "vortanex: " << *options.scriptPath << " line " << script.errorLine << ": "
+                << script.error << '\n';
+      return 2;
+    }
+    items = std::move(script.items);
+  }
+
+  if (options.heapBytes != 0) vx::heapSetSize(options.heapBytes);
+
+  std::unique_ptr<vx::Backend> backend;
+  if (options.headless || onlyPrintsHelp(options.programArgs)) {
+    backend = vx::makeHeadlessBackend(std::move(items));
+  } else {
+    backend = vx::makeWindowBackend(options, std::move(items), options.scriptPath.has_value());
+    if (!backend) return 1;
+  }
+  vx::setBackend(backend.get());
+
+  const int exitCode = vx::programMain(options.programArgs);
+
+  backend->programEnded();
+  std::cout << vx::finalTextScreen() << std::flush;
+  vx::setBackend(nullptr);
+  return exitCode;
+}

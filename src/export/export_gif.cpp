@@ -1,0 +1,149 @@
+// export_gif.cpp -- GIF frames through cgif: global table from the first frame, local tables
+// where the colours differ from it; the changed-rectangle and transparency optimisations only
+// between frames of the same colours (a decoder keeps earlier pixels in their old colours).
+#include "export/export_gif.h"
+
+#include <cgif.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "export/export_files.h"
+
+namespace vx {
+
+struct GifWriter::Gif {
+  CGIF* handle = nullptr;
+};
+
+GifWriter::~GifWriter() {
+  abort();
+}
+
+bool GifWriter::add(const Picture& picture, int delay) {
+  if (failed_) return false;
+  if (!gif_) {
+    temp_ = createTemporaryBeside(path_);
+    if (temp_.empty()) {
+      failed_ = true;
+      return false;
+    }
+    global_ = picture.colours;
+    CGIF_Config config{};
+    config.pGlobalPalette = global_.data();
+    config.path = temp_.c_str();
+    config.attrFlags = CGIF_ATTR_IS_ANIMATED;
+    config.width = static_cast<uint16_t>(picture.width);
+    config.height = static_cast<uint16_t>(picture.height);
+    config.numGlobalPaletteEntries = static_cast<uint16_t>(picture.colourCount);
+    config.numLoops = CGIF_INFINITE_LOOP;
+    gif_ = new Gif;
+    gif_->handle = cgif_newgif(&config);
+    if (!gif_->handle) {
+      failed_ = true;
+      abort();
+      return false;
+    }
+  }
+  CGIF_FrameConfig frame{};
+  ColourTable local = picture.colours;
+  if (picture.colours != global_) {
+    frame.attrFlags = CGIF_FRAME_ATTR_USE_LOCAL_TABLE;
+    frame.pLocalPalette = local.data();
+    frame.numLocalPaletteEntries = static_cast<uint16_t>(picture.colourCount);
+  }
+  if (frames_ > 0 && picture.colours == previous_) {
+    frame.genFlags = CGIF_FRAME_GEN_USE_DIFF_WINDOW | CGIF_FRAME_GEN_USE_TRANSPARENCY;
+  }
+  frame.pImageData = const_cast<uint8_t*>(picture.pixels.data());
+  frame.delay = static_cast<uint16_t>(std::min(delay, 65535));
+  if (cgif_addframe(gif_->handle, &frame) != CGIF_OK) {
+    failed_ = true;
+    abort();
+    return false;
+  }
+  previous_ = picture.colours;
+  ++frames_;
+  return true;
+}
+
+bool GifWriter::close() {
+  if (failed_ || !gif_) {
+    abort();
+    return false;
+  }
+  const int result = cgif_close(gif_->handle);
+  delete gif_;
+  gif_ = nullptr;
+  if (result != CGIF_OK) {
+    std::remove(temp_.c_str());
+    failed_ = true;
+    return false;
+  }
+  return commitTemporary(temp_, path_);
+}
+
+void GifWriter::abort() {
+  if (gif_) {
+    if (gif_->handle) cgif_close(gif_->handle);
+    delete gif_;
+    gif_ = nullptr;
+  }
+  if (!temp_.empty()) std::remove(temp_.c_str());
+  temp_.clear();
+}
+
+GifExport::GifExport(const std::string& path, const GifLayout& layout)
+    : layout_(layout),
+      writer_(path),
+      sampler_(layout.stepNum, layout.stepDen, layout.unitsPerSecond,
+               [this](const Picture& picture, int64_t index) { return sample(picture, index); }) {}
+
+bool GifExport::add(const Picture& picture, int64_t start, int64_t end) {
+  end_ = end;
+  return sampler_.add(picture, start, end);
+}
+
+bool GifExport::sample(const Picture& picture, int64_t index) {
+  if (pending_ && *pending_ == picture) return true;
+  const int64_t at = sampler_.pointCentiseconds(index);
+  if (pending_ && !closePending(at)) return false;
+  pending_ = picture;
+  pendingStartCs_ = at;
+  return true;
+}
+
+bool GifExport::closePending(int64_t endCs) {
+  const int64_t delay = endCs - pendingStartCs_;
+  if (held_ && !write(*held_, heldDelay_)) return false;
+  held_ = std::move(pending_);
+  heldDelay_ = delay;
+  pending_.reset();
+  return true;
+}
+
+bool GifExport::write(const Picture& picture, int64_t delay) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool ok = writer_.add(enlargePicture(picture, layout_.blockWidth, layout_.blockHeight),
+                              static_cast<int>(delay));
+  encoding_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return ok;
+}
+
+bool GifExport::finish() {
+  const int64_t endCs = centiseconds(end_, layout_.unitsPerSecond);
+  if (pending_) {
+    const int64_t delay = endCs - pendingStartCs_;
+    if (delay < 2 && held_) {
+      heldDelay_ += delay;
+      pending_.reset();
+    } else if (!closePending(endCs)) {
+      return false;
+    }
+  }
+  if (held_ && !write(*held_, heldDelay_)) return false;
+  held_.reset();
+  return writer_.close();
+}
+
+}  // namespace vx

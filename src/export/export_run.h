@@ -1,0 +1,34 @@
+// export_run.h -- `vortanex --export OUT MOVIE ...`: the movie's playback, run headless on the
+// export backend's clock, written into OUT.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/host_options.h"
+
+namespace vx {
+
+using ProgramEntry = std::function<int(const std::vector<std::string>& args)>;
+
+// What the export reads of playback's progress: its counts of restarts (code 33) and of
+// substitute creates (code 34).
+struct PlaybackCounters {
+  const uint32_t* restarts = nullptr;
+  const uint32_t* substituteCreates = nullptr;
+};
+
+// Checks the request (a clear one-line error and exit code 2 for a missing movie, an unknown
+// extension, a directory that does not exist, an output that cannot be written), runs the
+// program and writes the export. Returns the exit code; on failure (and when interrupted by
+// SIGINT, SIGTERM or SIGHUP: exit code 128 + the signal) nothing is left under the output's name.
+int runExport(const HostOptions& options, const ProgramEntry& program,
+              const PlaybackCounters& counters);
+
+// The frames one pass of a movie file runs: counts of its pairs up to the end code, a restart or
+// a substitute create.
+uint32_t framesInOnePass(const std::vector<uint8_t>& movie, bool& loops);
+
+}  // namespace vx

@@ -1,0 +1,164 @@
+// export_timeline.cpp -- the export backend's virtual clock and the record of what the screen
+// showed. Frames are paced at --fps as in the window (a pace far behind starts anew instead of
+// bursting). A retrace begins at every 70 Hz tick and lasts until the program has seen it; a
+// status read between ticks lets the clock run to the next one. So a wait right after a frame
+// paced to a tick sees that tick's retrace end and loads the DAC at the next, as on a real VGA:
+// a fade's 51 loads follow the frame before it at one retrace each.
+#include "export/export_timeline.h"
+
+#include <algorithm>
+
+namespace vx {
+
+namespace {
+
+constexpr int64_t unitsPerFrame = 70;  // one frame at fps is 70 units of 1 / (70 * fps) s
+constexpr int64_t paceRestartFrames = 4;
+
+}  // namespace
+
+bool GridSampler::add(const Picture& picture, int64_t start, int64_t end) {
+  (void)start;  // stretches are consecutive: the next grid point never lies before start
+  while (next_ * stepNum_ < end * stepDen_) {
+    if (!sample_(picture, next_)) return false;
+    ++next_;
+  }
+  return true;
+}
+
+int64_t GridSampler::pointsBefore(int64_t end) const {
+  return (end * stepDen_ + stepNum_ - 1) / stepNum_;
+}
+
+int64_t GridSampler::pointCentiseconds(int64_t j) const {
+  const int64_t den = stepDen_ * unitsPerSecond_;
+  return (j * stepNum_ * 200 + den) / (2 * den);
+}
+
+int64_t centiseconds(int64_t t, int64_t unitsPerSecond) {
+  return (t * 200 + unitsPerSecond) / (2 * unitsPerSecond);
+}
+
+int gifFramesPerPicture(int fps) {
+  return std::max(1, (fps + 49) / 50);
+}
+
+ExportBackend::ExportBackend(int fps, PictureSink& sink, ExportLimits limits)
+    : fps_(std::max(1, fps)), sink_(sink), limits_(std::move(limits)) {}
+
+void ExportBackend::keyboardLook(bool wait) {
+  if (ended_) {
+    machine().closed = true;
+    return;
+  }
+  // Nobody types during an export: a wait for a key (a substitute create) ends it.
+  const bool interrupted = limits_.interrupt && *limits_.interrupt != 0;
+  if (wait || interrupted || (limits_.substituteCounter && *limits_.substituteCounter != 0)) {
+    endRun();
+    return;
+  }
+  const uint32_t restarts = limits_.restartCounter ? *limits_.restartCounter : 0;
+  if (restarts != restartsSeen_) {
+    // One pass of a loop movie; with a frame limit it plays on, unless a whole pass showed
+    // nothing (a loop without frames would never reach the limit).
+    const bool emptyPass = framesShown_ == framesAtRestart_;
+    restartsSeen_ = restarts;
+    framesAtRestart_ = framesShown_;
+    if (limits_.maxFrames == 0 || emptyPass) endRun();
+  }
+}
+
+void ExportBackend::frameShown() {
+  if (ended_ || machine().mode != VideoMode::graphics) return;
+  ++paced_;
+  const int64_t due = pacingStart_ + paced_ * unitsPerFrame;
+  if (now_ < due) {
+    now_ = due;
+  } else if ((now_ - pacingStart_) / unitsPerFrame > paced_ + paceRestartFrames) {
+    pacingStart_ = now_;
+    paced_ = 0;
+  }
+  snapshot(now_, true);
+  ++framesShown_;
+  if (limits_.progress) limits_.progress(framesShown_);
+  if (limits_.maxFrames != 0 && framesShown_ >= limits_.maxFrames) endRun();
+}
+
+bool ExportBackend::inRetrace() {
+  if (ended_ || machine().closed) {  // the run is ending: nothing to wait for
+    toggle_ = !toggle_;
+    return toggle_;
+  }
+  if (retraceActive_) {
+    retraceActive_ = false;
+    // Seen once, the retrace is over; and it is over anyway once the clock has moved on.
+    if (now_ == lastRetrace_ * fps_) return false;
+  }
+  const int64_t tick = now_ / fps_;  // a 70 Hz tick is fps units
+  if (now_ % fps_ == 0 && tick > lastRetrace_) {
+    lastRetrace_ = tick;
+    retraceActive_ = true;
+    snapshot(now_, false);  // the load that followed the previous retrace is complete
+    lastLoadTime_ = now_;
+    return true;
+  }
+  now_ = (tick + 1) * fps_;  // no retrace in progress: the clock runs to the next one
+  return false;
+}
+
+// Records the screen at `time`: a DAC load since the last record first (it shows from the
+// retrace that began it), then with withFrame the frame buffer just written.
+void ExportBackend::snapshot(int64_t time, bool withFrame) {
+  const Machine& m = machine();
+  if (!started_ && !withFrame) {
+    seenDacVersion_ = m.dacVersion;
+    return;
+  }
+  auto record = [&](const uint8_t* frame, int64_t at) {
+    if (havePending_ && at > pendingTime_) flushPending(at);
+    std::copy_n(frame, pendingFrame_.size(), pendingFrame_.begin());
+    pendingDac_ = m.dac;
+    pendingTime_ = at;
+    havePending_ = true;
+  };
+  if (started_ && m.dacVersion != seenDacVersion_) {
+    record(lastFrame_.data(), std::max(lastLoadTime_, pendingTime_));
+  }
+  if (withFrame) {
+    if (!started_) {
+      started_ = true;
+      origin_ = time;
+    }
+    lastFrame_ = m.frameBuffer;
+    record(lastFrame_.data(), std::max(time, pendingTime_));
+  }
+  seenDacVersion_ = m.dacVersion;
+}
+
+void ExportBackend::flushPending(int64_t end) {
+  if (failed_ || !havePending_) return;
+  const Picture picture = pictureOfGraphics(pendingFrame_.data(), pendingDac_.data());
+  if (!sink_.add(picture, pendingTime_ - origin_, end - origin_)) {
+    failed_ = true;
+    endRun();
+  }
+}
+
+void ExportBackend::stop() {
+  if (ended_) return;
+  ended_ = true;
+  if (!started_) return;
+  if (machine().mode == VideoMode::graphics) snapshot(pendingTime_, false);
+  // The last picture stays for one frame.
+  const int64_t end = pendingTime_ + unitsPerFrame;
+  flushPending(end);
+  havePending_ = false;
+  duration_ = end - origin_;
+}
+
+void ExportBackend::endRun() {
+  stop();
+  machine().closed = true;
+}
+
+}  // namespace vx

@@ -1,0 +1,15 @@
+// headless.h -- the headless backend: no window, no sleeping, input from a script.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "host/script.h"
+#include "pc/machine.h"
+
+namespace vx {
+
+// The backend that works a parsed script through (see the README's "Headless scripts").
+std::unique_ptr<Backend> makeHeadlessBackend(std::vector<ScriptItem> items);
+
+}  // namespace vx

@@ -1,0 +1,159 @@
+// host_options.cpp -- the "--" options of the host program.
+#include "host/host_options.h"
+
+#include <charconv>
+#include <optional>
+
+namespace vx {
+
+namespace {
+
+bool parseInt(const std::string& text, long long low, long long high, long long& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc{} && ptr == end && value >= low && value <= high;
+}
+
+std::optional<AspectMode> aspectFromName(const std::string& name) {
+  if (name == "4:3") return AspectMode::fourThree;
+  if (name == "square") return AspectMode::square;
+  if (name == "stretch") return AspectMode::stretch;
+  return std::nullopt;
+}
+
+}  // namespace
+
+HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
+  HostOptionsResult result;
+  HostOptions& o = result.options;
+  if (!argv.empty()) o.programArgs.push_back(argv[0]);
+  auto fail = [&](const std::string& message) {
+    result.error = message;
+    return result;
+  };
+  for (size_t i = 1; i < argv.size(); ++i) {
+    const std::string& a = argv[i];
+    if (a.rfind("--", 0) != 0) {
+      o.programArgs.push_back(a);
+      continue;
+    }
+    std::string name = a;
+    std::string value;
+    bool hasValue = false;
+    if (const size_t eq = a.find('='); eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+      hasValue = true;
+    }
+    auto needValue = [&]() -> bool {
+      if (hasValue) return true;
+      if (i + 1 >= argv.size()) return false;
+      value = argv[++i];
+      return true;
+    };
+    long long number = 0;
+    if (name == "--headless" && !hasValue) {
+      o.headless = true;
+    } else if (name == "--fullscreen" && !hasValue) {
+      o.fullscreen = true;
+    } else if (name == "--integer-scaling" && !hasValue) {
+      o.integerScaling = true;
+    } else if (name == "--help" && !hasValue) {
+      o.help = true;
+    } else if (name == "--script") {
+      if (!needValue() || value.empty()) return fail("vortanex: --script needs a file name");
+      o.scriptPath = value;
+    } else if (name == "--fps") {
+      if (!needValue() || !parseInt(value, 0, 10000, number)) {
+        return fail("vortanex: bad value for --fps: '" + value + "' (0..10000)");
+      }
+      o.fps = static_cast<int>(number);
+    } else if (name == "--scale") {
+      if (!needValue() || !parseInt(value, 1, 16, number)) {
+        return fail("vortanex: bad value for --scale: '" + value + "' (1..16)");
+      }
+      o.scale = static_cast<int>(number);
+    } else if (name == "--aspect") {
+      o.aspectGiven = true;
+      // "--aspect" alone keeps the 4:3 picture of a real screen; a mode name may follow it.
+      if (!hasValue && i + 1 < argv.size() && aspectFromName(argv[i + 1])) value = argv[++i];
+      const std::optional<AspectMode> mode =
+          value.empty() && !hasValue ? std::optional(AspectMode::fourThree) : aspectFromName(value);
+      if (!mode) {
+        return fail("vortanex: bad value for --aspect: '" + value + "' (4:3, square, stretch)");
+      }
+      o.aspect = *mode;
+    } else if (name == "--heap-bytes") {
+      if (!needValue() || !parseInt(value, 0, 1LL << 32, number)) {
+        return fail("vortanex: bad value for --heap-bytes: '" + value + "'");
+      }
+      o.heapBytes = static_cast<size_t>(number);
+    } else if (name == "--export") {
+      if (!needValue() || value.empty()) return fail("vortanex: --export needs a file name");
+      o.exportPath = value;
+    } else if (name == "--export-scale") {
+      if (!needValue() || !parseInt(value, 1, 16, number)) {
+        return fail("vortanex: bad value for --export-scale: '" + value + "' (1..16)");
+      }
+      o.exportScale = static_cast<int>(number);
+    } else if (name == "--export-frames") {
+      if (!needValue() || !parseInt(value, 1, 100000000, number)) {
+        return fail("vortanex: bad value for --export-frames: '" + value + "' (1..100000000)");
+      }
+      o.exportFrames = static_cast<uint32_t>(number);
+    } else {
+      return fail("vortanex: unknown option " + name + " (see --help)");
+    }
+  }
+  if (o.exportPath) {
+    if (o.scriptPath) return fail("vortanex: --export plays the movie alone (no --script)");
+    if (o.fps == 0) return fail("vortanex: --export needs a pace: --fps 1..10000");
+  } else {
+    if (o.exportScale != 0) return fail("vortanex: --export-scale needs --export");
+    if (o.exportFrames != 0) return fail("vortanex: --export-frames needs --export");
+  }
+  if (o.headless && !o.scriptPath && !o.exportPath) {
+    return fail("vortanex: --headless needs --script FILE");
+  }
+  return result;
+}
+
+std::string hostHelpText() {
+  return R"(Usage: vortanex [host options] [program arguments]
+
+Program arguments (as the program has always taken them):
+  vortanex                         create: the small window of random colours, Vulcano palette
+  vortanex MOVIE [PALETTE [RAW]]   play MOVIE if it exists, else record a new movie under its name;
+                                   "-" stands for none: vortanex - NEON.PAL PLASMA1.RAW
+  vortanex XM A.RAW B.RAW ...      up to 9 X-planes in memory (Alt+1..Alt+9 make one the start image)
+  vortanex XD A.RAW B.RAW ...      X-planes read from disk whenever chosen
+  vortanex ?                       the program's own help screen
+
+Host options:
+  --headless            no window: input from --script, no waiting (needs --script)
+  --script FILE         work the keys, frame waits and screen dumps of FILE (see README)
+  --fps N               frames per second in the window (default 70, 0 = as fast as computed)
+  --scale N             initial window size as N times the 4:3 picture (1..16)
+  --fullscreen          start in desktop full screen (Alt+Enter toggles)
+  --aspect [MODE]       4:3 (default: 320x200 pixels shown 5:6 as on a real screen), square,
+                        or stretch to the window
+  --integer-scaling     only whole-number scale factors
+  --heap-bytes N        size of the program's heap (a testing aid; default 1024000)
+  --help                this text
+
+Export (no window): vortanex --export OUT MOVIE [PALETTE [RAW]]
+  --export OUT          play MOVIE into OUT: .gif (animated, 35 pictures a second at --fps 70),
+                        .mp4 (H.264) or .mkv (lossless FFV1) at 70 frames a second, .png (the
+                        last frame), or an existing directory (one numbered PNG per frame)
+  --export-scale N      each pixel as an N x N block (1..16; default 2 for .mp4, else 1)
+  --export-frames N     end after N frames (a loop movie otherwise ends after one pass)
+  --aspect              with --export: 4:3 pictures of 5 x 6 pixel blocks (1600 x 1200)
+  --fps N               with --export: the frame pace of the exported run (default 70)
+
+Window keys (never passed to the program): Alt+Enter full screen, Ctrl+F10 release the mouse,
+Ctrl+F5 screenshot (vortanex-NNNN.png and a 4:3 vortanex-NNNN-4x3.png in the current directory),
+Ctrl+F7 start / stop an animated GIF capture (vortanex-NNNN.gif).
+)";
+}
+
+}  // namespace vx

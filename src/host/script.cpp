@@ -1,0 +1,295 @@
+// script.cpp -- the parser of headless scripts: one item per line, "#" starts a comment line.
+//
+//   type TEXT          every character after "type " as one key (UTF-8, each in code page 437)
+//   key NAME [xN]      a character or a named key (Enter, Esc, F1..F10, Up, Alt+1, ...), N times
+//   frames N           wait until N more images have been computed
+//   mouse DX DY        motion in mickeys
+//   buttons SET        none, or any of L, R, M
+//   screenshot FILE, dump-vga FILE, dump-text FILE, dump-cells FILE
+//   quit               the window counts as closed from here on
+//
+// After an item's arguments a word beginning with "#" starts a comment.
+#include "host/script.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+
+#include "core/utf8.h"
+#include "pc/keyboard.h"
+#include "pc/screen.h"
+
+namespace vx {
+
+namespace {
+
+using Key = std::vector<uint8_t>;
+
+struct NamedKey {
+  std::string_view name;
+  Key key;
+};
+
+const std::vector<NamedKey>& namedKeys() {
+  static const std::vector<NamedKey> keys = [] {
+    std::vector<NamedKey> k = {
+        {"Enter", {keyEnter}},         {"Esc", {keyEsc}},         {"Space", {' '}},
+        {"Backspace", {keyBackspace}}, {"Tab", {keyTab}},         {"Up", {0, scan::up}},
+        {"Down", {0, scan::down}},     {"Left", {0, scan::left}}, {"Right", {0, scan::right}},
+        {"PgUp", {0, scan::pgUp}},     {"PgDn", {0, scan::pgDn}}, {"Home", {0, scan::home}},
+        {"End", {0, scan::end}},       {"Ins", {0, scan::ins}},   {"Del", {0, scan::del}},
+    };
+    static const std::array<std::string_view, 10> fNames = {"F1", "F2", "F3", "F4", "F5",
+                                                            "F6", "F7", "F8", "F9", "F10"};
+    for (uint8_t i = 0; i < 10; ++i) k.push_back({fNames[i], {0, uint8_t(scan::f1 + i)}});
+    static const std::array<std::string_view, 9> altNames = {
+        "Alt+1", "Alt+2", "Alt+3", "Alt+4", "Alt+5", "Alt+6", "Alt+7", "Alt+8", "Alt+9"};
+    for (uint8_t i = 0; i < 9; ++i) k.push_back({altNames[i], {0, uint8_t(scan::alt1 + i)}});
+    return k;
+  }();
+  return keys;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::vector<std::string_view> splitWords(std::string_view text) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+template <typename T>
+std::optional<T> parseInteger(std::string_view word) {
+  T value{};
+  const char* first = word.data();
+  const char* last = word.data() + word.size();
+  if (first != last && *first == '+') ++first;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc{} || end != last || first == last) return std::nullopt;
+  return value;
+}
+
+// One key named in a `key` item: a single character, or a key name.
+std::optional<Key> parseKeyName(std::string_view name) {
+  for (const NamedKey& k : namedKeys()) {
+    if (equalsIgnoringCase(name, k.name)) return k.key;
+  }
+  const auto codePoints = decodeUtf8(name);
+  if (!codePoints || codePoints->size() != 1) return std::nullopt;
+  const uint8_t character = unicodeToCp437((*codePoints)[0]);
+  if (character < 0x20 || character == 0x7F) return std::nullopt;  // printable ones only
+  return Key{character};
+}
+
+struct LineParser {
+  ScriptItem item;
+  std::string error;
+
+  // The words of an item must be exactly `count` arguments, then at most a comment.
+  bool expectArguments(const std::vector<std::string_view>& words, size_t count) {
+    if (words.size() < count + 1) {
+      error = "\"" + std::string(words[0]) + "\" needs " + std::to_string(count) +
+              (count == 1 ? " argument" : " arguments");
+      return false;
+    }
+    if (words.size() > count + 1 && words[count + 1].front() != '#') {
+      error = "unexpected \"" + std::string(words[count + 1]) + "\" after \"" +
+              std::string(words[0]) + "\"";
+      return false;
+    }
+    return true;
+  }
+
+  bool parseType(std::string_view rest) {
+    item.kind = ScriptItem::Kind::key;
+    const auto codePoints = decodeUtf8(rest);
+    if (!codePoints) {
+      error = "the text of \"type\" is not valid UTF-8";
+      return false;
+    }
+    if (codePoints->empty()) {
+      error = "\"type\" needs a text";
+      return false;
+    }
+    for (uint32_t cp : *codePoints) {
+      const uint8_t character = unicodeToCp437(cp);
+      if (character == 0) {
+        error = "character U+" + hex(cp) + " has no code page 437 form";
+        return false;
+      }
+      item.keys.push_back({character});
+    }
+    return true;
+  }
+
+  static std::string hex(uint32_t value) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string s;
+    do {
+      s.insert(s.begin(), digits[value & 15]);
+      value >>= 4;
+    } while (value != 0);
+    while (s.size() < 4) s.insert(s.begin(), '0');
+    return s;
+  }
+
+  bool parseKey(const std::vector<std::string_view>& words) {
+    item.kind = ScriptItem::Kind::key;
+    if (words.size() < 2) {
+      error = "\"key\" needs a key name";
+      return false;
+    }
+    const auto key = parseKeyName(words[1]);
+    if (!key) {
+      error = "unknown key \"" + std::string(words[1]) + "\"";
+      return false;
+    }
+    int64_t repeat = 1;
+    size_t used = 2;
+    if (words.size() > 2 && (words[2].front() == 'x' || words[2].front() == 'X')) {
+      const auto n = parseInteger<int64_t>(words[2].substr(1));
+      if (!n || *n < 1 || *n > 100000) {
+        error = "bad repeat \"" + std::string(words[2]) + "\" (xN with N from 1 to 100000)";
+        return false;
+      }
+      repeat = *n;
+      used = 3;
+    }
+    if (words.size() > used && words[used].front() != '#') {
+      error = "unexpected \"" + std::string(words[used]) + "\" after the key";
+      return false;
+    }
+    item.keys.assign(static_cast<size_t>(repeat), *key);
+    return true;
+  }
+
+  bool parseFrames(const std::vector<std::string_view>& words) {
+    item.kind = ScriptItem::Kind::frames;
+    if (!expectArguments(words, 1)) return false;
+    const auto n = parseInteger<uint32_t>(words[1]);
+    if (!n) {
+      error = "bad frame count \"" + std::string(words[1]) + "\"";
+      return false;
+    }
+    item.count = *n;
+    return true;
+  }
+
+  bool parseMouse(const std::vector<std::string_view>& words) {
+    item.kind = ScriptItem::Kind::mouse;
+    if (!expectArguments(words, 2)) return false;
+    const auto dx = parseInteger<int32_t>(words[1]);
+    const auto dy = parseInteger<int32_t>(words[2]);
+    if (!dx || !dy) {
+      error = "bad mouse motion \"" + std::string(words[1]) + " " + std::string(words[2]) + "\"";
+      return false;
+    }
+    item.dx = *dx;
+    item.dy = *dy;
+    return true;
+  }
+
+  bool parseButtons(const std::vector<std::string_view>& words) {
+    item.kind = ScriptItem::Kind::buttons;
+    if (!expectArguments(words, 1)) return false;
+    item.count = 0;
+    if (equalsIgnoringCase(words[1], "none")) return true;
+    for (char c : words[1]) {
+      switch (c) {
+        case 'L':
+        case 'l':
+          item.count |= 1;
+          break;
+        case 'R':
+        case 'r':
+          item.count |= 2;
+          break;
+        case 'M':
+        case 'm':
+          item.count |= 4;
+          break;
+        default:
+          error = "bad button set \"" + std::string(words[1]) + "\" (none, or L, R, M)";
+          return false;
+      }
+    }
+    return true;
+  }
+
+  bool parseOutput(const std::vector<std::string_view>& words, ScriptItem::Kind kind) {
+    item.kind = kind;
+    if (!expectArguments(words, 1)) return false;
+    item.path = std::string(words[1]);
+    return true;
+  }
+
+  bool parse(std::string_view line) {
+    const auto words = splitWords(line);
+    const std::string_view keyword = words[0];
+    if (keyword == "type") {
+      const size_t at = line.find("type") + 4;
+      if (at >= line.size() || (line[at] != ' ' && line[at] != '\t')) {
+        error = "\"type\" needs a text";
+        return false;
+      }
+      return parseType(line.substr(at + 1));
+    }
+    if (keyword == "key") return parseKey(words);
+    if (keyword == "frames") return parseFrames(words);
+    if (keyword == "mouse") return parseMouse(words);
+    if (keyword == "buttons") return parseButtons(words);
+    if (keyword == "screenshot") return parseOutput(words, ScriptItem::Kind::screenshot);
+    if (keyword == "dump-vga") return parseOutput(words, ScriptItem::Kind::dumpVga);
+    if (keyword == "dump-text") return parseOutput(words, ScriptItem::Kind::dumpText);
+    if (keyword == "dump-cells") return parseOutput(words, ScriptItem::Kind::dumpCells);
+    if (keyword == "quit") {
+      item.kind = ScriptItem::Kind::quit;
+      return expectArguments(words, 0);
+    }
+    error = "unknown item \"" + std::string(keyword) + "\"";
+    return false;
+  }
+};
+
+}  // namespace
+
+ScriptParseResult parseScript(std::string_view text) {
+  ScriptParseResult result;
+  int lineNumber = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#') continue;
+    LineParser parser;
+    parser.item.line = lineNumber;
+    if (!parser.parse(line.substr(first))) {
+      result.items.clear();
+      result.errorLine = lineNumber;
+      result.error = "script line " + std::to_string(lineNumber) + ": " + parser.error;
+      return result;
+    }
+    result.items.push_back(std::move(parser.item));
+  }
+  return result;
+}
+
+}  // namespace vx

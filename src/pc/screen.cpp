@@ -1,0 +1,239 @@
+// screen.cpp -- what the screen shows: the picture through the DAC or the text cells through the
+// font, written as PNG, and the byte and text dumps that scripts and tests compare.
+#include "pc/screen.h"
+
+#include <png.h>
+
+#include <array>
+#include <unordered_map>
+
+#include "pc/font.h"
+#include "pc/machine.h"
+#include "pc/vga.h"
+
+namespace vx {
+
+namespace {
+
+// Code page 437 as Unicode, with the pictures of the control characters; 0x00 is a blank.
+constexpr std::array<uint16_t, 256> cp437Table = [] {
+  constexpr std::array<uint16_t, 32> low = {
+      0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+      0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+      0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+  constexpr std::array<uint16_t, 128> high = {
+      0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
+      0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
+      0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
+      0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
+      0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
+      0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
+      0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
+      0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+      0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
+      0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
+      0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
+      0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+  std::array<uint16_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    if (c < 0x20) {
+      table[c] = low[c];
+    } else if (c < 0x7F) {
+      table[c] = static_cast<uint16_t>(c);
+    } else if (c == 0x7F) {
+      table[c] = 0x2302;
+    } else {
+      table[c] = high[c - 0x80];
+    }
+  }
+  return table;
+}();
+
+const std::unordered_map<uint32_t, uint8_t>& unicodeMap() {
+  static const std::unordered_map<uint32_t, uint8_t> map = [] {
+    std::unordered_map<uint32_t, uint8_t> m;
+    // The control codes themselves stand for their characters too (a typed tab is key 9).
+    for (uint32_t c = 1; c < 0x20; ++c) m[c] = static_cast<uint8_t>(c);
+    m[0x7F] = 0x7F;
+    for (int c = 1; c < 256; ++c) m.emplace(cp437Table[c], static_cast<uint8_t>(c));
+    return m;
+  }();
+  return map;
+}
+
+void appendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+bool isBlankCell(const Cell& cell) {
+  return cell.character == ' ' || cell.character == 0;
+}
+
+// Text mode: 9 x 16 pixel cells; the ninth column repeats the eighth for the line-drawing
+// characters 0xC0..0xDF and is background for all others.
+constexpr int cellWidth = 9;
+constexpr int cellHeight = 16;
+
+using Rgb = std::array<uint8_t, 3>;
+
+// Nine pixels of one glyph row, bit 8 the leftmost, in two colours.
+uint8_t* putGlyphRow(uint8_t* out, unsigned bits9, const Rgb& on, const Rgb& off) {
+  for (int gx = 8; gx >= 0; --gx) {
+    const Rgb& c = (bits9 >> gx) & 1u ? on : off;
+    out[0] = c[0];
+    out[1] = c[1];
+    out[2] = c[2];
+    out += 3;
+  }
+  return out;
+}
+
+RgbImage renderText(bool blinkOn, bool cursorOn) {
+  const Machine& m = machine();
+  std::array<Rgb, 16> colours{};
+  const uint8_t* defaults = vgaDefaultPalette();
+  for (int c = 0; c < 16; ++c) {
+    for (int k = 0; k < 3; ++k) colours[c][k] = dacTo8Bit(defaults[c * 3 + k]);
+  }
+  RgbImage image{textColumns * cellWidth, textRows * cellHeight, {}};
+  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+  const size_t rowStride = static_cast<size_t>(image.width) * 3;
+  for (int row = 0; row < textRows; ++row) {
+    for (int column = 0; column < textColumns; ++column) {
+      const Cell& cell = m.cells[row * textColumns + column];
+      const Rgb& bg = colours[(cell.attribute >> 4) & 7];
+      const Rgb& ink = colours[cell.attribute & 0x0F];
+      const bool hidden = (cell.attribute & 0x80) && !blinkOn;
+      const Rgb& fg = hidden ? bg : ink;
+      const bool withCursor = cursorOn && column + 1 == m.cursorColumn && row + 1 == m.cursorRow;
+      const auto& glyph = fontGlyphs[cell.character];
+      const bool lineDrawing = cell.character >= 0xC0 && cell.character <= 0xDF;
+      uint8_t* cellStart = image.rgb.data() + static_cast<size_t>(row) * cellHeight * rowStride +
+                           static_cast<size_t>(column) * cellWidth * 3;
+      for (int gy = 0; gy < cellHeight; ++gy) {
+        uint8_t* out = cellStart + gy * rowStride;
+        if (withCursor && gy >= 14) {
+          putGlyphRow(out, 0x1FF, ink, bg);  // the typing cursor, never hidden by blink
+          continue;
+        }
+        const unsigned bits = glyph[gy];
+        const unsigned ninth = lineDrawing ? (bits & 1u) : 0u;
+        putGlyphRow(out, bits << 1 | ninth, fg, bg);
+      }
+    }
+  }
+  return image;
+}
+
+RgbImage renderGraphics() {
+  const Machine& m = machine();
+  std::array<Rgb, 256> colours{};
+  for (int c = 0; c < 256; ++c) {
+    for (int k = 0; k < 3; ++k) colours[c][k] = dacTo8Bit(m.dac[c * 3 + k]);
+  }
+  RgbImage image{320, 200, {}};
+  image.rgb.resize(320 * 200 * 3);
+  uint8_t* out = image.rgb.data();
+  for (const uint8_t index : m.frameBuffer) {
+    const Rgb& c = colours[index];
+    out[0] = c[0];
+    out[1] = c[1];
+    out[2] = c[2];
+    out += 3;
+  }
+  return image;
+}
+
+}  // namespace
+
+RgbImage renderScreen(bool blinkOn, bool cursorOn) {
+  return machine().mode == VideoMode::graphics ? renderGraphics() : renderText(blinkOn, cursorOn);
+}
+
+bool writePng(const std::string& path, const RgbImage& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3) {
+    return false;
+  }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  const int ok = png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr);
+  png_image_free(&png);
+  return ok != 0;
+}
+
+std::vector<uint8_t> dumpVga() {
+  const Machine& m = machine();
+  std::vector<uint8_t> bytes(m.frameBuffer.begin(), m.frameBuffer.end());
+  bytes.insert(bytes.end(), m.dac.begin(), m.dac.end());
+  return bytes;
+}
+
+std::string dumpText() {
+  const Machine& m = machine();
+  std::string text;
+  for (int row = 0; row < textRows; ++row) {
+    for (int column = 0; column < textColumns; ++column) {
+      text += cp437ToUtf8(m.cells[row * textColumns + column].character);
+    }
+    text.push_back('\n');
+  }
+  return text;
+}
+
+std::vector<uint8_t> dumpCells() {
+  const Machine& m = machine();
+  std::vector<uint8_t> bytes;
+  bytes.reserve(m.cells.size() * 2);
+  for (const Cell& cell : m.cells) {
+    bytes.push_back(cell.character);
+    bytes.push_back(cell.attribute);
+  }
+  return bytes;
+}
+
+std::string finalTextScreen() {
+  const Machine& m = machine();
+  int lastRow = 0;
+  for (int row = 1; row <= textRows; ++row) {
+    for (int column = 0; column < textColumns; ++column) {
+      if (!isBlankCell(m.cells[(row - 1) * textColumns + column])) lastRow = row;
+    }
+  }
+  std::string text;
+  for (int row = 0; row < lastRow; ++row) {
+    int end = textColumns;
+    while (end > 0 && isBlankCell(m.cells[row * textColumns + end - 1])) --end;
+    for (int column = 0; column < end; ++column) {
+      text += cp437ToUtf8(m.cells[row * textColumns + column].character);
+    }
+    text.push_back('\n');
+  }
+  return text;
+}
+
+std::string cp437ToUtf8(uint8_t character) {
+  std::string out;
+  appendUtf8(out, cp437Table[character]);
+  return out;
+}
+
+uint8_t unicodeToCp437(uint32_t codePoint) {
+  const auto& map = unicodeMap();
+  const auto found = map.find(codePoint);
+  return found == map.end() ? 0 : found->second;
+}
+
+}  // namespace vx

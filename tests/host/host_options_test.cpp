@@ -1,0 +1,57 @@
+// host_options_test.cpp -- the "--" options are taken off before the program's arguments.
+#include "host/host_options.h"
+
+#include <gtest/gtest.h>
+
+namespace vx {
+namespace {
+
+HostOptionsResult parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "vortanex");
+  return parseHostOptions(args);
+}
+
+TEST(HostOptionsTest, OptionsAreTakenOffAndTheRestKeepsItsOrder) {
+  const HostOptionsResult r =
+      parse({"--headless", "--script", "s.txt", "new.mov", "--fps=0", "-", "--aspect", "square",
+             "x.raw", "--integer-scaling", "--scale", "3", "--fullscreen"});
+  ASSERT_EQ(r.error, "");
+  const HostOptions& o = r.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.scriptPath.value_or(""), "s.txt");
+  EXPECT_EQ(o.fps, 0);
+  EXPECT_EQ(o.aspect, AspectMode::square);
+  EXPECT_TRUE(o.integerScaling);
+  EXPECT_EQ(o.scale, 3);
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(o.programArgs, (std::vector<std::string>{"vortanex", "new.mov", "-", "x.raw"}));
+}
+
+TEST(HostOptionsTest, AspectAloneMeansFourThree) {
+  const HostOptionsResult r = parse({"--aspect", "movie.mov"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.aspect, AspectMode::fourThree);
+  EXPECT_EQ(r.options.programArgs.size(), 2u);
+}
+
+TEST(HostOptionsTest, BadOptionsNameThemselves) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--frobnicate"}, "--frobnicate"},
+      {{"--fps", "fast"}, "--fps"},
+      {{"--fps", "-1"}, "--fps"},
+      {{"--fps"}, "--fps"},
+      {{"--scale", "0"}, "--scale"},
+      {{"--aspect=wide"}, "--aspect"},
+      {{"--script"}, "--script"},
+      {{"--headless"}, "--headless"},  // nothing to read input from
+      {{"--help=yes"}, "--help"},
+  };
+  for (const auto& [args, name] : cases) {
+    const HostOptionsResult r = parse(args);
+    EXPECT_NE(r.error.find(name), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace vx
