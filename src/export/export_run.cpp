@@ -42,6 +42,23 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+constexpr size_t movieBytes = 15000;  // the program's movie buffer
+constexpr off_t planeBytes = 64000;   // a RAW image
+
+// The first program argument the program reads as a start of its own rather than as a movie
+// name ("" for a movie name).
+std::string startWord(const std::vector<std::string>& args) {
+  std::string first = args[1];
+  for (char& c : first) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  const bool more = args.size() > 2;
+  if (first == "?" || first == "/?") return "help screen";
+  if ((first == "XM" && more) || (first == "X" && more)) return first + " start";
+  if (first == "XD") return "XD start";
+  return "";
+}
+
 // What an input name stands for: "" for a regular file, else why it cannot be played from.
 std::string inputProblem(const std::string& path) {
   struct stat st {};
@@ -256,6 +273,10 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
   if (args.size() < 2 || args[1] == "-") {
     return failWith("--export needs a movie file: vortanex --export OUT MOVIE [PALETTE [RAW]]");
   }
+  if (const std::string start = startWord(args); !start.empty()) {
+    return failWith("cannot export " + args[1] + ": the program takes it for its " + start +
+                    ", not for a movie (name the file as ./" + args[1] + ")");
+  }
   struct Input {
     const char* what;
     std::string path;
@@ -270,6 +291,13 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
     } else if (!problem.empty()) {
       return failWith(std::string(what) + " file " + problem + ": " + args[i]);
     }
+    if (i == 3) {
+      // A short image stops the start at an error prompt that nobody answers in an export.
+      struct stat st {};
+      if (::stat(path.c_str(), &st) == 0 && st.st_size < planeBytes) {
+        return failWith("image file is shorter than 64000 bytes: " + args[i]);
+      }
+    }
     inputs.push_back({what, path});
   }
   // The output takes its name only at the end, by a rename: over an input, that input is lost.
@@ -279,9 +307,13 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
     }
   }
   const std::string& moviePath = inputs.front().path;
+  // The movie as playback takes it: its first 15000 bytes (one more tells a longer file).
+  std::vector<uint8_t> movie(movieBytes + 1);
   std::ifstream movieFile(moviePath, std::ios::binary);
-  const std::vector<uint8_t> movie{std::istreambuf_iterator<char>(movieFile),
-                                   std::istreambuf_iterator<char>()};
+  movieFile.read(reinterpret_cast<char*>(movie.data()), static_cast<std::streamsize>(movie.size()));
+  movie.resize(static_cast<size_t>(movieFile.gcount()));
+  const bool movieCut = movie.size() > movieBytes;
+  if (movieCut) movie.resize(movieBytes);
   bool loops = false;
   const uint32_t onePass = framesInOnePass(movie, loops);
   uint32_t total = onePass;
@@ -327,8 +359,15 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
   }
 
   // The run.
+  if (movieCut) {
+    std::fprintf(stderr,
+                 "vortanex: %s is longer than %zu bytes: the export plays its first %zu, as "
+                 "playback does\n",
+                 args[1].c_str(), movieBytes, movieBytes);
+  }
   ProgressBar bar(total, ::isatty(STDERR_FILENO) == 1);
   ExportLimits limits;
+  limits.promptsToContinue = movieCut ? 1 : 0;  // the cut prompt
   limits.maxFrames = options.exportFrames;
   limits.restartCounter = counters.restarts;
   limits.substituteCounter = counters.substituteCreates;
@@ -358,7 +397,9 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
   }
   if (backend.framesShown() == 0) {
     sink->abort();
-    return failWith(args[1] + " shows no frame; nothing exported");
+    return failWith(args[1] + (backend.endedAtKeyWait()
+                                   ? " waits for a key before its first frame; nothing exported"
+                                   : " shows no frame; nothing exported"));
   }
   if (!sink->finish()) {
     sink->abort();

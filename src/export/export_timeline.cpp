@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "platform/keyboard.h"
+
 namespace vx {
 
 namespace {
@@ -51,9 +53,17 @@ void ExportBackend::keyboardLook(bool wait) {
     machine().closed = true;
     return;
   }
-  // Nobody types during an export: a wait for a key (a substitute create) ends it.
+  restoringAfterPrompt_ = false;
   const bool interrupted = limits_.interrupt && *limits_.interrupt != 0;
+  if (wait && !interrupted && !started_ && limits_.promptsToContinue > 0) {
+    --limits_.promptsToContinue;
+    pushExtendedKey(scan::f1);
+    restoringAfterPrompt_ = true;
+    return;
+  }
+  // Nobody types during an export: a wait for a key (a substitute create) ends it.
   if (wait || interrupted || (limits_.substituteCounter && *limits_.substituteCounter != 0)) {
+    endedAtKeyWait_ = wait;
     endRun();
     return;
   }
@@ -70,6 +80,15 @@ void ExportBackend::keyboardLook(bool wait) {
 
 void ExportBackend::frameShown() {
   if (ended_ || machine().mode != VideoMode::graphics) return;
+  if (restoringAfterPrompt_) {
+    // The picture an answered prompt puts back before the program looks at the keyboard again:
+    // the prompt's own, not one of the movie's frames. The pace starts anew from here, as if the
+    // run had begun now.
+    restoringAfterPrompt_ = false;
+    pacingStart_ = now_;
+    paced_ = 0;
+    return;
+  }
   ++paced_;
   const int64_t due = pacingStart_ + paced_ * unitsPerFrame;
   if (now_ < due) {

@@ -72,6 +72,9 @@ struct ExportLimits {
   // Set (to the signal's number) when the user interrupts the export: the run ends at the next
   // key test, and nothing is written.
   const volatile std::sig_atomic_t* interrupt = nullptr;
+  // Key waits before the first frame that are answered with F1, the key that continues after a
+  // file error prompt (a movie cut at the buffer's size); any other wait ends the export.
+  uint32_t promptsToContinue = 0;
   std::function<void(uint32_t framesShown)> progress;
 };
 
@@ -89,6 +92,8 @@ class ExportBackend final : public Backend {
   // Ends the recording: the last picture gets one frame's time. Idempotent.
   void stop();
   bool failed() const { return failed_; }
+  // The export ended at a wait for a key (nobody types during an export).
+  bool endedAtKeyWait() const { return endedAtKeyWait_; }
   uint32_t framesShown() const { return framesShown_; }
   // The length of what was recorded, in units.
   int64_t duration() const { return duration_; }
@@ -115,6 +120,8 @@ class ExportBackend final : public Backend {
   bool started_ = false;  // the first frame has been shown: time 0 of the export
   bool ended_ = false;
   bool failed_ = false;
+  bool endedAtKeyWait_ = false;
+  bool restoringAfterPrompt_ = false;  // a prompt was answered; its picture comes back next
   int64_t origin_ = 0;
   std::array<uint8_t, 64000> lastFrame_{};
   bool havePending_ = false;

@@ -154,8 +154,10 @@ TEST(ExportFaults, OutputThatIsAnInputIsRefusedAndNothingIsTouched) {
 }
 
 // An input that is not a regular file is named for what it is (a FIFO would block the read, and
-// /dev/zero never ends).
-TEST(ExportFaults, InputsThatAreNotFilesAreNamedForWhatTheyAre) {
+// /dev/zero never ends); a movie name that the program reads as one of its own starts (the XD
+// start would run the create loop for ever) and an image too short to read are refused with the
+// reason.
+TEST(ExportFaults, InputsThatCannotBePlayedAreRefusedWithTheReason) {
   struct Case {
     std::vector<std::string> args;
     std::string says;
@@ -170,16 +172,31 @@ TEST(ExportFaults, InputsThatAreNotFilesAreNamedForWhatTheyAre) {
       {{"--export", "o.gif", "M.MOV", "/dev/zero"},
        "palette file is not a regular file: /dev/zero"},
       {{"--export", "o.gif", "M.MOV", "-", "FIFO"}, "image file is not a regular file: FIFO"},
+      {{"--export", "o.gif", "M.MOV", "-", "S.RAW"},
+       "image file is shorter than 64000 bytes: S.RAW"},
+      {{"--export", "o.gif", "xd"},
+       "cannot export xd: the program takes it for its XD start, not for a movie (name the file "
+       "as ./xd)"},
+      {{"--export", "o.gif", "XM", "S.RAW"},
+       "cannot export XM: the program takes it for its XM start, not for a movie (name the file "
+       "as ./XM)"},
+      {{"--export", "o.gif", "?"},
+       "cannot export ?: the program takes it for its help screen, not for a movie (name the file "
+       "as ./?)"},
   };
   for (const Case& c : cases) {
     TempDir dir;
     dir.write("M.MOV", mixMovie);
     fs::create_directory(dir.file("SUB"));
     ASSERT_EQ(mkfifo(dir.file("FIFO").c_str(), 0644), 0);
+    for (const std::string movie : {"XD", "XM", "?"}) dir.write(movie, mixMovie);
+    dir.write("S.RAW", std::string(63999, '\x01'));
+    const std::map<std::string, std::string> before = contents(dir);
     const RunResult run = runProgram(dir, c.args);
     EXPECT_EQ(run.exitCode, 2) << c.says;
     EXPECT_EQ(run.err, "vortanex: " + c.says + "\n");
-    EXPECT_EQ(listDirectory(dir.path()), (std::vector<std::string>{"FIFO", "M.MOV", "SUB"}));
+    EXPECT_EQ(contents(dir), before);
+    EXPECT_FALSE(dir.exists("o.gif"));
   }
 }
 
@@ -227,6 +244,27 @@ TEST(ExportFaults, DirectoryExportOntoAFullDiskLeavesNothing) {
             "vortanex: writing small failed (No space left on device); nothing exported\n");
   EXPECT_EQ(listDirectory(dir.file("small")), std::vector<std::string>{"keep.txt"});
   Place::unmount(dir, "small");
+}
+
+// A movie longer than the program's 15000-byte buffer plays its first 15000 bytes, as playback
+// does: the export notes the cut on standard error and answers the cut prompt itself.
+TEST(ExportFaults, MovieLongerThanTheBufferExportsItsFirst15000Bytes) {
+  std::string front = bytes({12, 5, 52, 3});               // a fade to Neon among them
+  for (int i = 0; i < 7496; ++i) front += bytes({32, 0});  // no operation, no frames
+  front += bytes({7, 3, 0, 0});
+  ASSERT_EQ(front.size(), 15000u);
+  TempDir dir;
+  dir.write("LONG.MOV", front + bytes({9, 50, 0}));  // Circuit Board beyond the cut
+  dir.write("FRONT.MOV", front);
+  const RunResult run = runProgram(dir, {"--export", "long.gif", "LONG.MOV"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
+            "vortanex: LONG.MOV is longer than 15000 bytes: the export plays its first 15000, as "
+            "playback does\n");
+  EXPECT_NE(run.err.find("long.gif: 11 frames"), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+  ASSERT_EQ(runProgram(dir, {"--export", "front.gif", "FRONT.MOV"}).exitCode, 0);
+  EXPECT_TRUE(dir.read("long.gif") == dir.read("front.gif"));
 }
 
 // A name as long as the file system takes (255 bytes) is a valid output: the temporary beside it
