@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 
 namespace vx {
 
