@@ -86,10 +86,15 @@ void BM_Kernel(benchmark::State& s) {
   }
 }
 BENCHMARK(BM_Kernel<starViewReference>)->Name("starView/plain");
-BENCHMARK(BM_Kernel<starViewFast>)->Name("starView/fast");
+BENCHMARK(BM_Kernel<starViewPortable>)->Name("starView/portable");
+#if VX_SSE2
+BENCHMARK(BM_Kernel<starViewSse2>)->Name("starView/fast");
+#endif
 BENCHMARK(BM_Kernel<magicPictureReference>)->Name("magicPicture/plain");
 BENCHMARK(BM_Kernel<magicPictureScalar>)->Name("magicPicture/scalar");
+#if VX_SSSE3_KERNEL
 BENCHMARK(BM_Kernel<magicPictureSsse3>)->Name("magicPicture/ssse3");
+#endif
 
 // 64000 single-byte stores to consecutive addresses: what the star view's one store per pixel
 // costs at the least on this processor.

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/simd.h"
 #include "orders/effects.h"
 #include "orders/random_ahead.h"
 #include "state/state.h"
@@ -100,7 +101,7 @@ void BM_draws(benchmark::State& s, uint16_t bound) {
   static std::vector<uint8_t> out(planeSize + 8);
   state.randomState = 0;
   for (auto _ : s) {
-    drawRandomAhead(out.data(), planeSize, bound);
+    inCurrentForm([&](auto form) { drawRandomAhead<form>(out.data(), planeSize, bound); });
     benchmark::ClobberMemory();
   }
   s.counters["cyc/px"] =
@@ -186,12 +187,19 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("draws/random" + std::to_string(bound)).c_str(), vx::BM_draws,
                                  bound);
   }
-  for (const auto& e : vx::effects) {
-    for (const auto& [label, window] :
-         {std::pair{"big", vx::bigWindow}, std::pair{"small", vx::smallWindow}}) {
-      benchmark::RegisterBenchmark(
-          (std::string(e.name) + "/" + label).c_str(),
-          [effect = e.effect, w = window](benchmark::State& s) { vx::runEffect(s, effect, w); });
+  // The form the program runs (the fast one where the build has it) under the plain name, the
+  // portable form beside it with "/portable" where the two differ.
+  for (const vx::Form form : vx::builtForms) {
+    const std::string suffix = form == vx::currentForm() ? "" : "/portable";
+    for (const auto& e : vx::effects) {
+      for (const auto& [label, window] :
+           {std::pair{"big", vx::bigWindow}, std::pair{"small", vx::smallWindow}}) {
+        benchmark::RegisterBenchmark((std::string(e.name) + "/" + label + suffix).c_str(),
+                                     [effect = e.effect, w = window, form](benchmark::State& s) {
+                                       const vx::FormScope scope(form);
+                                       vx::runEffect(s, effect, w);
+                                     });
+      }
     }
   }
   benchmark::Initialize(&argc, argv);

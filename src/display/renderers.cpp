@@ -3,18 +3,24 @@
 // copy of it; the two voxel views also move the camera and apply the button effects.
 #include "display/renderers.h"
 
-#include <tmmintrin.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 
+#include "core/simd.h"
 #include "display/renderers_reference.h"
 #include "pc/mouse.h"
 #include "pc/vga.h"
 #include "state/planes.h"
 #include "state/state.h"
+
+#if VX_SSE2
+#include <emmintrin.h>
+#endif
+#if VX_SSSE3_KERNEL
+#include <tmmintrin.h>
+#endif
 
 namespace vx {
 
@@ -145,7 +151,14 @@ void renderSteepVoxel(PlanePtr plane) {
 }
 
 void renderStarView(PlanePtr plane) {
-  starViewFast(plane, state.scratchPlane);
+#if VX_SSE2
+  if (currentForm() == Form::sse2) {
+    starViewSse2(plane, state.scratchPlane);
+    showPlane(state.scratchPlane);
+    return;
+  }
+#endif
+  starViewPortable(plane, state.scratchPlane);
   showPlane(state.scratchPlane);
 }
 
@@ -166,33 +179,71 @@ void renderLineView(PlanePtr plane) {
 
 void renderMagicPicture(PlanePtr) {
   // The depth map is workPlane itself (every caller passes it).
+#if VX_SSSE3_KERNEL
   static const bool shuffles = magicPictureSsse3Available();
-  if (shuffles)
+  if (shuffles && currentForm() == Form::sse2) {
     magicPictureSsse3(state.workPlane, state.scratchPlane);
-  else
-    magicPictureScalar(state.workPlane, state.scratchPlane);
+    showPlane(state.scratchPlane);
+    return;
+  }
+#endif
+  magicPictureScalar(state.workPlane, state.scratchPlane);
   showPlane(state.scratchPlane);
 }
 
 // The star view as a scatter: one byte store per pixel to the row of its value. The picture
 // is built in column blocks that start on a cache line of the picture, 64 columns wide, so
 // that a block's 200 rows of picture and plane stay in the first-level cache while the dots
-// fall on random rows; each block is cleared just before its dots are set. The offsets of the
-// dots are computed sixteen at a time and reach the stores through registers: a store whose
-// address waits on a table load per pixel costs more than the shuffling. Values 0 and 200
+// fall on random rows; each block is cleared just before its dots are set. Values 0 and 200
 // have no row: their stores go to row 0, which no other value reaches and which is cleared
-// last, so the loop needs no test per pixel.
+// last, so the loop needs no test per pixel. The sse2 form computes the offsets of the dots
+// sixteen at a time and hands them to the stores through registers (a store whose address
+// waits on a table load per pixel costs more than the shuffling); the portable form looks
+// them up in a table.
 namespace {
 
-// The first `width` columns from out set to 0 in all 200 rows, by stores of 16 bytes with a
-// width known here, so that no call is made per row.
+// The first `width` columns from out set to 0 in all 200 rows, with a width known here, so that
+// no call is made per row.
 template <int width>
 inline void clearColumns(uint8_t* out) {
-  for (int y = 0; y < planeHeight; ++y)
-    for (int i = 0; i < width; i += 16)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + y * planeWidth + i), _mm_setzero_si128());
+  for (int y = 0; y < planeHeight; ++y) std::memset(out + y * planeWidth, 0, width);
 }
 
+// The end of the block of columns that starts at x0: the first block ends at the picture's
+// first cache line, if it starts within one.
+inline int starBlockEnd(const uint8_t* picture, int x0) {
+  const auto misalignment = static_cast<int>(reinterpret_cast<uintptr_t>(picture) % 64);
+  const int lead = ((64 - misalignment) % 64) & ~15;  // width of a first, partial block
+  return std::min(planeWidth, x0 == 0 && lead > 0 ? lead : x0 + 64);
+}
+
+// Columns x0..x1 - 1 of the picture set to 0 in all rows.
+inline void clearStarBlock(uint8_t* picture, int x0, int x1) {
+  switch (x1 - x0) {  // a block is 16, 32, 48 or 64 columns wide
+    case 16:
+      clearColumns<16>(picture + x0);
+      break;
+    case 32:
+      clearColumns<32>(picture + x0);
+      break;
+    case 48:
+      clearColumns<48>(picture + x0);
+      break;
+    default:
+      clearColumns<64>(picture + x0);
+      break;
+  }
+}
+
+// The offset of the dot of value p from its column: row 200 - (p mod 200), row 0 for 0 and 200.
+constexpr auto starRowOffset = [] {
+  std::array<uint16_t, 256> t{};
+  for (int p = 0; p < 256; ++p)
+    t[p] = static_cast<uint16_t>(p % 200 == 0 ? 0 : (200 - p % 200) * planeWidth);
+  return t;
+}();
+
+#if VX_SSE2
 // Four dots: offsets as four 16-bit fields, their values as four bytes.
 inline void setDots(uint8_t* __restrict out, uint64_t offsets, uint32_t values) {
   out[offsets & 0xFFFF] = static_cast<uint8_t>(values);
@@ -200,33 +251,20 @@ inline void setDots(uint8_t* __restrict out, uint64_t offsets, uint32_t values) 
   out[(offsets >> 32) & 0xFFFF] = static_cast<uint8_t>(values >> 16);
   out[offsets >> 48] = static_cast<uint8_t>(values >> 24);
 }
+#endif
 
 }  // namespace
 
-void starViewFast(const uint8_t* plane, uint8_t* __restrict picture) {
+#if VX_SSE2
+void starViewSse2(const uint8_t* plane, uint8_t* __restrict picture) {
   const __m128i c200 = _mm_set1_epi8(static_cast<char>(200));
   const __m128i zero = _mm_setzero_si128();
   const __m128i rowBytes = _mm_set1_epi16(planeWidth);
   const __m128i columnsLow = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
   const __m128i columnsHigh = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
-  const auto misalignment = static_cast<int>(reinterpret_cast<uintptr_t>(picture) % 64);
-  const int lead = ((64 - misalignment) % 64) & ~15;  // width of a first, partial block
   for (int x0 = 0; x0 < planeWidth;) {
-    const int x1 = std::min(planeWidth, x0 == 0 && lead > 0 ? lead : x0 + 64);
-    switch (x1 - x0) {  // a block is 16, 32, 48 or 64 columns wide
-      case 16:
-        clearColumns<16>(picture + x0);
-        break;
-      case 32:
-        clearColumns<32>(picture + x0);
-        break;
-      case 48:
-        clearColumns<48>(picture + x0);
-        break;
-      default:
-        clearColumns<64>(picture + x0);
-        break;
-    }
+    const int x1 = starBlockEnd(picture, x0);
+    clearStarBlock(picture, x0, x1);
     // Rows in order within the block, so that the lower of two pixels on one dot wins.
     for (int y = 0; y < planeHeight; ++y) {
       const uint8_t* in = plane + y * planeWidth;
@@ -251,6 +289,20 @@ void starViewFast(const uint8_t* plane, uint8_t* __restrict picture) {
         setDots(out, o2, static_cast<uint32_t>(v1));
         setDots(out, o3, static_cast<uint32_t>(v1 >> 32));
       }
+    }
+    x0 = x1;
+  }
+  std::memset(picture, 0, planeWidth);
+}
+#endif
+
+void starViewPortable(const uint8_t* plane, uint8_t* __restrict picture) {
+  for (int x0 = 0; x0 < planeWidth;) {
+    const int x1 = starBlockEnd(picture, x0);
+    clearStarBlock(picture, x0, x1);
+    for (int y = 0; y < planeHeight; ++y) {
+      const uint8_t* in = plane + y * planeWidth;
+      for (int x = x0; x < x1; ++x) picture[starRowOffset[in[x]] + x] = in[x];
     }
     x0 = x1;
   }
@@ -290,7 +342,8 @@ void magicPictureScalar(const uint8_t* work, uint8_t* picture) {
 // stay in registers, two byte alignments cut the window into 16-byte halves, and one shuffle
 // per half picks the bytes: lane i takes window byte k = i + d div 24 (0..25), from the first
 // half when k < 16 and from the second (which starts at window byte 14) when k >= 14.
-__attribute__((target("ssse3"))) void magicPictureSsse3(const uint8_t* work, uint8_t* picture) {
+#if VX_SSSE3_KERNEL
+VX_SSSE3_TARGET void magicPictureSsse3(const uint8_t* work, uint8_t* picture) {
   const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m128i zero = _mm_setzero_si128();
   const __m128i fifteen = _mm_set1_epi8(15);
@@ -328,9 +381,17 @@ __attribute__((target("ssse3"))) void magicPictureSsse3(const uint8_t* work, uin
   }
 }
 
+#endif
+
 bool magicPictureSsse3Available() {
+#if VX_SSSE3_KERNEL && defined(__SSSE3__)
+  return true;
+#elif VX_SSSE3_KERNEL
   __builtin_cpu_init();
   return __builtin_cpu_supports("ssse3");
+#else
+  return false;
+#endif
 }
 
 }  // namespace vx

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/simd.h"
+
 namespace vx {
 
 // The star view of plane as a picture of 64000 bytes: cleared, then every pixel (x, y), rows
@@ -19,12 +21,18 @@ void starViewReference(const uint8_t* plane, uint8_t* picture);
 // it and serves as its own depth sample.
 void magicPictureReference(const uint8_t* work, uint8_t* picture);
 
-// The fast kernels behind renderStarView and renderMagicPicture. Each writes the whole picture;
-// the star view kernel needs no cleared picture.
-void starViewFast(const uint8_t* plane, uint8_t* picture);
+// The kernels behind renderStarView and renderMagicPicture, in their portable forms and their
+// fast ones where the build has them. Each writes the whole picture; the star view kernels need
+// no cleared picture.
+void starViewPortable(const uint8_t* plane, uint8_t* picture);
+#if VX_SSE2
+void starViewSse2(const uint8_t* plane, uint8_t* picture);
+#endif
 void magicPictureScalar(const uint8_t* work, uint8_t* picture);
-// Sixteen pixels at a time with byte shuffles; only where the processor has SSSE3.
+#if VX_SSSE3_KERNEL
+// Sixteen pixels at a time with byte shuffles; only where magicPictureSsse3Available().
 void magicPictureSsse3(const uint8_t* work, uint8_t* picture);
+#endif
 bool magicPictureSsse3Available();
 
 }  // namespace vx

@@ -16,13 +16,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/simd.h"
 #include "orders/effects.h"
 #include "orders/effects_reference.h"
 #include "orders/random_ahead.h"
 #include "state/random.h"
 #include "state/state.h"
 
-#if defined(__SSE2__)
+#if VX_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -47,24 +48,24 @@ bool windowIsEmpty(const WorkWindow& w) {
 }
 
 // Runs chunk(i) for i = 0, 16, 32, ... over n positions, the last chunk moved back to end at n;
-// short runs (and builds without SSE2) take one(i) per position. Only for passes whose outputs
+// short runs (and the portable form) take one(i) per position. Only for passes whose outputs
 // do not feed their own inputs, since the last chunk may repeat positions.
-template <class Chunk, class One>
+template <Form F, class Chunk, class One>
 void forChunks(int n, Chunk chunk, One one) {
-#if defined(__SSE2__)
-  if (n >= 16) {
-    int i = 0;
-    for (; i + 16 <= n; i += 16) chunk(i);
-    if (i < n) chunk(n - 16);
-    return;
+  if constexpr (F == Form::sse2) {
+    if (n >= 16) {
+      int i = 0;
+      for (; i + 16 <= n; i += 16) chunk(i);
+      if (i < n) chunk(n - 16);
+      return;
+    }
+  } else {
+    (void)chunk;
   }
-#else
-  (void)chunk;
-#endif
   for (int i = 0; i < n; ++i) one(i);
 }
 
-#if defined(__SSE2__)
+#if VX_SSE2
 inline __m128i load16(const uint8_t* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
@@ -141,14 +142,9 @@ void splitRow(int x0, int x1, int reach, Edge edge, Interior interior) {
 // Runs prepare over positions 0..n-1 a block of 16 ahead of consume(from, to), so that the
 // processor overlaps the SIMD preparation of the next block with the chain through this one.
 // prepareChunk(i) prepares 16 positions from i, prepareOne(i) one.
-template <class Chunk, class One, class Consume>
+template <Form F, class Chunk, class One, class Consume>
 void pipelined(int n, Chunk prepareChunk, One prepareOne, Consume consume) {
-#if defined(__SSE2__)
-  const int full = n / 16 * 16;
-#else
-  const int full = 0;
-  (void)prepareChunk;
-#endif
+  const int full = F == Form::sse2 ? n / 16 * 16 : 0;
   auto prepare = [&](int from) {
     if (from + 16 <= full) {
       prepareChunk(from);
@@ -187,16 +183,16 @@ alignas(16) uint8_t windowDraws[planeSize + 16];
 // prepared while the chain runs through the one before. A block is prepared with SIMD where all
 // its neighbours lie in the plane, and with the plain reads (0 outside) near its first and last
 // rows. `first` and `count` are whole rows.
-inline bool blockInPlane(int p0, int reach) {
+[[maybe_unused]] inline bool blockInPlane(int p0, int reach) {
   return p0 - reach >= 0 && p0 + 15 + reach < planeSize;
 }
 
-template <Ring ring, uint16_t Bound, int Shift, int K>
+template <Form F, Ring ring, uint16_t Bound, int Shift, int K>
 void averagingLinear(PlanePtr plane, int first, int count) {
   constexpr int bias = K * (1 << Shift);
   constexpr int scale = 24 - Shift;
   alignas(16) uint32_t pre[2][16];
-  RandomRun run(Bound != 0 ? Bound : 1);
+  RandomRun<F> run(Bound != 0 ? Bound : 1);
   int produced = 0;
   auto produceUpTo = [&](int limit) {
     if constexpr (Bound != 0) {
@@ -211,16 +207,18 @@ void averagingLinear(PlanePtr plane, int first, int count) {
   auto prepare = [&](int block, uint32_t* out) {
     const int p0 = first + 16 * block;
     const uint8_t* rnd = windowDraws + 16 * block;
-#if defined(__SSE2__)
-    if (blockInPlane(p0, width + 1)) {
-      const uint8_t* c = plane + p0;
-      Wide sum = ring == Ring::four ? sumOf(c - width, c + width, c + 1)
-                                    : sumOf(c - width - 1, c - width, c - width + 1, c + width - 1,
-                                            c + width, c + width + 1, c + 1);
-      if constexpr (Bound != 0) sum = sum + widen(load16(rnd));
-      const __m128i b16 = _mm_set1_epi16(static_cast<int16_t>(bias));
-      storeScaled(out, {_mm_add_epi16(sum.lo, b16), _mm_add_epi16(sum.hi, b16)}, scale);
-      return;
+#if VX_SSE2
+    if constexpr (F == Form::sse2) {
+      if (blockInPlane(p0, width + 1)) {
+        const uint8_t* c = plane + p0;
+        Wide sum = ring == Ring::four ? sumOf(c - width, c + width, c + 1)
+                                      : sumOf(c - width - 1, c - width, c - width + 1,
+                                              c + width - 1, c + width, c + width + 1, c + 1);
+        if constexpr (Bound != 0) sum = sum + widen(load16(rnd));
+        const __m128i b16 = _mm_set1_epi16(static_cast<int16_t>(bias));
+        storeScaled(out, {_mm_add_epi16(sum.lo, b16), _mm_add_epi16(sum.hi, b16)}, scale);
+        return;
+      }
     }
 #endif
     for (int i = 0; i < 16; ++i) {
@@ -249,14 +247,14 @@ void averagingLinear(PlanePtr plane, int first, int count) {
 // The sums of one four-neighbour row's interior x = a .. a+n-1 ahead of its chain, scaled as in
 // runChain: every neighbour but the left one, or, with `above` false, also without the one above
 // (for the lower row of a pair, which takes it from the upper row's chain). Only reads the plane.
-template <uint16_t Bound, int Shift, int K>
+template <Form F, uint16_t Bound, int Shift, int K>
 void prepareRow(uint32_t* pre, const Rows& r, int a, int n, const uint8_t* rnd, bool above) {
   constexpr int bias = K * (1 << Shift);
   constexpr int scale = 24 - Shift;
-  forChunks(
+  forChunks<F>(
       n,
       [&](int i) {
-#if defined(__SSE2__)
+#if VX_SSE2
         const int x = a + i;
         Wide s = sumOf(r.down + x, r.mid + x + 1);
         if (above) s = s + sumOf(r.up + x);
@@ -280,14 +278,14 @@ void prepareRow(uint32_t* pre, const Rows& r, int a, int n, const uint8_t* rnd, 
 // chain (the top byte of a chain value shifted by Shift, with the bits below the pixel
 // masked off, is that pixel scaled for the lower chain). Both rows' sums are made before either
 // chain writes, so every not-yet-visited neighbour is read as it was.
-template <uint16_t Bound, int Shift, int K>
+template <Form F, uint16_t Bound, int Shift, int K>
 void averagingRowPair(PlanePtr plane, int y, int a, int n, const uint8_t* draws) {
   constexpr int scale = 24 - Shift;
   constexpr uint32_t mask = 0xFFu << scale;
   alignas(16) uint32_t pre0[width + rowSlack], pre1[width + rowSlack];
   const Rows r0 = rowsAround(plane, y, 1), r1 = rowsAround(plane, y + 1, 1);
-  prepareRow<Bound, Shift, K>(pre0, r0, a, n, draws, true);
-  prepareRow<Bound, Shift, K>(pre1, r1, a, n, draws + n, false);
+  prepareRow<F, Bound, Shift, K>(pre0, r0, a, n, draws, true);
+  prepareRow<F, Bound, Shift, K>(pre1, r1, a, n, draws + n, false);
   uint8_t* out0 = r0.mid + a;
   uint8_t* out1 = r1.mid + a;
   uint32_t a0 = static_cast<uint32_t>(out0[-1]) << 24;
@@ -312,13 +310,13 @@ void averagingRowPair(PlanePtr plane, int y, int a, int n, const uint8_t* draws)
 }
 
 // new = (neighbours + random(Bound)) div 2^Shift + K, with Bound 0 for no draw.
-template <Ring ring, uint16_t Bound, int Shift, int K>
+template <Form F, Ring ring, uint16_t Bound, int Shift, int K>
 void averagingPass(PlanePtr plane) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w)) return;
   if (w.xStart == 0 && w.xEnd == width - 1) {
-    averagingLinear<ring, Bound, Shift, K>(plane, w.yStart * width,
-                                           (w.yEnd - w.yStart + 1) * width);
+    averagingLinear<F, ring, Bound, Shift, K>(plane, w.yStart * width,
+                                              (w.yEnd - w.yStart + 1) * width);
     return;
   }
   const int x0 = w.xStart, x1 = w.xEnd, n = x1 - x0 + 1;
@@ -326,7 +324,7 @@ void averagingPass(PlanePtr plane) {
   constexpr int bias = K * (1 << Shift);  // (t div d) + K = (t + K d) div d, also for K < 0
   constexpr int scale = 24 - Shift;
   alignas(16) uint32_t pre[width + rowSlack];
-  RandomRun run(Bound != 0 ? Bound : 1);
+  RandomRun<F> run(Bound != 0 ? Bound : 1);
   int produced = 0;
   auto produceUpTo = [&](int limit) {
     if constexpr (Bound != 0) {
@@ -346,7 +344,7 @@ void averagingPass(PlanePtr plane) {
     for (; pairs && y + 1 <= w.yEnd; y += 2) {
       const int rowIndex = y - w.yStart;
       produceUpTo((rowIndex + 2) * n);
-      averagingRowPair<Bound, Shift, K>(plane, y, x0, n, windowDraws + rowIndex * n);
+      averagingRowPair<F, Bound, Shift, K>(plane, y, x0, n, windowDraws + rowIndex * n);
     }
   }
   for (; y <= w.yEnd; ++y) {
@@ -364,10 +362,10 @@ void averagingPass(PlanePtr plane) {
     auto interior = [&](int a, int b) {
       const uint8_t* rnd = draws + (a - x0);
       uint32_t chain = static_cast<uint32_t>(r.mid[a - 1]) << 24;
-      pipelined(
+      pipelined<F>(
           b - a + 1,
           [&](int i) {
-#if defined(__SSE2__)
+#if VX_SSE2
             const int x = a + i;
             Wide s = ring == Ring::four
                          ? sumOf(r.up + x, r.down + x, r.mid + x + 1)
@@ -403,8 +401,9 @@ void averagingPass(PlanePtr plane) {
 //
 // The left neighbour of a pixel is one of two values known from its old value (the two branches
 // of its rule), so each pixel's branch b follows from the branch of the pixel before:
-// b = c0 if that one took branch 0, c1 otherwise; both are found ahead with SIMD, and the chain
-// is b = c0 ^ ((c0 ^ c1) & b) on bytes that are 0 or 0xFF.
+// b = c0 if that one took branch 0, c1 otherwise; both are found ahead, and the chain is
+// b = c0 ^ ((c0 ^ c1) & b) on bytes that are 0 or 0xFF. This is the portable form; the sse2 form
+// runs the same chain on bit masks (below).
 
 struct BoardRow {
   alignas(16) uint16_t sum7[width + rowSlack];  // the eight neighbours but the left one
@@ -415,9 +414,9 @@ struct BoardRow {
 };
 
 // Position k of the interior from column a: its old value and the sum of its seven neighbours
-// other than the left one; 16 positions from k, or one.
+// other than the left one; 16 positions from k (sse2 form), or one.
 void sumSevenChunk(const Rows& r, int a, int k, BoardRow& row) {
-#if defined(__SSE2__)
+#if VX_SSE2
   const int x = a + k;
   store16(row.old + k, load16(r.mid + x));
   storeWide(row.sum7 + k, sumOf(r.up + x - 1, r.up + x, r.up + x + 1, r.down + x - 1, r.down + x,
@@ -433,27 +432,7 @@ void sumSevenOne(const Rows& r, int a, int k, BoardRow& row) {
                                       r.down[x] + r.down[x + 1] + r.mid[x + 1]);
 }
 
-// The branch decisions of 16 positions from k (or of one) from the sums with each candidate
-// left neighbour; Rule holds the candidates and the decision in scalar and SIMD form.
-template <class Rule, class Row>
-void decideChunk(Row& row, int k) {
-#if defined(__SSE2__)
-  const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.sum7 + k));
-  const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.sum7 + k + 8));
-  const Wide left = widen(load16(row.old + k - 1));
-  const Wide self = widen(load16(row.old + k));
-  __m128i d[2];
-  for (int j = 0; j < 2; ++j) {
-    const __m128i lo = Rule::decide(_mm_add_epi16(s0, Rule::candidate(j, left.lo)), self.lo);
-    const __m128i hi = Rule::decide(_mm_add_epi16(s1, Rule::candidate(j, left.hi)), self.hi);
-    d[j] = _mm_packs_epi16(lo, hi);
-  }
-  store16(row.c0 + k, d[0]);
-  store16(row.flip + k, _mm_xor_si128(d[0], d[1]));
-#else
-  (void)row, (void)k;
-#endif
-}
+// The branch decisions of position k from the sums with each candidate left neighbour.
 template <class Rule, class Row>
 void decideOne(Row& row, int k) {
   const bool d0 = Rule::decide(row.sum7[k] + Rule::candidate(0, row.old[k - 1]), row.old[k]);
@@ -464,14 +443,17 @@ void decideOne(Row& row, int k) {
 
 // The sums of the seven neighbours other than the left one of the 16 bytes from p0, linear
 // offsets (0 outside the plane), and their old values.
+template <Form F>
 void sumSevenLinear(const uint8_t* plane, int p0, uint16_t* sum7, uint8_t* old) {
-#if defined(__SSE2__)
-  if (blockInPlane(p0, width + 1)) {
-    const uint8_t* c = plane + p0;
-    store16(old, load16(c));
-    storeWide(sum7, sumOf(c - width - 1, c - width, c - width + 1, c + width - 1, c + width,
-                          c + width + 1, c + 1));
-    return;
+#if VX_SSE2
+  if constexpr (F == Form::sse2) {
+    if (blockInPlane(p0, width + 1)) {
+      const uint8_t* c = plane + p0;
+      store16(old, load16(c));
+      storeWide(sum7, sumOf(c - width - 1, c - width, c - width + 1, c + width - 1, c + width,
+                            c + width + 1, c + 1));
+      return;
+    }
   }
 #endif
   for (int i = 0; i < 16; ++i) {
@@ -501,12 +483,8 @@ void boardLinear(PlanePtr plane, int first, int count) {
   auto prepare = [&](int k) {
     BoardBlock& b = blocks[k % 3];
     b.old[-1] = k == 0 ? 0 : blocks[(k + 2) % 3].old[15];
-    sumSevenLinear(plane, first + 16 * k, b.sum7, b.old);
-#if defined(__SSE2__)
-    decideChunk<Rule>(b, 0);
-#else
+    sumSevenLinear<Form::portable>(plane, first + 16 * k, b.sum7, b.old);
     for (int i = 0; i < 16; ++i) decideOne<Rule>(b, i);
-#endif
   };
   auto store = [&](int k) {
     Rule::store(blocks[k % 3], plane + first + 16 * k, k == 0 ? 1 : 0, 16);
@@ -555,16 +533,10 @@ void boardPass(PlanePtr plane) {
       uint8_t branch = Rule::branchOf(row.old[0], first);
       // Positions 1..b-a: sums and decisions in one pass, then the chain, then the stores.
       const int n = b - a + 1;
-      forChunks(
-          n - 1,
-          [&](int j) {
-            sumSevenChunk(r, a, j + 1, row);
-            decideChunk<Rule>(row, j + 1);
-          },
-          [&](int j) {
-            sumSevenOne(r, a, j + 1, row);
-            decideOne<Rule>(row, j + 1);
-          });
+      for (int k = 1; k < n; ++k) {
+        sumSevenOne(r, a, k, row);
+        decideOne<Rule>(row, k);
+      }
       for (int k = 1; k < n; ++k) {
         branch = static_cast<uint8_t>(row.c0[k] ^ (row.flip[k] & branch));
         row.branch[k] = branch;
@@ -587,27 +559,11 @@ struct CircuitBoardRule {
   static uint8_t branchOf(uint8_t old, uint8_t now) {
     return now != static_cast<uint8_t>(old + 1) ? 0xFF : 0;
   }
-#if defined(__SSE2__)
-  static __m128i candidate(int j, __m128i left) {
-    const __m128i step = _mm_set1_epi16(j == 0 ? 1 : -1);
-    return _mm_and_si128(_mm_add_epi16(left, step), _mm_set1_epi16(0xFF));
-  }
-  static __m128i decide(__m128i s, __m128i) {
-    return _mm_cmpgt_epi16(s, _mm_set1_epi16(1023));
-  }
-#endif
   // new = old + 1 - 2 * branch, the branch byte being 0 or -1.
   template <class Row>
   static void store(const Row& row, uint8_t* out, int from, int to) {
-    int i = from;
-#if defined(__SSE2__)
-    const __m128i one = _mm_set1_epi8(1);
-    for (; i + 16 <= to; i += 16) {
-      const __m128i b = load16(row.branch + i);
-      store16(out + i, _mm_add_epi8(_mm_add_epi8(load16(row.old + i), one), _mm_add_epi8(b, b)));
-    }
-#endif
-    for (; i < to; ++i) out[i] = static_cast<uint8_t>(row.old[i] + 1 + 2 * row.branch[i]);
+    for (int i = from; i < to; ++i)
+      out[i] = static_cast<uint8_t>(row.old[i] + 1 + 2 * row.branch[i]);
   }
 };
 
@@ -624,42 +580,17 @@ struct CircuitBoard2Rule {
     return reference::circuitBoard2Pixel(plane, p);
   }
   static uint8_t branchOf(uint8_t old, uint8_t now) { return now != old ? 0xFF : 0; }
-#if defined(__SSE2__)
-  static __m128i candidate(int j, __m128i left) {
-    if (j == 0) return left;
-    const __m128i zero = _mm_cmpeq_epi16(left, _mm_setzero_si128());
-    return _mm_or_si128(_mm_and_si128(zero, _mm_set1_epi16(2)),
-                        _mm_andnot_si128(zero, _mm_sub_epi16(left, _mm_set1_epi16(1))));
-  }
-  static __m128i decide(__m128i s, __m128i self) {
-    const __m128i lowEnd = _mm_set1_epi16(254), highEnd = _mm_set1_epi16(508);
-    const __m128i zero = _mm_cmpeq_epi16(self, _mm_setzero_si128());
-    const __m128i outside = _mm_or_si128(_mm_cmpgt_epi16(s, highEnd), _mm_cmpgt_epi16(lowEnd, s));
-    const __m128i inside = _mm_and_si128(_mm_cmpgt_epi16(s, lowEnd), _mm_cmpgt_epi16(highEnd, s));
-    return _mm_or_si128(_mm_and_si128(zero, inside), _mm_andnot_si128(zero, outside));
-  }
-#endif
   // A non-zero pixel takes old + branch (old - 1 for branch -1), a zero pixel branch & 2.
   template <class Row>
   static void store(const Row& row, uint8_t* out, int from, int to) {
-    int i = from;
-#if defined(__SSE2__)
-    const __m128i two = _mm_set1_epi8(2);
-    for (; i + 16 <= to; i += 16) {
-      const __m128i old = load16(row.old + i), b = load16(row.branch + i);
-      const __m128i zero = _mm_cmpeq_epi8(old, _mm_setzero_si128());
-      store16(out + i, _mm_or_si128(_mm_and_si128(zero, _mm_and_si128(b, two)),
-                                    _mm_andnot_si128(zero, _mm_add_epi8(old, b))));
-    }
-#endif
-    for (; i < to; ++i) {
+    for (int i = from; i < to; ++i) {
       const uint8_t old = row.old[i], b = row.branch[i];
       out[i] = old != 0 ? static_cast<uint8_t>(old + b) : static_cast<uint8_t>(b & 2);
     }
   }
 };
 
-#if defined(__SSE2__)
+#if VX_SSE2
 // ---- the two circuit boards as bit masks
 // ---------------------------------------------------------
 //
@@ -888,7 +819,7 @@ struct Coefficients {
   int rowTerm;
 };
 
-template <class RowCoefficients>
+template <Form F, class RowCoefficients>
 void interferencePass(PlanePtr plane, int sign, RowCoefficients coefficients) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w)) return;
@@ -899,9 +830,9 @@ void interferencePass(PlanePtr plane, int sign, RowCoefficients coefficients) {
     const int columnFactor = c.columnFactor, rowTerm = c.rowTerm;
     const auto f = [&](int x) { return static_cast<uint8_t>(sign * (columnFactor * x + rowTerm)); };
     int i = 0;
-#if defined(__SSE2__)
+#if VX_SSE2
     // The pattern of sixteen columns, moved on by sixteen columns per chunk (bytes wrap).
-    if (n >= 16) {
+    if (F == Form::sse2 && n >= 16) {
       alignas(16) uint8_t first[16];
       for (int k = 0; k < 16; ++k) first[k] = f(w.xStart + k);
       __m128i pattern = _mm_load_si128(reinterpret_cast<const __m128i*>(first));
@@ -919,27 +850,30 @@ void interferencePass(PlanePtr plane, int sign, RowCoefficients coefficients) {
 }  // namespace
 
 void plasma1(PlanePtr plane) {
-  averagingPass<Ring::four, 4, 2, 0>(plane);
+  inCurrentForm([&](auto form) { averagingPass<form, Ring::four, 4, 2, 0>(plane); });
 }
 void plasma2(PlanePtr plane) {
-  averagingPass<Ring::eight, 10, 3, 0>(plane);
+  inCurrentForm([&](auto form) { averagingPass<form, Ring::eight, 10, 3, 0>(plane); });
 }
 void decreasingPlasma(PlanePtr plane) {
-  averagingPass<Ring::four, 0, 2, 0>(plane);
+  inCurrentForm([&](auto form) { averagingPass<form, Ring::four, 0, 2, 0>(plane); });
 }
 void increasingPlasma(PlanePtr plane) {
-  averagingPass<Ring::four, 0, 2, 1>(plane);
+  inCurrentForm([&](auto form) { averagingPass<form, Ring::four, 0, 2, 1>(plane); });
 }
 void decreasingBubblePlasma(PlanePtr plane) {
-  averagingPass<Ring::four, 0, 2, -1>(plane);
+  inCurrentForm([&](auto form) { averagingPass<form, Ring::four, 0, 2, -1>(plane); });
 }
 void abstractPlasmaLines(PlanePtr plane) {
-  averagingPass<Ring::four, 0, 2, 128>(plane);
+  inCurrentForm([&](auto form) { averagingPass<form, Ring::four, 0, 2, 128>(plane); });
 }
+
+namespace {
 
 // The four diagonal neighbours lie in the rows above (final) and below (not yet visited), so the
 // interior of a row does not depend on itself and is computed sixteen pixels at a time.
-void gridIncreasingPlasma(PlanePtr plane) {
+template <Form F>
+void gridIncreasingPlasmaPass(PlanePtr plane) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w)) return;
   for (int y = w.yStart; y <= w.yEnd; ++y) {
@@ -949,10 +883,10 @@ void gridIncreasingPlasma(PlanePtr plane) {
       plane[base + x] = reference::averageOf(reference::sumDiagonals(plane, base + x), 0, 4, 1);
     };
     auto interior = [&](int a, int b) {
-      forChunks(
+      forChunks<F>(
           b - a + 1,
           [&](int i) {
-#if defined(__SSE2__)
+#if VX_SSE2
             const int x = a + i;
             const Wide s = sumOf(r.up + x - 1, r.up + x + 1, r.down + x - 1, r.down + x + 1);
             const __m128i four = _mm_set1_epi16(4);
@@ -976,7 +910,8 @@ void gridIncreasingPlasma(PlanePtr plane) {
 
 // Neighbours six apart: six interleaved chains through the row, each a pixel's distance-6 left
 // neighbour, so the pass is not bound by one chain's latency.
-void offsetPlasma(PlanePtr plane) {
+template <Form F>
+void offsetPlasmaPass(PlanePtr plane) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w)) return;
   alignas(16) uint16_t pre[width + rowSlack];
@@ -988,10 +923,10 @@ void offsetPlasma(PlanePtr plane) {
     };
     auto interior = [&](int a, int b) {
       const int n = b - a + 1;
-      forChunks(
+      forChunks<F>(
           n,
           [&](int i) {
-#if defined(__SSE2__)
+#if VX_SSE2
             const int x = a + i;
             Wide s = sumOf(r.up + x, r.down + x, r.mid + x + 6);
             const __m128i four = _mm_set1_epi16(4);
@@ -1011,30 +946,39 @@ void offsetPlasma(PlanePtr plane) {
   }
 }
 
-void circuitBoard(PlanePtr plane) {
-#if defined(__SSE2__)
-  boardBitsPass<CircuitBoardRule, CircuitBoardBits>(plane);
-#else
+// The circuit boards on bit masks in the sse2 form, on branch bytes in the portable form.
+template <Form F>
+void circuitBoardPass(PlanePtr plane) {
+#if VX_SSE2
+  if constexpr (F == Form::sse2) {
+    boardBitsPass<CircuitBoardRule, CircuitBoardBits>(plane);
+    return;
+  }
+#endif
   boardPass<CircuitBoardRule>(plane);
-#endif
 }
-void circuitBoard2(PlanePtr plane) {
-#if defined(__SSE2__)
-  boardBitsPass<CircuitBoard2Rule, CircuitBoard2Bits>(plane);
-#else
-  boardPass<CircuitBoard2Rule>(plane);
+template <Form F>
+void circuitBoard2Pass(PlanePtr plane) {
+#if VX_SSE2
+  if constexpr (F == Form::sse2) {
+    boardBitsPass<CircuitBoard2Rule, CircuitBoard2Bits>(plane);
+    return;
+  }
 #endif
+  boardPass<CircuitBoard2Rule>(plane);
 }
 
 // a == b ? ifEqual : otherwise, as a conditional move: both outcomes are about as likely on a
-// noisy picture, and compilers tend to make a branch of it.
+// noisy picture, and compilers tend to make a branch of it (the fast form on x86-64).
+template <Form F>
 inline uint32_t selectIfEqual(uint32_t a, uint32_t b, uint32_t ifEqual, uint32_t otherwise) {
-#if defined(__x86_64__)
-  asm("cmpl %2, %1\n\tcmove %3, %0" : "+r"(otherwise) : "r"(a), "r"(b), "r"(ifEqual) : "cc");
-  return otherwise;
-#else
-  return a == b ? ifEqual : otherwise;
+#if defined(__x86_64__) && VX_SSE2
+  if constexpr (F == Form::sse2) {
+    asm("cmpl %2, %1\n\tcmove %3, %0" : "+r"(otherwise) : "r"(a), "r"(b), "r"(ifEqual) : "cc");
+    return otherwise;
+  }
 #endif
+  return a == b ? ifEqual : otherwise;
 }
 
 // v = (sum div 8) ^ 15, inverted where the old SE neighbour equals it. With the seven other
@@ -1042,6 +986,7 @@ inline uint32_t selectIfEqual(uint32_t a, uint32_t b, uint32_t ifEqual, uint32_t
 // made ahead too, the chain is: q = (sum7 + left) >> 3; left = q == key ? inverted : q ^ 15,
 // the select without a branch. Each block of 16 is unrolled, so a pixel costs about eight
 // instructions around the chain's four dependent ones.
+template <Form F>
 void destructionLinear(PlanePtr plane, int first, int count) {
   struct Block {
     alignas(16) uint16_t sum7[16];
@@ -1052,9 +997,9 @@ void destructionLinear(PlanePtr plane, int first, int count) {
   auto prepare = [&](int k) {
     Block& b = blocks[k & 1];
     const int p0 = first + 16 * k;
-    sumSevenLinear(plane, p0, b.sum7, b.old);
-#if defined(__SSE2__)
-    if (p0 + 15 + width + 1 < planeSize) {
+    sumSevenLinear<F>(plane, p0, b.sum7, b.old);
+#if VX_SSE2
+    if (F == Form::sse2 && p0 + 15 + width + 1 < planeSize) {
       const __m128i se = load16(plane + p0 + width + 1);
       store16(b.key, _mm_xor_si128(se, _mm_set1_epi8(15)));
       const Wide inv = widen(_mm_xor_si128(se, _mm_set1_epi8(-1)));
@@ -1089,17 +1034,18 @@ void destructionLinear(PlanePtr plane, int first, int count) {
 #endif
     for (int i = 0; i < 16; ++i) {
       const uint32_t q = (b.sum7[i] + left) >> 3;
-      left = selectIfEqual(q, b.key[i], b.inverted[i], q ^ 15u);
+      left = selectIfEqual<F>(q, b.key[i], b.inverted[i], q ^ 15u);
       out[i] = static_cast<uint8_t>(left);
     }
   }
 }
 
-void destructionOfStructure(PlanePtr plane) {
+template <Form F>
+void destructionPass(PlanePtr plane) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w)) return;
   if (w.xStart == 0 && w.xEnd == width - 1) {
-    destructionLinear(plane, w.yStart * width, (w.yEnd - w.yStart + 1) * width);
+    destructionLinear<F>(plane, w.yStart * width, (w.yEnd - w.yStart + 1) * width);
     return;
   }
   BoardRow row;
@@ -1111,14 +1057,14 @@ void destructionOfStructure(PlanePtr plane) {
       const uint8_t* se = r.down + a + 1;
       uint8_t* out = r.mid + a;
       uint32_t left = r.mid[a - 1];
-      pipelined(
+      pipelined<F>(
           b - a + 1, [&](int k) { sumSevenChunk(r, a, k, row); },
           [&](int k) { sumSevenOne(r, a, k, row); },
           [&](int from, int to) {
             for (int i = from; i < to; ++i) {
               const uint32_t q = (row.sum7[i] + left) >> 3;
               const uint32_t key = se[i] ^ 15u, inverted = se[i] ^ 255u;
-              left = selectIfEqual(q, key, inverted, q ^ 15u);
+              left = selectIfEqual<F>(q, key, inverted, q ^ 15u);
               out[i] = static_cast<uint8_t>(left);
             }
           });
@@ -1127,31 +1073,10 @@ void destructionOfStructure(PlanePtr plane) {
   }
 }
 
-void interferenceX(PlanePtr plane) {
-  interferencePass(plane, 1, [](int) { return Coefficients{1, 0}; });
-}
-void interferenceMinusX(PlanePtr plane) {
-  interferencePass(plane, -1, [](int) { return Coefficients{1, 0}; });
-}
-void interferenceY(PlanePtr plane) {
-  interferencePass(plane, 1, [](int y) { return Coefficients{0, y}; });
-}
-void interferenceMinusY(PlanePtr plane) {
-  interferencePass(plane, -1, [](int y) { return Coefficients{0, y}; });
-}
-void interferenceXPlusY(PlanePtr plane) {
-  interferencePass(plane, 1, [](int y) { return Coefficients{1, y}; });
-}
-void interferenceXTimesY(PlanePtr plane) {
-  interferencePass(plane, 1, [](int y) { return Coefficients{y, 0}; });
-}
-void interferenceMinusXTimesY(PlanePtr plane) {
-  interferencePass(plane, -1, [](int y) { return Coefficients{y, 0}; });
-}
-
 // Decided on the picture from before the pass (the plane is only read), written to
 // scratchPlane, which then goes back whole.
-void crystalize(PlanePtr plane) {
+template <Form F>
+void crystalizePass(PlanePtr plane) {
   const WorkWindow w = state.workWindow;
   uint8_t* out = state.scratchPlane;
   std::memcpy(out, plane, planeSize);
@@ -1171,10 +1096,10 @@ void crystalize(PlanePtr plane) {
       const int x1 = (y == planeHeight - 1 && w.xEnd == width - 1) ? width - 2 : w.xEnd;
       if (x0 != w.xStart) pixel(y * width);
       if (x0 <= x1) {
-        forChunks(
+        forChunks<F>(
             x1 - x0 + 1,
             [&](int i) {
-#if defined(__SSE2__)
+#if VX_SSE2
               const int x = x0 + i;
               const __m128i c = load16(r.mid + x), n = load16(r.up + x);
               const __m128i same = _mm_or_si128(
@@ -1184,7 +1109,7 @@ void crystalize(PlanePtr plane) {
               store16(out + y * width + x,
                       _mm_or_si128(_mm_and_si128(same, c), _mm_andnot_si128(same, n)));
 #else
-              (void)i;
+              (void)i, (void)r;
 #endif
             },
             [&](int i) { pixel(y * width + x0 + i); });
@@ -1197,14 +1122,15 @@ void crystalize(PlanePtr plane) {
 
 // Each column is independent: sixteen columns at a time go down the window, carrying the value
 // that the exchange leaves in the row below (the larger of the two).
-void incsort(PlanePtr plane) {
+template <Form F>
+void incsortPass(PlanePtr plane) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w) || w.yStart == w.yEnd) return;
   const int n = w.xEnd - w.xStart + 1;
   int i = 0;
-#if defined(__SSE2__)
+#if VX_SSE2
   const __m128i one = _mm_set1_epi8(1);
-  for (; i + 16 <= n; i += 16) {
+  for (; F == Form::sse2 && i + 16 <= n; i += 16) {
     uint8_t* p = plane + w.yStart * width + w.xStart + i;
     __m128i c = load16(p);
     for (int y = w.yStart; y < w.yEnd; ++y, p += width) {
@@ -1227,6 +1153,67 @@ void incsort(PlanePtr plane) {
     }
     plane[w.yEnd * width + x] = c;
   }
+}
+
+}  // namespace
+
+void gridIncreasingPlasma(PlanePtr plane) {
+  inCurrentForm([&](auto form) { gridIncreasingPlasmaPass<form>(plane); });
+}
+void offsetPlasma(PlanePtr plane) {
+  inCurrentForm([&](auto form) { offsetPlasmaPass<form>(plane); });
+}
+void circuitBoard(PlanePtr plane) {
+  inCurrentForm([&](auto form) { circuitBoardPass<form>(plane); });
+}
+void circuitBoard2(PlanePtr plane) {
+  inCurrentForm([&](auto form) { circuitBoard2Pass<form>(plane); });
+}
+void destructionOfStructure(PlanePtr plane) {
+  inCurrentForm([&](auto form) { destructionPass<form>(plane); });
+}
+void crystalize(PlanePtr plane) {
+  inCurrentForm([&](auto form) { crystalizePass<form>(plane); });
+}
+void incsort(PlanePtr plane) {
+  inCurrentForm([&](auto form) { incsortPass<form>(plane); });
+}
+
+// The interferences: new = old + sign * (columnFactor * x + rowTerm).
+void interferenceX(PlanePtr plane) {
+  inCurrentForm([&](auto form) {
+    interferencePass<form>(plane, 1, [](int) { return Coefficients{1, 0}; });
+  });
+}
+void interferenceMinusX(PlanePtr plane) {
+  inCurrentForm([&](auto form) {
+    interferencePass<form>(plane, -1, [](int) { return Coefficients{1, 0}; });
+  });
+}
+void interferenceY(PlanePtr plane) {
+  inCurrentForm([&](auto form) {
+    interferencePass<form>(plane, 1, [](int y) { return Coefficients{0, y}; });
+  });
+}
+void interferenceMinusY(PlanePtr plane) {
+  inCurrentForm([&](auto form) {
+    interferencePass<form>(plane, -1, [](int y) { return Coefficients{0, y}; });
+  });
+}
+void interferenceXPlusY(PlanePtr plane) {
+  inCurrentForm([&](auto form) {
+    interferencePass<form>(plane, 1, [](int y) { return Coefficients{1, y}; });
+  });
+}
+void interferenceXTimesY(PlanePtr plane) {
+  inCurrentForm([&](auto form) {
+    interferencePass<form>(plane, 1, [](int y) { return Coefficients{y, 0}; });
+  });
+}
+void interferenceMinusXTimesY(PlanePtr plane) {
+  inCurrentForm([&](auto form) {
+    interferencePass<form>(plane, -1, [](int y) { return Coefficients{y, 0}; });
+  });
 }
 
 }  // namespace vx

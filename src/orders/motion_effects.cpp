@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/simd.h"
 #include "orders/effects.h"
 #include "orders/effects_reference.h"
 #include "orders/random_ahead.h"
 #include "state/random.h"
 #include "state/state.h"
 
-#if defined(__SSE2__)
+#if VX_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -24,7 +25,7 @@ bool windowIsEmpty(const WorkWindow& w) {
   return w.xStart > w.xEnd || w.yStart > w.yEnd;
 }
 
-#if defined(__SSE2__)
+#if VX_SSE2
 inline __m128i load16(const uint8_t* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
@@ -33,9 +34,10 @@ inline void store16(uint8_t* p, __m128i v) {
 }
 #endif
 
-// Applies a byte map to every window pixel: vector(row, i) handles 16 pixels from column offset
-// i, scalar(row, i) one; each pixel is handled exactly once.
-template <class Vector, class Scalar>
+// Applies a byte map to every window pixel: vector(p, y, x) handles the 16 pixels from plane
+// offset p (at column x of row y), scalar(p, y, x) one; each pixel is handled exactly once. The
+// portable form takes scalar() for every pixel.
+template <Form F, class Vector, class Scalar>
 void mapWindow(Vector vector, Scalar scalar) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w)) return;
@@ -43,19 +45,20 @@ void mapWindow(Vector vector, Scalar scalar) {
   for (int y = w.yStart; y <= w.yEnd; ++y) {
     const int offset = y * width + w.xStart;
     int i = 0;
-#if defined(__SSE2__)
-    for (; i + 16 <= n; i += 16) vector(offset + i, y, w.xStart + i);
-#else
-    (void)vector;
-#endif
+    if constexpr (F == Form::sse2) {
+      for (; i + 16 <= n; i += 16) vector(offset + i, y, w.xStart + i);
+    } else {
+      (void)vector;
+    }
     for (; i < n; ++i) scalar(offset + i, y, w.xStart + i);
   }
 }
 
-void addToWindow(PlanePtr plane, uint8_t amount) {
-  mapWindow(
+template <Form F>
+void addToWindowIn(PlanePtr plane, uint8_t amount) {
+  mapWindow<F>(
       [&](int p, int, int) {
-#if defined(__SSE2__)
+#if VX_SSE2
         store16(plane + p,
                 _mm_add_epi8(load16(plane + p), _mm_set1_epi8(static_cast<char>(amount))));
 #else
@@ -63,6 +66,10 @@ void addToWindow(PlanePtr plane, uint8_t amount) {
 #endif
       },
       [&](int p, int, int) { plane[p] = static_cast<uint8_t>(plane[p] + amount); });
+}
+
+void addToWindow(PlanePtr plane, uint8_t amount) {
+  inCurrentForm([&](auto form) { addToWindowIn<form>(plane, amount); });
 }
 
 // Row toRow of the window takes the columns x..x+n-1 of row fromRow.
@@ -128,34 +135,39 @@ void colorRotationDown(PlanePtr plane) {
 
 // +1 where x + y is even: the mask of a chunk alternates 1, 0 from its first column's parity.
 void gridColorRotationUp(PlanePtr plane) {
-  mapWindow(
-      [&](int p, int y, int x) {
-#if defined(__SSE2__)
-        const __m128i evenFirst = _mm_set1_epi16(0x0001);  // bytes 1, 0, 1, 0, ...
-        const __m128i step = (x + y) % 2 == 0 ? evenFirst : _mm_slli_epi16(evenFirst, 8);
-        store16(plane + p, _mm_add_epi8(load16(plane + p), step));
+  inCurrentForm([&](auto form) {
+    mapWindow<form>(
+        [&](int p, int y, int x) {
+#if VX_SSE2
+          const __m128i evenFirst = _mm_set1_epi16(0x0001);  // bytes 1, 0, 1, 0, ...
+          const __m128i step = (x + y) % 2 == 0 ? evenFirst : _mm_slli_epi16(evenFirst, 8);
+          store16(plane + p, _mm_add_epi8(load16(plane + p), step));
 #else
-        (void)p, (void)y, (void)x;
+          (void)p, (void)y, (void)x;
 #endif
-      },
-      [&](int p, int y, int x) {
-        if ((x + y) % 2 == 0) plane[p] = static_cast<uint8_t>(plane[p] + 1);
-      });
+        },
+        [&](int p, int y, int x) {
+          if ((x + y) % 2 == 0) plane[p] = static_cast<uint8_t>(plane[p] + 1);
+        });
+  });
 }
 
+namespace {
+
 // One draw of random(5) per pixel in processing order, all of a row's draws made ahead.
-void addRandomValues(PlanePtr plane) {
+template <Form F>
+void addRandomValuesPass(PlanePtr plane) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w)) return;
   const int n = w.xEnd - w.xStart + 1;
   alignas(16) uint8_t draws[width + 16];
   for (int y = w.yStart; y <= w.yEnd; ++y) {
-    drawRandomAhead(draws, n, 5);
+    drawRandomAhead<F>(draws, n, 5);
     uint8_t* row = plane + y * width + w.xStart;
     int i = 0;
-#if defined(__SSE2__)
+#if VX_SSE2
     const __m128i minusTwo = _mm_set1_epi8(-2);
-    for (; i + 16 <= n; i += 16) {
+    for (; F == Form::sse2 && i + 16 <= n; i += 16) {
       store16(row + i, _mm_add_epi8(load16(row + i), _mm_add_epi8(load16(draws + i), minusTwo)));
     }
 #endif
@@ -166,7 +178,8 @@ void addRandomValues(PlanePtr plane) {
 // Every source pixel of the middle becomes a 2 x 2 block from the window's top-left corner.
 // A window one row high (or one column wide) takes its source from the row below (the column to
 // the right), which for the plane's last row lies outside it: such windows take the plain form.
-void zoom(PlanePtr plane) {
+template <Form F>
+void zoomPass(PlanePtr plane) {
   const WorkWindow win = state.workWindow;
   if (windowIsEmpty(win)) return;
   const int w = win.xEnd - win.xStart;
@@ -188,8 +201,8 @@ void zoom(PlanePtr plane) {
       continue;
     }
     int i = 0;
-#if defined(__SSE2__)
-    for (; i + 32 <= n; i += 32) {
+#if VX_SSE2
+    for (; F == Form::sse2 && i + 32 <= n; i += 32) {
       const __m128i s = load16(src + i / 2);
       store16(dst + i, _mm_unpacklo_epi8(s, s));
       store16(dst + i + 16, _mm_unpackhi_epi8(s, s));
@@ -198,6 +211,16 @@ void zoom(PlanePtr plane) {
     for (; i < n; ++i) dst[i] = src[i / 2];
   }
   std::memcpy(plane, scratch, planeSize);
+}
+
+}  // namespace
+
+void addRandomValues(PlanePtr plane) {
+  inCurrentForm([&](auto form) { addRandomValuesPass<form>(plane); });
+}
+
+void zoom(PlanePtr plane) {
+  inCurrentForm([&](auto form) { zoomPass<form>(plane); });
 }
 
 void randomInterference(PlanePtr plane) {
@@ -250,46 +273,50 @@ void noOperation(PlanePtr) {}
 // One step towards the start value: p - (p > s) + (p < s), the compare masks being 0 or -1.
 void leadBackStepwise(PlanePtr plane) {
   const uint8_t* start = state.startPlane;
-  mapWindow(
-      [&](int p, int, int) {
-#if defined(__SSE2__)
-        const __m128i v = load16(plane + p), s = load16(start + p);
-        const __m128i below =
-            _mm_xor_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, s), v), _mm_set1_epi8(-1));
-        const __m128i above =
-            _mm_xor_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, s), v), _mm_set1_epi8(-1));
-        store16(plane + p, _mm_add_epi8(_mm_sub_epi8(v, below), above));
+  inCurrentForm([&](auto form) {
+    mapWindow<form>(
+        [&](int p, int, int) {
+#if VX_SSE2
+          const __m128i v = load16(plane + p), s = load16(start + p);
+          const __m128i below =
+              _mm_xor_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, s), v), _mm_set1_epi8(-1));
+          const __m128i above =
+              _mm_xor_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, s), v), _mm_set1_epi8(-1));
+          store16(plane + p, _mm_add_epi8(_mm_sub_epi8(v, below), above));
 #else
-        (void)p;
+          (void)p;
 #endif
-      },
-      [&](int p, int, int) {
-        const uint8_t v = plane[p], s = start[p];
-        plane[p] = static_cast<uint8_t>(v + (v < s) - (v > s));
-      });
+        },
+        [&](int p, int, int) {
+          const uint8_t v = plane[p], s = start[p];
+          plane[p] = static_cast<uint8_t>(v + (v < s) - (v > s));
+        });
+  });
 }
 
 // p + floor((s - p) / 16): an arithmetic shift of the 16-bit difference rounds towards minus
 // infinity.
 void leadBackProportional(PlanePtr plane) {
   const uint8_t* start = state.startPlane;
-  mapWindow(
-      [&](int p, int, int) {
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i v = load16(plane + p), s = load16(start + p);
-        const __m128i vlo = _mm_unpacklo_epi8(v, zero), vhi = _mm_unpackhi_epi8(v, zero);
-        const __m128i dlo = _mm_srai_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(s, zero), vlo), 4);
-        const __m128i dhi = _mm_srai_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(s, zero), vhi), 4);
-        store16(plane + p, _mm_packus_epi16(_mm_add_epi16(vlo, dlo), _mm_add_epi16(vhi, dhi)));
+  inCurrentForm([&](auto form) {
+    mapWindow<form>(
+        [&](int p, int, int) {
+#if VX_SSE2
+          const __m128i zero = _mm_setzero_si128();
+          const __m128i v = load16(plane + p), s = load16(start + p);
+          const __m128i vlo = _mm_unpacklo_epi8(v, zero), vhi = _mm_unpackhi_epi8(v, zero);
+          const __m128i dlo = _mm_srai_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(s, zero), vlo), 4);
+          const __m128i dhi = _mm_srai_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(s, zero), vhi), 4);
+          store16(plane + p, _mm_packus_epi16(_mm_add_epi16(vlo, dlo), _mm_add_epi16(vhi, dhi)));
 #else
-        (void)p;
+          (void)p;
 #endif
-      },
-      [&](int p, int, int) {
-        const int d = start[p] - plane[p];
-        plane[p] = static_cast<uint8_t>(plane[p] + (d >> 4));  // >> of a negative int floors
-      });
+        },
+        [&](int p, int, int) {
+          const int d = start[p] - plane[p];
+          plane[p] = static_cast<uint8_t>(plane[p] + (d >> 4));  // >> of a negative int floors
+        });
+  });
 }
 
 }  // namespace vx

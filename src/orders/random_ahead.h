@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
+#include "core/simd.h"
 #include "state/random.h"
 #include "state/state.h"
 
-#if defined(__SSE2__)
+#if VX_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -38,72 +39,78 @@ constexpr uint32_t applyJump(RandomJump j, uint32_t s) {
 
 // The draws random(bound) from state.randomState on, eight at a time: produce() writes the next
 // eight. It leaves state.randomState alone; finish(n) sets it to where n calls would leave it.
-// bound is 1..256, so every draw fits a byte.
+// bound is 1..256, so every draw fits a byte. The sse2 form runs eight lanes side by side, the
+// portable form one step after the other.
+template <Form F>
 class RandomRun {
  public:
   explicit RandomRun(uint16_t bound) : start_(state.randomState) {
     uint32_t s = start_;
-#if defined(__SSE2__)
-    // Lanes hold states in the low half of each 64-bit element: e0 the states of draws i and
-    // i+2, o0 of i+1 and i+3, e1 of i+4 and i+6, o1 of i+5 and i+7. Each lane jumps 8 steps.
-    uint32_t first[8];
-    for (uint32_t& f : first) f = s = s * randomMultiplier + 1u;
-    auto pair = [](uint32_t a, uint32_t b) {
-      return _mm_set_epi32(0, static_cast<int>(b), 0, static_cast<int>(a));
-    };
-    e0_ = pair(first[0], first[2]);
-    o0_ = pair(first[1], first[3]);
-    e1_ = pair(first[4], first[6]);
-    o1_ = pair(first[5], first[7]);
-    constexpr RandomJump jump8 = randomJump(8);
-    mul_ = pair(jump8.mul, jump8.mul);
-    add_ = pair(jump8.add, jump8.add);
-    n_ = pair(bound, bound);
-    shift_ = 32;
-    for (uint16_t b = bound; b > 1; b = static_cast<uint16_t>(b >> 1)) --shift_;
-    powerOfTwo_ = (bound & (bound - 1)) == 0;
-#else
+#if VX_SSE2
+    if constexpr (F == Form::sse2) {
+      // Lanes hold states in the low half of each 64-bit element: e0 the states of draws i and
+      // i+2, o0 of i+1 and i+3, e1 of i+4 and i+6, o1 of i+5 and i+7. Each lane jumps 8 steps.
+      uint32_t first[8];
+      for (uint32_t& f : first) f = s = s * randomMultiplier + 1u;
+      auto pair = [](uint32_t a, uint32_t b) {
+        return _mm_set_epi32(0, static_cast<int>(b), 0, static_cast<int>(a));
+      };
+      e0_ = pair(first[0], first[2]);
+      o0_ = pair(first[1], first[3]);
+      e1_ = pair(first[4], first[6]);
+      o1_ = pair(first[5], first[7]);
+      constexpr RandomJump jump8 = randomJump(8);
+      mul_ = pair(jump8.mul, jump8.mul);
+      add_ = pair(jump8.add, jump8.add);
+      n_ = pair(bound, bound);
+      shift_ = 32;
+      for (uint16_t b = bound; b > 1; b = static_cast<uint16_t>(b >> 1)) --shift_;
+      powerOfTwo_ = (bound & (bound - 1)) == 0;
+      return;
+    }
+#endif
     s_ = s;
     bound_ = bound;
-#endif
   }
 
   // Writes the next 8 * groups draws. The lanes stay in registers within one call.
   void produce(uint8_t* out, int groups = 1) {
-#if defined(__SSE2__)
-    __m128i e0 = e0_, o0 = o0_, e1 = e1_, o1 = o1_;
-    const __m128i mul = mul_, add = add_, n = n_;
-    const __m128i count = _mm_cvtsi32_si128(shift_);
-    const __m128i low = _mm_set_epi32(0, -1, 0, -1), high = _mm_set_epi32(-1, 0, -1, 0);
-    for (int g = 0; g < groups; ++g, out += 8) {
-      __m128i r0, r1;
-      if (powerOfTwo_) {
-        // The draw is the state's top bits.
-        r0 = _mm_or_si128(_mm_and_si128(_mm_srl_epi32(e0, count), low),
-                          _mm_slli_epi64(_mm_srl_epi32(o0, count), 32));
-        r1 = _mm_or_si128(_mm_and_si128(_mm_srl_epi32(e1, count), low),
-                          _mm_slli_epi64(_mm_srl_epi32(o1, count), 32));
-      } else {
-        // floor(state * bound / 2^32) is the high half of each 64-bit product.
-        r0 = _mm_or_si128(_mm_srli_epi64(_mm_mul_epu32(e0, n), 32),
-                          _mm_and_si128(_mm_mul_epu32(o0, n), high));
-        r1 = _mm_or_si128(_mm_srli_epi64(_mm_mul_epu32(e1, n), 32),
-                          _mm_and_si128(_mm_mul_epu32(o1, n), high));
+#if VX_SSE2
+    if constexpr (F == Form::sse2) {
+      __m128i e0 = e0_, o0 = o0_, e1 = e1_, o1 = o1_;
+      const __m128i mul = mul_, add = add_, n = n_;
+      const __m128i count = _mm_cvtsi32_si128(shift_);
+      const __m128i low = _mm_set_epi32(0, -1, 0, -1), high = _mm_set_epi32(-1, 0, -1, 0);
+      for (int g = 0; g < groups; ++g, out += 8) {
+        __m128i r0, r1;
+        if (powerOfTwo_) {
+          // The draw is the state's top bits.
+          r0 = _mm_or_si128(_mm_and_si128(_mm_srl_epi32(e0, count), low),
+                            _mm_slli_epi64(_mm_srl_epi32(o0, count), 32));
+          r1 = _mm_or_si128(_mm_and_si128(_mm_srl_epi32(e1, count), low),
+                            _mm_slli_epi64(_mm_srl_epi32(o1, count), 32));
+        } else {
+          // floor(state * bound / 2^32) is the high half of each 64-bit product.
+          r0 = _mm_or_si128(_mm_srli_epi64(_mm_mul_epu32(e0, n), 32),
+                            _mm_and_si128(_mm_mul_epu32(o0, n), high));
+          r1 = _mm_or_si128(_mm_srli_epi64(_mm_mul_epu32(e1, n), 32),
+                            _mm_and_si128(_mm_mul_epu32(o1, n), high));
+        }
+        const __m128i words = _mm_packs_epi32(r0, r1);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
+        e0 = advance(e0, mul, add, low);
+        o0 = advance(o0, mul, add, low);
+        e1 = advance(e1, mul, add, low);
+        o1 = advance(o1, mul, add, low);
       }
-      const __m128i words = _mm_packs_epi32(r0, r1);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
-      e0 = advance(e0, mul, add, low);
-      o0 = advance(o0, mul, add, low);
-      e1 = advance(e1, mul, add, low);
-      o1 = advance(o1, mul, add, low);
+      e0_ = e0, o0_ = o0, e1_ = e1, o1_ = o1;
+      return;
     }
-    e0_ = e0, o0_ = o0, e1_ = e1, o1_ = o1;
-#else
+#endif
     for (int i = 0; i < 8 * groups; ++i) {
       s_ = s_ * randomMultiplier + 1u;
       out[i] = static_cast<uint8_t>((static_cast<uint64_t>(s_) * bound_) >> 32);
     }
-#endif
   }
 
   // The generator as it stands after `used` draws from the start.
@@ -112,7 +119,7 @@ class RandomRun {
   }
 
  private:
-#if defined(__SSE2__)
+#if VX_SSE2
   // Each lane jumps 8 steps. Clang widens the multiplication to 64 bits unless the lane is
   // masked to its 32-bit state (measured at twice the time); GCC does better without the mask.
   static __m128i advance(__m128i lanes, __m128i mul, __m128i add, __m128i low) {
@@ -127,20 +134,20 @@ class RandomRun {
 #endif
 
   uint32_t start_;
-#if defined(__SSE2__)
+#if VX_SSE2
   __m128i e0_, o0_, e1_, o1_, mul_, add_, n_;
   int shift_;
   bool powerOfTwo_;
-#else
-  uint32_t s_;
-  uint16_t bound_;
 #endif
+  uint32_t s_ = 0;
+  uint16_t bound_ = 1;
 };
 
 // Fills out[0..count) with random(bound) in drawing order and advances state.randomState by
 // count steps; out has room for count rounded up to a multiple of 8.
+template <Form F>
 inline void drawRandomAhead(uint8_t* out, int count, uint16_t bound) {
-  RandomRun run(bound);
+  RandomRun<F> run(bound);
   run.produce(out, (count + 7) / 8);
   run.finish(count);
 }

@@ -1,13 +1,15 @@
-// renderers_fast_test.cpp -- the fast star view and magic picture against their plain forms,
-// on random planes, planes of edge values and planes of one value.
+// renderers_fast_test.cpp -- the fast and the portable star view and magic picture against their
+// plain forms, on random planes, planes of edge values and planes of one value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "core/simd.h"
 #include "display/renderers.h"
 #include "display/renderers_reference.h"
+#include "forms_print.h"
 #include "pc/machine.h"
 #include "state/state.h"
 #include "test_support.h"
@@ -50,7 +52,7 @@ std::vector<std::pair<std::string, Picture>> testPlanes() {
   return planes;
 }
 
-class FastRendererTest : public testing::ProgramTest {
+class FastRendererTest : public testing::ProgramTest, public ::testing::WithParamInterface<Form> {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
@@ -61,7 +63,8 @@ class FastRendererTest : public testing::ProgramTest {
   }
 };
 
-TEST_F(FastRendererTest, StarViewMatchesThePlainForm) {
+TEST_P(FastRendererTest, StarViewMatchesThePlainForm) {
+  const FormScope scope(GetParam());
   for (const auto& [name, plane] : testPlanes()) {
     SCOPED_TRACE(name);
     std::copy(plane.begin(), plane.end(), state.workPlane);
@@ -73,7 +76,8 @@ TEST_F(FastRendererTest, StarViewMatchesThePlainForm) {
   }
 }
 
-TEST_F(FastRendererTest, MagicPictureMatchesThePlainForm) {
+TEST_P(FastRendererTest, MagicPictureMatchesThePlainForm) {
+  const FormScope scope(GetParam());
   for (const auto& [name, plane] : testPlanes()) {
     SCOPED_TRACE(name);
     std::copy(plane.begin(), plane.end(), state.workPlane);
@@ -85,6 +89,29 @@ TEST_F(FastRendererTest, MagicPictureMatchesThePlainForm) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Forms, FastRendererTest, ::testing::ValuesIn(builtForms),
+                         [](const auto& param) { return std::string(formName(param.param)); });
+
+struct Kernel {
+  const char* name;
+  void (*kernel)(const uint8_t*, uint8_t*);
+  bool available;
+};
+
+const Kernel starKernels[] = {
+    {"portable", starViewPortable, true},
+#if VX_SSE2
+    {"sse2", starViewSse2, true},
+#endif
+};
+
+const Kernel magicKernels[] = {
+    {"scalar", magicPictureScalar, true},
+#if VX_SSSE3_KERNEL
+    {"ssse3", magicPictureSsse3, magicPictureSsse3Available()},
+#endif
+};
+
 // The picture may lie anywhere in memory: the star view's column blocks follow the picture's
 // cache lines. Guard bytes on both sides must stay as they were.
 TEST(FastKernelTest, StarViewAtEveryPictureAlignment) {
@@ -92,29 +119,23 @@ TEST(FastKernelTest, StarViewAtEveryPictureAlignment) {
   const Picture plane = randomPlane(7);
   Picture want(planeSize);
   starViewReference(plane.data(), want.data());
-  for (int shift : {0, 1, 7, 8, 15, 16, 17, 31, 32, 48, 63}) {
-    SCOPED_TRACE(shift);
-    alignas(64) static uint8_t buffer[planeSize + 3 * guard];
-    std::fill(std::begin(buffer), std::end(buffer), uint8_t{0xC3});
-    uint8_t* picture = buffer + guard + shift;
-    starViewFast(plane.data(), picture);
-    ASSERT_TRUE(std::equal(want.begin(), want.end(), picture));
-    EXPECT_TRUE(std::all_of(buffer, picture, [](uint8_t b) { return b == 0xC3; }));
-    EXPECT_TRUE(
-        std::all_of(picture + planeSize, std::end(buffer), [](uint8_t b) { return b == 0xC3; }));
+  for (const Kernel& k : starKernels) {
+    for (int shift : {0, 1, 7, 8, 15, 16, 17, 31, 32, 48, 63}) {
+      SCOPED_TRACE(::testing::Message() << k.name << ", shift " << shift);
+      alignas(64) static uint8_t buffer[planeSize + 3 * guard];
+      std::fill(std::begin(buffer), std::end(buffer), uint8_t{0xC3});
+      uint8_t* picture = buffer + guard + shift;
+      k.kernel(plane.data(), picture);
+      ASSERT_TRUE(std::equal(want.begin(), want.end(), picture));
+      EXPECT_TRUE(std::all_of(buffer, picture, [](uint8_t b) { return b == 0xC3; }));
+      EXPECT_TRUE(
+          std::all_of(picture + planeSize, std::end(buffer), [](uint8_t b) { return b == 0xC3; }));
+    }
   }
 }
 
-struct MagicKernel {
-  const char* name;
-  void (*kernel)(const uint8_t*, uint8_t*);
-  bool available;
-};
-
 TEST(FastKernelTest, EveryMagicPictureKernelMatchesThePlainForm) {
-  const MagicKernel kernels[] = {{"scalar", magicPictureScalar, true},
-                                 {"ssse3", magicPictureSsse3, magicPictureSsse3Available()}};
-  for (const MagicKernel& k : kernels) {
+  for (const Kernel& k : magicKernels) {
     if (!k.available) continue;
     for (const auto& [name, plane] : testPlanes()) {
       SCOPED_TRACE(std::string(k.name) + ", " + name);
@@ -130,9 +151,7 @@ TEST(FastKernelTest, EveryMagicPictureKernelMatchesThePlainForm) {
 // The shuffle picks from a window of 26 bytes; each repeat distance 30..40 at every lane of a
 // sixteen-pixel block and at the row's scalar end, with the rest of the row at depth 0.
 TEST(FastKernelTest, MagicPictureEachRepeatAtEachColumn) {
-  const MagicKernel kernels[] = {{"scalar", magicPictureScalar, true},
-                                 {"ssse3", magicPictureSsse3, magicPictureSsse3Available()}};
-  for (const MagicKernel& k : kernels) {
+  for (const Kernel& k : magicKernels) {
     if (!k.available) continue;
     for (int d : {0, 24, 48, 72, 96, 120, 144, 168, 192, 216, 240}) {
       SCOPED_TRACE(::testing::Message() << k.name << ", depth " << d);

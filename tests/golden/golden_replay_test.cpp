@@ -1,6 +1,7 @@
 // golden_replay_test.cpp -- committed movies replayed headless, frame for frame against the
-// hashes they gave when they were committed; and a random key stream recorded in the create
-// loop that plays back to the very same frames.
+// hashes they gave when they were committed, in every form the build has (the fast effects and
+// views, and the portable ones); and a random key stream recorded in the create loop that plays
+// back to the very same frames.
 //
 // VX_GOLDEN_UPDATE=1 writes the hash files anew instead of comparing (after a deliberate change
 // of the pictures).
@@ -14,8 +15,11 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "core/simd.h"
+#include "forms_print.h"
 #include "golden/golden_support.h"
 
 namespace vx::golden {
@@ -73,10 +77,12 @@ void PrintTo(const GoldenMovie& movie, std::ostream* os) {
   *os << movie.name;
 }
 
-class GoldenReplay : public ::testing::TestWithParam<GoldenMovie> {};
+class GoldenReplay : public ::testing::TestWithParam<std::tuple<GoldenMovie, Form>> {};
 
 TEST_P(GoldenReplay, FramesMatchTheCommittedHashes) {
-  const std::string name = GetParam().name;
+  const std::string name = std::get<0>(GetParam()).name;
+  const Form form = std::get<1>(GetParam());
+  const FormScope scope(form);
   RunDirectory dir;
   ASSERT_FALSE(dir.path().empty());
   fs::copy_file(goldenDir / "movies" / (name + ".MOV"), fs::path(dir.path()) / (name + ".MOV"));
@@ -90,6 +96,8 @@ TEST_P(GoldenReplay, FramesMatchTheCommittedHashes) {
   const fs::path hashFile = goldenDir / "hashes" / (name + ".hashes");
 
   if (std::getenv("VX_GOLDEN_UPDATE")) {
+    // One writer per movie: the portable form, which every build has; the others then compare.
+    if (form != Form::portable) GTEST_SKIP() << "the portable form writes the hashes";
     fs::create_directories(hashFile.parent_path());
     std::ofstream(hashFile, std::ios::binary) << formatHashes(kept);
     GTEST_SKIP() << "wrote " << hashFile;
@@ -105,9 +113,12 @@ TEST_P(GoldenReplay, FramesMatchTheCommittedHashes) {
   EXPECT_EQ(kept.back().frame, expected.back().frame) << name << ": length differs";
 }
 
-INSTANTIATE_TEST_SUITE_P(Movies, GoldenReplay, ::testing::ValuesIn(goldenMovies),
-                         [](const ::testing::TestParamInfo<GoldenMovie>& p) {
-                           return std::string(p.param.name);
+INSTANTIATE_TEST_SUITE_P(Movies, GoldenReplay,
+                         ::testing::Combine(::testing::ValuesIn(goldenMovies),
+                                            ::testing::ValuesIn(builtForms)),
+                         [](const auto& p) {
+                           return std::string(std::get<0>(p.param).name) + "_" +
+                                  formName(std::get<1>(p.param));
                          });
 
 // The order keys of the create loop (recorded ones only: no F2/F3, no text screens).

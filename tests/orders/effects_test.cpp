@@ -1,13 +1,16 @@
-// effects_test.cpp -- the plane effects: the described edge cases, the fast forms against the
-// plain forms on random planes and windows, and a replay of every effect on both windows.
+// effects_test.cpp -- the plane effects: the edge cases, the fast and the portable forms against
+// the plain forms on random planes and windows, and a replay of every effect on both windows.
 #include "orders/effects.h"
 
 #include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "core/simd.h"
+#include "forms_print.h"
 #include "orders/effects_reference.h"
 #include "orders/random_ahead.h"
 #include "pc/heap.h"
@@ -275,14 +278,22 @@ TEST_F(EffectsTest, AddRandomValuesStaysWithinTwo) {
 
 // ---- the generator run ahead ---------------------------------------------------------------
 
-TEST_F(EffectsTest, DrawsAheadMatchTheGenerator) {
+// drawRandomAhead in form f.
+void drawAheadIn(Form f, uint8_t* out, int count, uint16_t bound) {
+  const FormScope scope(f);
+  inCurrentForm([&](auto form) { drawRandomAhead<form>(out, count, bound); });
+}
+
+class DrawsAheadTest : public EffectsTest, public ::testing::WithParamInterface<Form> {};
+
+TEST_P(DrawsAheadTest, MatchTheGenerator) {
   for (const uint16_t bound :
        {uint16_t{1}, uint16_t{3}, uint16_t{4}, uint16_t{5}, uint16_t{10}, uint16_t{256}}) {
     for (int count : {0, 1, 7, 8, 9, 16, 101, 320}) {
       state.randomState = 12345u + static_cast<uint32_t>(count * bound);
       const uint32_t start = state.randomState;
       std::vector<uint8_t> ahead(static_cast<size_t>(count) + 8);
-      drawRandomAhead(ahead.data(), count, bound);
+      drawAheadIn(GetParam(), ahead.data(), count, bound);
       const uint32_t after = state.randomState;
       state.randomState = start;
       for (int i = 0; i < count; ++i) ASSERT_EQ(ahead[i], random(bound)) << bound << " " << i;
@@ -293,7 +304,7 @@ TEST_F(EffectsTest, DrawsAheadMatchTheGenerator) {
 
 // A state whose high half times the bound comes within the bound of 2^16: whether the draw
 // carries depends on the low half. Each such state is placed at every position of a group.
-TEST_F(EffectsTest, DrawsAheadCarryFromTheLowHalf) {
+TEST_P(DrawsAheadTest, CarryFromTheLowHalf) {
   struct Case {
     uint16_t bound;
     uint32_t state;
@@ -306,7 +317,7 @@ TEST_F(EffectsTest, DrawsAheadCarryFromTheLowHalf) {
       for (int k = 0; k <= position; ++k) start = stateBefore(start);
       state.randomState = start;
       uint8_t ahead[24];
-      drawRandomAhead(ahead, 16, c.bound);
+      drawAheadIn(GetParam(), ahead, 16, c.bound);
       state.randomState = start;
       for (int i = 0; i < 16; ++i) {
         ASSERT_EQ(ahead[i], random(c.bound)) << c.bound << " " << std::hex << c.state << " " << i;
@@ -315,13 +326,20 @@ TEST_F(EffectsTest, DrawsAheadCarryFromTheLowHalf) {
   }
 }
 
-// ---- fast forms against the plain forms ---------------------------------------------------------
+INSTANTIATE_TEST_SUITE_P(Forms, DrawsAheadTest, ::testing::ValuesIn(builtForms),
+                         [](const auto& param) { return std::string(formName(param.param)); });
+
+// ---- fast and portable forms against the plain forms --------------------------------------------
 
 struct EffectPair {
   const char* name;
   EffectProc fast;
   EffectProc plain;
 };
+
+void PrintTo(const EffectPair& e, std::ostream* os) {
+  *os << e.name;
+}
 
 const EffectPair allEffects[] = {
     {"plasma1", plasma1, reference::plasma1},
@@ -465,10 +483,12 @@ int firstChangeOutside(const uint8_t* a, const uint8_t* b, const WorkWindow& w) 
   return -1;
 }
 
-class FastFormTest : public EffectsTest, public ::testing::WithParamInterface<EffectPair> {};
+class FastFormTest : public EffectsTest,
+                     public ::testing::WithParamInterface<std::tuple<EffectPair, Form>> {};
 
 TEST_P(FastFormTest, MatchesThePlainFormOnEveryWindow) {
-  const EffectPair& e = GetParam();
+  const EffectPair& e = std::get<0>(GetParam());
+  const Form form = std::get<1>(GetParam());
   uint8_t* plain = heapAllocate(planeSize);
   ASSERT_NE(plain, nullptr);
   state.xPlanes[1] = plain;  // freed with the fixture
@@ -483,7 +503,10 @@ TEST_P(FastFormTest, MatchesThePlainFormOnEveryWindow) {
       state.workWindow = window;
       // Three frames each, so that a frame starts from the last one's picture and draws.
       state.randomState = seed;
-      for (int f = 0; f < 3; ++f) e.fast(state.workPlane);
+      {
+        const FormScope scope(form);
+        for (int f = 0; f < 3; ++f) e.fast(state.workPlane);
+      }
       const uint32_t fastState = state.randomState;
       state.randomState = seed;
       for (int f = 0; f < 3; ++f) e.plain(plain);
@@ -502,8 +525,13 @@ TEST_P(FastFormTest, MatchesThePlainFormOnEveryWindow) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, FastFormTest, ::testing::ValuesIn(allEffects),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Effects, FastFormTest,
+                         ::testing::Combine(::testing::ValuesIn(allEffects),
+                                            ::testing::ValuesIn(builtForms)),
+                         [](const auto& param) {
+                           return std::string(std::get<0>(param.param).name) + "_" +
+                                  formName(std::get<1>(param.param));
+                         });
 
 // ---- replay ------------------------------------------------------------------------------------
 
@@ -534,12 +562,15 @@ TEST_F(EffectsTest, ReplayOfEveryEffectGivesTheRecordedPicture) {
   uint8_t* plain = heapAllocate(planeSize);
   ASSERT_NE(plain, nullptr);
   state.xPlanes[1] = plain;
-  const uint64_t fast = replayEveryEffect(state.workPlane, false);
-  const uint32_t fastState = state.randomState;
   const uint64_t slow = replayEveryEffect(plain, true);
-  EXPECT_EQ(fastState, state.randomState);
-  EXPECT_EQ(fast, slow);
-  EXPECT_EQ(fast, 0x7a81970ff94acb21ull) << std::hex << fast;  // recorded once, plain forms
+  const uint32_t slowState = state.randomState;
+  EXPECT_EQ(slow, 0x7a81970ff94acb21ull) << std::hex << slow;  // recorded once, plain forms
+  for (const Form form : builtForms) {
+    const FormScope scope(form);
+    const uint64_t fast = replayEveryEffect(state.workPlane, false);
+    EXPECT_EQ(slowState, state.randomState) << formName(form);
+    EXPECT_EQ(fast, slow) << formName(form);
+  }
 }
 
 // The start of such a movie worked out by hand: x * y, then + 1, then every row moved one to the

@@ -1,0 +1,86 @@
+// simd.h -- which fast (SIMD) forms this build has, and the switch that holds the program to
+// the portable forms. Every fast form sits beside a portable form that gives the same bytes and
+// the same generator state; a build with the fast forms compiles both, and its tests run both.
+//
+// VX_SSE2: the SSE2 intrinsics, natively on x86-64 and, in the WebAssembly build (-msimd128
+// -msse2), mapped by the compiler's headers onto wasm SIMD. Other processors take the portable
+// forms. Defining VX_PORTABLE_FORMS (the build option of that name) leaves every fast form out.
+#pragma once
+
+#include <type_traits>
+
+#if defined(__SSE2__) && !defined(VX_PORTABLE_FORMS)
+#define VX_SSE2 1
+#else
+#define VX_SSE2 0
+#endif
+
+// VX_SSSE3_KERNEL: the magic picture's byte-shuffle kernel, a part of the sse2 form. Built where
+// SSSE3 is on at compile time (-mssse3, as in the WebAssembly build), or on x86 for a choice by
+// the processor at run time, VX_SSSE3_TARGET then compiling that one function for SSSE3.
+#if VX_SSE2 && defined(__SSSE3__)
+#define VX_SSSE3_KERNEL 1
+#define VX_SSSE3_TARGET
+#elif VX_SSE2 && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define VX_SSSE3_KERNEL 1
+#define VX_SSSE3_TARGET __attribute__((target("ssse3")))
+#else
+#define VX_SSSE3_KERNEL 0
+#endif
+
+namespace vx {
+
+enum class Form { portable, sse2 };
+
+// True: the effects and views run their portable forms although the build has fast ones. For
+// tests, which hold both forms to the same pictures; the program leaves it alone.
+inline bool portableFormsForced = false;
+
+// The form an effect runs in now.
+inline Form currentForm() {
+  return VX_SSE2 && !portableFormsForced ? Form::sse2 : Form::portable;
+}
+
+// The forms this build has, the portable one first.
+inline constexpr Form builtForms[] = {
+    Form::portable,
+#if VX_SSE2
+    Form::sse2,
+#endif
+};
+
+inline const char* formName(Form f) {
+  return f == Form::sse2 ? "sse2" : "portable";
+}
+
+// Holds the program to form f (one of builtForms) while it lives; for tests and benchmarks.
+class FormScope {
+ public:
+  explicit FormScope(Form f) : saved_(portableFormsForced) {
+    portableFormsForced = f == Form::portable;
+  }
+  ~FormScope() { portableFormsForced = saved_; }
+  FormScope(const FormScope&) = delete;
+  FormScope& operator=(const FormScope&) = delete;
+
+ private:
+  bool saved_;
+};
+
+template <Form F>
+using FormConstant = std::integral_constant<Form, F>;
+
+// Calls body with FormConstant<currentForm()>, so that body can instantiate a template of the
+// form it is given: `inCurrentForm([&](auto form) { pass<form>(plane); })`.
+template <class Body>
+inline void inCurrentForm(Body&& body) {
+#if VX_SSE2
+  if (currentForm() == Form::sse2) {
+    body(FormConstant<Form::sse2>{});
+    return;
+  }
+#endif
+  body(FormConstant<Form::portable>{});
+}
+
+}  // namespace vx
