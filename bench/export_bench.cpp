@@ -1,7 +1,8 @@
 // export_bench.cpp -- a whole export of a 3000-frame movie over the big window: playback on the
-// export clock into a GIF (cgif, one core) and into an MP4 (H.264 through libavcodec), next to
-// the same playback into a sink that keeps nothing. Reports frames a second of the whole export,
-// its speed against the 70 Hz real time, and the share of the time spent encoding.
+// export clock into a GIF (cgif, one core), an MP4 (H.264 through libavcodec) and a Matroska
+// file (lossless FFV1), next to the same playback into a sink that keeps nothing. Reports frames a
+// second of the whole export, its speed against the 70 Hz real time, and the share of the time
+// spent encoding.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -46,14 +47,17 @@ std::string writeMovie(const std::filesystem::path& dir) {
   return path;
 }
 
-enum class Kind { none, gif, mp4 };
+enum class Kind { none, gif, mp4, mkv };
 
 void exportMovie(benchmark::State& st, Kind kind) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("vx_export_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string movie = writeMovie(dir);
-  const std::string out = (dir / (kind == Kind::mp4 ? "out.mp4" : "out.gif")).string();
+  const char* const name = kind == Kind::mp4   ? "out.mp4"
+                           : kind == Kind::mkv ? "out.mkv"
+                                               : "out.gif";
+  const std::string out = (dir / name).string();
   double encoding = 0.0;
   double wall = 0.0;
   uintmax_t bytes = 0;
@@ -64,6 +68,8 @@ void exportMovie(benchmark::State& st, Kind kind) {
       sink = std::make_unique<GifExport>(out, GifLayout{});
     } else if (kind == Kind::mp4) {
       sink = makeVideoExport(out, {VideoKind::h264, 70, 2, 2}, error);
+    } else if (kind == Kind::mkv) {
+      sink = makeVideoExport(out, {VideoKind::ffv1, 70, 1, 1}, error);
     } else {
       sink = std::make_unique<NullSink>();
     }
@@ -104,10 +110,14 @@ void BM_ExportGif(benchmark::State& st) {
 void BM_ExportMp4(benchmark::State& st) {
   exportMovie(st, Kind::mp4);
 }
+void BM_ExportMkv(benchmark::State& st) {
+  exportMovie(st, Kind::mkv);
+}
 
 BENCHMARK(BM_ExportPlaybackOnly)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportGif)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportMp4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportMkv)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace vx
