@@ -11,10 +11,12 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "export/export_files.h"
@@ -24,6 +26,11 @@ namespace vx {
 namespace {
 
 constexpr int tickRate = 70;
+
+// One thread per core, at most as many as the lossless encoder has slices.
+int encoderThreads() {
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+}
 
 class VideoExport final : public PictureSink {
  public:
@@ -81,8 +88,11 @@ class VideoExport final : public PictureSink {
       av_opt_set(codecContext_->priv_data, "preset", "veryfast", 0);
       av_opt_set(codecContext_->priv_data, "crf", "18", 0);
     } else {
+      // Level 3 codes the picture in independent slices, which the encoder's threads share.
       codecContext_->pix_fmt = AV_PIX_FMT_0RGB32;
       codecContext_->level = 3;
+      codecContext_->thread_count = encoderThreads();
+      av_opt_set_int(codecContext_->priv_data, "slices", 16, 0);
     }
     if (format_->oformat->flags & AVFMT_GLOBALHEADER) {
       codecContext_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -164,12 +174,21 @@ class VideoExport final : public PictureSink {
     }
     if (av_frame_make_writable(frame_) < 0) return false;
     const bool direct = layout_.kind == VideoKind::ffv1;
-    for (int y = 0; y < height_; ++y) {
-      const uint8_t* src = &picture.pixels[static_cast<size_t>(y / layout_.blockHeight) * 320];
-      uint32_t* dst = direct
-                          ? reinterpret_cast<uint32_t*>(frame_->data[0] + y * frame_->linesize[0])
-                          : &rgb_[static_cast<size_t>(y) * width_];
-      for (int x = 0; x < width_; ++x) dst[x] = words[src[x / layout_.blockWidth]];
+    auto row = [&](int y) {
+      return direct ? reinterpret_cast<uint32_t*>(frame_->data[0] + y * frame_->linesize[0])
+                    : &rgb_[static_cast<size_t>(y) * width_];
+    };
+    // One block row per source row: each source pixel filled out to its block width, the
+    // further rows of the block copied from the first.
+    const int bw = layout_.blockWidth;
+    for (int sy = 0; sy < 200; ++sy) {
+      const uint8_t* src = &picture.pixels[static_cast<size_t>(sy) * 320];
+      uint32_t* first = row(sy * layout_.blockHeight);
+      uint32_t* dst = first;
+      for (int sx = 0; sx < 320; ++sx, dst += bw) std::fill_n(dst, bw, words[src[sx]]);
+      for (int k = 1; k < layout_.blockHeight; ++k) {
+        std::copy_n(first, width_, row(sy * layout_.blockHeight + k));
+      }
     }
     if (!direct) {
       const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(rgb_.data())};
