@@ -9,6 +9,7 @@
 #include "export/export_run.h"
 #include "host/headless.h"
 #include "host/host_options.h"
+#include "host/host_start.h"
 #include "host/script.h"
 #include "pc/heap.h"
 #include "pc/screen.h"
@@ -43,11 +44,16 @@ int main(int argc, char** argv) {
     std::cerr << parsed.error << '\n';
     return 2;
   }
-  const vx::HostOptions& options = parsed.options;
+  vx::HostOptions options = parsed.options;
   if (options.help) {
     std::cout << vx::hostHelpText();
     return 0;
   }
+  if (options.version) {
+    std::cout << "vortanex " VX_VERSION "\n";
+    return 0;
+  }
+  if (const std::optional<int> end = vx::prepareHostStart(options)) return *end;
 
   if (options.exportPath) {
     if (options.heapBytes != 0) vx::heapSetSize(options.heapBytes);

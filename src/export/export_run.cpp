@@ -18,6 +18,7 @@
 
 #include "export/export_files.h"
 #include "export/export_gif.h"
+#include "export/export_icon.h"
 #include "export/export_png.h"
 #include "export/export_timeline.h"
 #include "export/export_video.h"
@@ -255,6 +256,9 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
       return failWith("cannot export to " + out + ": the directory " + parent + " does not exist");
     }
   }
+  if (options.exportIcon != 0 && kind != OutputKind::png) {
+    return failWith("--export-icon writes a .png file, not " + out);
+  }
   if (const std::string problem = writeProblem(out, kind == OutputKind::pngDirectory);
       !problem.empty()) {
     return failWith("cannot write " + out + ": " + problem);
@@ -350,7 +354,8 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
       if (!sink) return failWith("cannot export to " + out + ": " + error);
       break;
     case OutputKind::png:
-      sink = makeLastPngExport(out, blockWidth, blockHeight);
+      sink = options.exportIcon != 0 ? makeIconExport(out, options.exportIcon)
+                                     : makeLastPngExport(out, blockWidth, blockHeight);
       break;
     case OutputKind::pngDirectory:
       sink = makePngSequenceExport(out, fps, blockWidth, blockHeight, error);

@@ -60,6 +60,21 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
       o.integerScaling = true;
     } else if (name == "--help" && !hasValue) {
       o.help = true;
+    } else if (name == "--version" && !hasValue) {
+      o.version = true;
+    } else if (name == "--desktop" && !hasValue) {
+      o.desktop = true;
+    } else if (name == "--gallery") {
+      // "--gallery" alone (last, or before another "--" option) lists the gallery.
+      o.gallery = true;
+      if (!hasValue && i + 1 < argv.size() && argv[i + 1].rfind("--", 0) != 0) {
+        value = argv[++i];
+        hasValue = true;
+      }
+      if (hasValue) {
+        if (value.empty()) return fail("vortanex: --gallery= needs a movie name");
+        o.galleryName = value;
+      }
     } else if (name == "--script") {
       if (!needValue() || value.empty()) return fail("vortanex: --script needs a file name");
       o.scriptPath = value;
@@ -101,6 +116,11 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
         return fail("vortanex: bad value for --export-frames: '" + value + "' (1..100000000)");
       }
       o.exportFrames = static_cast<uint32_t>(number);
+    } else if (name == "--export-icon") {
+      if (!needValue() || !parseInt(value, 8, 1024, number)) {
+        return fail("vortanex: bad value for --export-icon: '" + value + "' (8..1024)");
+      }
+      o.exportIcon = static_cast<int>(number);
     } else {
       return fail("vortanex: unknown option " + name + " (see --help)");
     }
@@ -111,6 +131,12 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
   } else {
     if (o.exportScale != 0) return fail("vortanex: --export-scale needs --export");
     if (o.exportFrames != 0) return fail("vortanex: --export-frames needs --export");
+    if (o.exportIcon != 0) return fail("vortanex: --export-icon needs --export");
+  }
+  if (o.galleryName && o.programArgs.size() > 1) {
+    return fail(
+        "vortanex: --gallery NAME plays the gallery's movie with its own files: no "
+        "program arguments");
   }
   if (o.headless && !o.scriptPath && !o.exportPath) {
     return fail("vortanex: --headless needs --script FILE");
@@ -139,14 +165,21 @@ Host options:
                         or stretch to the window
   --integer-scaling     only whole-number scale factors
   --heap-bytes N        size of the program's heap (a testing aid; default 1024000)
+  --gallery [NAME]      list the gallery of movies installed with the program, or play one
+  --desktop             work in the folder VORTANEX in your home folder (made on first start),
+                        as the desktop menu's entry starts the program
   --help                this text
+  --version             the program's version
 
 Export (no window): vortanex --export OUT MOVIE [PALETTE [RAW]]
+                    or vortanex --export OUT --gallery NAME
   --export OUT          play MOVIE into OUT: .gif (animated, 35 pictures a second at --fps 70),
                         .mp4 (H.264) or .mkv (lossless FFV1) at 70 frames a second, .png (the
                         last frame), or an existing directory (one numbered PNG per frame)
   --export-scale N      each pixel as an N x N block (1..16; default 2 for .mp4, else 1)
   --export-frames N     end after N frames (a loop movie otherwise ends after one pass)
+  --export-icon N       with a .png: the last frame as an N x N icon (a centred square of the
+                        4:3 picture, averaged down to N x N, 8..1024)
   --aspect              with --export: 4:3 pictures of 5 x 6 pixel blocks (1600 x 1200)
   --fps N               with --export: the frame pace of the exported run (default 70)
 

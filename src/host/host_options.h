@@ -22,10 +22,15 @@ struct HostOptions {
   bool aspectGiven = false;  // --aspect was on the command line (an export is then 4:3)
   bool integerScaling = false;
   bool help = false;
+  bool version = false;
+  bool desktop = false;  // started from the menu: work in ~/VORTANEX
+  bool gallery = false;  // --gallery: list the gallery, or play galleryName
+  std::optional<std::string> galleryName;
   std::size_t heapBytes = 0;              // 0: the default heap
   std::optional<std::string> exportPath;  // --export OUT: play the movie into OUT, no window
   int exportScale = 0;                    // pixel block size of an export; 0: the format's default
-  uint32_t exportFrames = 0;             // an export ends after this many frames; 0: after one pass
+  uint32_t exportFrames = 0;  // an export ends after this many frames; 0: after one pass
+  int exportIcon = 0;         // --export-icon N: the last frame as an N x N icon (a .png export)
   std::vector<std::string> programArgs;  // the program's own arguments (argv[0] first)
 };
 

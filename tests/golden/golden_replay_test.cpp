@@ -1,13 +1,14 @@
-// golden_replay_test.cpp -- committed movies replayed headless, frame for frame against the
-// hashes they gave when they were committed, in every form the build has (the fast effects and
-// views, and the portable ones); and a random key stream recorded in the create loop that plays
-// back to the very same frames.
+// golden_replay_test.cpp -- committed movies (the test movies and the gallery's) replayed headless,
+// frame for frame against the hashes they gave when they were committed, in every form the build
+// has (the fast effects and views, and the portable ones); and a random key stream recorded in the
+// create loop that plays back to the very same frames.
 //
 // VX_GOLDEN_UPDATE=1 writes the hash files anew instead of comparing (after a deliberate change
 // of the pictures).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "core/simd.h"
 #include "forms_print.h"
 #include "golden/golden_support.h"
+#include "host/gallery.h"
 
 namespace vx::golden {
 namespace {
@@ -79,21 +81,18 @@ void PrintTo(const GoldenMovie& movie, std::ostream* os) {
 
 class GoldenReplay : public ::testing::TestWithParam<std::tuple<GoldenMovie, Form>> {};
 
-TEST_P(GoldenReplay, FramesMatchTheCommittedHashes) {
-  const std::string name = std::get<0>(GetParam()).name;
-  const Form form = std::get<1>(GetParam());
+// Plays args in dir in the given form and compares every 4th frame and the last with hashFile
+// (or writes it, from the portable form).
+void expectCommittedHashes(const std::string& name, Form form, const RunDirectory& dir,
+                           const std::vector<std::string>& args, const fs::path& hashFile) {
   const FormScope scope(form);
-  RunDirectory dir;
-  ASSERT_FALSE(dir.path().empty());
-  fs::copy_file(goldenDir / "movies" / (name + ".MOV"), fs::path(dir.path()) / (name + ".MOV"));
   int exitCode = -1;
   // The movie plays to its end code; the frame item only keeps the input open meanwhile.
   const std::vector<FrameHash> all =
-      runHashingFrames(dir.path(), {"VORTANEX", name + ".MOV"}, "frames 20000\n", &exitCode);
+      runHashingFrames(dir.path(), args, "frames 20000\n", &exitCode);
   EXPECT_EQ(exitCode, 0);
   ASSERT_FALSE(all.empty()) << name << " showed no frame";
   const std::vector<FrameHash> kept = everyNthAndLast(all, hashEvery);
-  const fs::path hashFile = goldenDir / "hashes" / (name + ".hashes");
 
   if (std::getenv("VX_GOLDEN_UPDATE")) {
     // One writer per movie: the portable form, which every build has; the others then compare.
@@ -113,12 +112,51 @@ TEST_P(GoldenReplay, FramesMatchTheCommittedHashes) {
   EXPECT_EQ(kept.back().frame, expected.back().frame) << name << ": length differs";
 }
 
+TEST_P(GoldenReplay, FramesMatchTheCommittedHashes) {
+  const std::string name = std::get<0>(GetParam()).name;
+  RunDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  fs::copy_file(goldenDir / "movies" / (name + ".MOV"), fs::path(dir.path()) / (name + ".MOV"));
+  expectCommittedHashes(name, std::get<1>(GetParam()), dir, {"VORTANEX", name + ".MOV"},
+                        goldenDir / "hashes" / (name + ".hashes"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Movies, GoldenReplay,
                          ::testing::Combine(::testing::ValuesIn(goldenMovies),
                                             ::testing::ValuesIn(builtForms)),
                          [](const auto& p) {
                            return std::string(std::get<0>(p.param).name) + "_" +
                                   formName(std::get<1>(p.param));
+                         });
+
+// The gallery installed with the program: each movie from the palette and image it names.
+const fs::path galleryDir = fs::path(VX_SOURCE_DIR) / "data" / "gallery";
+
+std::vector<GalleryEntry> galleryEntries() {
+  return parseGalleryIndex(readFile(galleryDir / galleryIndexName)).entries;
+}
+
+class GalleryReplay : public ::testing::TestWithParam<std::tuple<GalleryEntry, Form>> {};
+
+TEST_P(GalleryReplay, FramesMatchTheCommittedHashes) {
+  const GalleryEntry& entry = std::get<0>(GetParam());
+  RunDirectory dir;
+  ASSERT_FALSE(dir.path().empty());
+  for (const std::string& file : {entry.movie, entry.palette, entry.image}) {
+    if (file != "-") fs::copy_file(galleryDir / file, fs::path(dir.path()) / file);
+  }
+  expectCommittedHashes(entry.name, std::get<1>(GetParam()), dir,
+                        galleryProgramArgs("VORTANEX", dir.path(), entry),
+                        goldenDir / "hashes" / "gallery" / (entry.name + ".hashes"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, GalleryReplay,
+                         ::testing::Combine(::testing::ValuesIn(galleryEntries()),
+                                            ::testing::ValuesIn(builtForms)),
+                         [](const auto& p) {
+                           std::string name = std::get<0>(p.param).name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name + "_" + formName(std::get<1>(p.param));
                          });
 
 // The order keys of the create loop (recorded ones only: no F2/F3, no text screens).

@@ -34,6 +34,39 @@ TEST(HostOptionsTest, AspectAloneMeansFourThree) {
   EXPECT_EQ(r.options.programArgs.size(), 2u);
 }
 
+TEST(HostOptionsTest, GalleryAloneListsAndTakesTheNextArgumentAsItsName) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> name;
+    bool headless;
+  };
+  const Case cases[] = {
+      {{"--gallery"}, std::nullopt, false},
+      {{"--gallery", "--fps", "35"}, std::nullopt, false},
+      {{"--gallery", "flight"}, "flight", false},
+      {{"--gallery=waves"}, "waves", false},
+      {{"--gallery", "nosuch", "--headless", "--script", "s"}, "nosuch", true},
+  };
+  for (const Case& c : cases) {
+    const HostOptionsResult r = parse(c.args);
+    ASSERT_EQ(r.error, "") << c.args[0];
+    EXPECT_TRUE(r.options.gallery);
+    EXPECT_EQ(r.options.galleryName, c.name);
+    EXPECT_EQ(r.options.headless, c.headless);
+    EXPECT_EQ(r.options.programArgs.size(), 1u);
+  }
+}
+
+TEST(HostOptionsTest, VersionDesktopAndIconAreTakenOff) {
+  const HostOptionsResult r =
+      parse({"--version", "--desktop", "--export", "i.png", "--export-icon", "64", "M.MOV"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.version);
+  EXPECT_TRUE(r.options.desktop);
+  EXPECT_EQ(r.options.exportIcon, 64);
+  EXPECT_EQ(r.options.programArgs, (std::vector<std::string>{"vortanex", "M.MOV"}));
+}
+
 TEST(HostOptionsTest, BadOptionsNameThemselves) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{"--frobnicate"}, "--frobnicate"},
@@ -45,6 +78,12 @@ TEST(HostOptionsTest, BadOptionsNameThemselves) {
       {{"--script"}, "--script"},
       {{"--headless"}, "--headless"},  // nothing to read input from
       {{"--help=yes"}, "--help"},
+      {{"--version=1"}, "--version"},
+      {{"--gallery="}, "--gallery"},
+      {{"--gallery", "plasmas", "NEW.MOV"}, "--gallery"},  // the gallery names its own files
+      {{"--export-icon", "48"}, "--export-icon"},          // needs --export
+      {{"--export", "i.png", "--export-icon", "7"}, "--export-icon"},
+      {{"--export", "i.png", "--export-icon", "1025"}, "--export-icon"},
   };
   for (const auto& [args, name] : cases) {
     const HostOptionsResult r = parse(args);

@@ -1,0 +1,19 @@
+// host_start.h -- what the host sets up before the program runs: the working folder of a run
+// started from the desktop menu, and the gallery's list or one of its movies.
+#pragma once
+
+#include <optional>
+
+#include "host/host_options.h"
+
+namespace vx {
+
+// The folder a run started with --desktop works in: VORTANEX in the user's home folder.
+std::string desktopFolder();
+
+// --desktop: changes into desktopFolder(), making it on first start. --gallery: prints the
+// gallery's list, or puts the files of the named movie in place of the program's arguments.
+// Returns the exit code when the run ends here (a list printed, or an error on standard error).
+std::optional<int> prepareHostStart(HostOptions& options);
+
+}  // namespace vx
