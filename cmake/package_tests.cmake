@@ -1,0 +1,15 @@
+# package_tests.cmake -- whole runs of the installed program, the validators of the desktop
+# entry, metainfo and manual page, and the Debian package (tests/package).
+set(vx_package_tests ${CMAKE_SOURCE_DIR}/tests/package)
+add_test(NAME install_run
+         COMMAND ${vx_package_tests}/install_run.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
+                 ${PROJECT_VERSION})
+set_tests_properties(install_run PROPERTIES TIMEOUT 300)
+foreach(what desktop metainfo man)
+  add_test(NAME validate_${what}
+           COMMAND ${vx_package_tests}/validate.sh ${what} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  set_tests_properties(validate_${what} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+endforeach()
+add_test(NAME deb_package COMMAND ${vx_package_tests}/deb_package.sh ${CMAKE_BINARY_DIR}
+                                  ${PROJECT_VERSION})
+set_tests_properties(deb_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# deb_package.sh -- `cpack -G DEB` of the build into a temporary folder: the package's control
+# fields, its files under /usr, and lintian without errors (where lintian is installed).
+#   deb_package.sh BUILD_DIR VERSION
+# Exits 77 (skipped) when cpack or dpkg-deb is missing.
+set -u
+build=${1:?usage: deb_package.sh BUILD_DIR VERSION}
+version=${2:?}
+for tool in cpack dpkg-deb dpkg-shlibdeps; do
+  if ! command -v $tool >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+
+if ! cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  echo "FAILED: cpack"
+  exit 1
+fi
+deb=$(ls "$work"/*.deb 2>/dev/null | head -1)
+check "cpack made a .deb" test -n "$deb"
+[ -n "$deb" ] || exit 1
+echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+check "Package: vortanex" test "$(field Package)" = vortanex
+check "Version: $version" test "$(field Version)" = "$version"
+check "Architecture: $(dpkg --print-architecture)" test "$(field Architecture)" = "$(dpkg --print-architecture)"
+check "Section: graphics" test "$(field Section)" = graphics
+check "Maintainer is the project's own" test "$(field Maintainer)" = \
+  "VORTANEX maintainers <maintainers@vortanex.invalid>"
+depends=$(field Depends)
+for library in libsdl2-2.0-0 libavcodec libavformat libpng16-16 libcgif0 libc6 libstdc++6; do
+  check "Depends names $library (worked out from the binary)" \
+    sh -c "echo '$depends' | grep -q '$library'"
+done
+check "a description of more than its summary" test "$(field Description | wc -l)" -gt 3
+
+dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/files.txt"
+for f in ./usr/bin/vortanex ./usr/share/applications/org.vortanex.vortanex.desktop \
+  ./usr/share/metainfo/org.vortanex.vortanex.metainfo.xml ./usr/share/man/man6/vortanex.6.gz \
+  ./usr/share/doc/vortanex/copyright ./usr/share/doc/vortanex/changelog.gz \
+  ./usr/share/vortanex/gallery/gallery.txt; do
+  check "contains $f" grep -qx "$f" "$work/files.txt"
+done
+check "nothing outside /usr" sh -c "! grep -v '^\./usr/' '$work/files.txt' | grep -vqx './'"
+
+if command -v lintian >/dev/null 2>&1; then
+  lintian --allow-root --fail-on error "$deb" >"$work/lintian.txt" 2>&1
+  status=$?
+  cat "$work/lintian.txt"
+  check "lintian finds no error" test "$status" -eq 0
+else
+  echo "lintian is not installed: not run"
+fi
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# install_run.sh -- `cmake --install` into a temporary prefix, then whole runs of the built and
+# of the installed program: the version, the gallery's list, a gallery movie played to its end
+# and exported, and the desktop entry's command working in ~/VORTANEX.
+#   install_run.sh BUILD_DIR SOURCE_DIR VERSION
+set -u
+build=${1:?usage: install_run.sh BUILD_DIR SOURCE_DIR VERSION}
+source_dir=${2:?}
+version=${3:?}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+
+prefix=$work/prefix
+if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  echo "FAILED: cmake --install"
+  exit 1
+fi
+app_id=org.vortanex.vortanex
+for f in bin/vortanex share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
+  share/man/man6/vortanex.6.gz share/doc/vortanex/README.md share/doc/vortanex/copyright \
+  share/vortanex/gallery/gallery.txt; do
+  check "installs $f" test -f "$prefix/$f"
+done
+if grep -q '^VX_ICONS:BOOL=ON' "$build/CMakeCache.txt"; then
+  for size in 16 22 24 32 48 64 128 256 512; do
+    icon=$prefix/share/icons/hicolor/${size}x${size}/apps/vortanex.png
+    check "icon ${size}x${size} is a ${size} x ${size} PNG" \
+      sh -c "file '$icon' | grep -q 'PNG image data, $size x $size'"
+  done
+fi
+for movie in $(awk '!/^#/ && NF { print $2; if ($3 != "-") print $3; if ($4 != "-") print $4 }' \
+  "$source_dir/data/gallery/gallery.txt"); do
+  check "installs the gallery's $movie" cmp -s "$source_dir/data/gallery/$movie" \
+    "$prefix/share/vortanex/gallery/$movie"
+done
+
+names=$(awk '!/^#/ && NF { print $1 }' "$source_dir/data/gallery/gallery.txt")
+shortest=fades
+printf 'frames 20000\n' >"$work/play.txt"
+for program in "$build/vortanex" "$prefix/bin/vortanex"; do
+  kind=built
+  [ "$program" = "$prefix/bin/vortanex" ] && kind=installed
+  check "$kind: --version prints $version" \
+    sh -c "[ \"\$('$program' --version)\" = 'vortanex $version' ]"
+  "$program" --gallery >"$work/list.txt" 2>&1
+  check "$kind: --gallery exits 0" test $? -eq 0
+  for name in $names; do
+    check "$kind: --gallery lists $name" grep -q "^  $name  " "$work/list.txt"
+  done
+  (cd "$work" && "$program" --headless --script play.txt --gallery $shortest >"$work/out.txt" 2>&1)
+  check "$kind: --gallery $shortest plays to its end" test $? -eq 0
+  frames=$(awk '$1 == "# frame," { next } /^[0-9]/ { n = $1 } END { print n }' \
+    "$source_dir/tests/golden/hashes/gallery/$shortest.hashes")
+  check "$kind: all $frames frames computed" grep -q "Computed images: $frames\$" "$work/out.txt"
+  "$program" --gallery no-such-movie >"$work/err.txt" 2>&1
+  check "$kind: an unknown gallery name exits 2" test $? -eq 2
+  check "$kind: ... and says how to list them" grep -q -- "--gallery lists them" "$work/err.txt"
+done
+
+"$prefix/bin/vortanex" --export "$work/flight.gif" --export-frames 20 --gallery flight \
+  >/dev/null 2>&1
+check "installed: --export --gallery writes a GIF" sh -c "file '$work/flight.gif' | grep -q GIF"
+
+# The desktop entry's command, with a script instead of a user: the movie is saved in
+# ~/VORTANEX, which the first start made.
+exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/$app_id.desktop")
+read -r -a command <<<"$exec_line"
+check "the menu entry runs vortanex" test "${command[0]}" = vortanex
+mkdir "$work/home"
+printf 'frames 5\nkey q\nframes 5\nkey Esc\n' >"$work/record.txt"
+(cd / && HOME=$work/home PATH=$prefix/bin:$PATH "${command[@]}" --headless \
+  --script "$work/record.txt" NEW.MOV >/dev/null 2>&1)
+check "the menu entry's command exits 0" test $? -eq 0
+check "... made ~/VORTANEX and saved the movie there" test -f "$work/home/VORTANEX/NEW.MOV"
+(HOME=$work/home/VORTANEX/NEW.MOV "$prefix/bin/vortanex" --desktop --headless \
+  --script "$work/record.txt" >"$work/err.txt" 2>&1)
+check "a home folder that cannot hold VORTANEX exits 1" test $? -eq 1
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
