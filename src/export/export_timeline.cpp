@@ -1,9 +1,9 @@
-// export_timeline.cpp -- the export backend's virtual clock and the record of what the screen
-// showed. Frames are paced at --fps as in the window (a pace far behind starts anew instead of
-// bursting). A retrace begins at every 70 Hz tick and lasts until the program has seen it; a
-// status read between ticks lets the clock run to the next one. So a wait right after a frame
-// paced to a tick sees that tick's retrace end and loads the DAC at the next, as on a real VGA:
-// a fade's 51 loads follow the frame before it at one retrace each.
+// export_timeline.cpp -- the export backend on the PC's clock running free, and the record of
+// what the screen showed. Frames are paced at --fps as in the window. A retrace begins at every
+// 70 Hz tick and lasts until the program has seen it; a status read between ticks lets the clock
+// run to the next one. So a wait right after a frame paced to a tick sees that tick's retrace
+// end and loads the DAC at the next, as on a real VGA: a fade's 51 loads follow the frame before
+// it at one retrace each.
 #include "export/export_timeline.h"
 
 #include <algorithm>
@@ -14,8 +14,7 @@ namespace vx {
 
 namespace {
 
-constexpr int64_t unitsPerFrame = 70;  // one frame at fps is 70 units of 1 / (70 * fps) s
-constexpr int64_t paceRestartFrames = 4;
+constexpr int64_t unitsPerFrame = retraceHz;  // one frame at fps is 70 units of 1 / (70 * fps) s
 
 }  // namespace
 
@@ -46,7 +45,9 @@ int gifFramesPerPicture(int fps) {
 }
 
 ExportBackend::ExportBackend(int fps, PictureSink& sink, ExportLimits limits)
-    : fps_(std::max(1, fps)), sink_(sink), limits_(std::move(limits)) {}
+    : clock_(time_, PcClock::Feed::free, std::max(1, fps)),
+      sink_(sink),
+      limits_(std::move(limits)) {}
 
 void ExportBackend::keyboardLook(bool wait) {
   if (ended_) {
@@ -85,44 +86,22 @@ void ExportBackend::frameShown() {
     // the prompt's own, not one of the movie's frames. The pace starts anew from here, as if the
     // run had begun now.
     restoringAfterPrompt_ = false;
-    pacingStart_ = now_;
-    paced_ = 0;
+    clock_.restartPace();
     return;
   }
-  ++paced_;
-  const int64_t due = pacingStart_ + paced_ * unitsPerFrame;
-  if (now_ < due) {
-    now_ = due;
-  } else if ((now_ - pacingStart_) / unitsPerFrame > paced_ + paceRestartFrames) {
-    pacingStart_ = now_;
-    paced_ = 0;
-  }
-  snapshot(now_, true);
+  clock_.paceFrame();
+  snapshot(clock_.now(), true);
   ++framesShown_;
   if (limits_.progress) limits_.progress(framesShown_);
   if (limits_.maxFrames != 0 && framesShown_ >= limits_.maxFrames) endRun();
 }
 
 bool ExportBackend::inRetrace() {
-  if (ended_ || machine().closed) {  // the run is ending: nothing to wait for
-    toggle_ = !toggle_;
-    return toggle_;
-  }
-  if (retraceActive_) {
-    retraceActive_ = false;
-    // Seen once, the retrace is over; and it is over anyway once the clock has moved on.
-    if (now_ == lastRetrace_ * fps_) return false;
-  }
-  const int64_t tick = now_ / fps_;  // a 70 Hz tick is fps units
-  if (now_ % fps_ == 0 && tick > lastRetrace_) {
-    lastRetrace_ = tick;
-    retraceActive_ = true;
-    snapshot(now_, false);  // the load that followed the previous retrace is complete
-    lastLoadTime_ = now_;
-    return true;
-  }
-  now_ = (tick + 1) * fps_;  // no retrace in progress: the clock runs to the next one
-  return false;
+  if (ended_ || machine().closed) return clock_.idleRead();  // nothing to wait for
+  if (!clock_.inRetrace()) return false;
+  snapshot(clock_.now(), false);  // the load that followed the previous retrace is complete
+  lastLoadTime_ = clock_.now();
+  return true;
 }
 
 // Records the screen at `time`: a DAC load since the last record first (it shows from the

@@ -1,6 +1,7 @@
 // export_timeline.h -- what the screen showed over time during an export run, and the backend
-// that records it. Time runs on a virtual clock: the frames are paced as in the window (--fps),
-// the vertical retrace ticks at 70 Hz, and a DAC load shows from the retrace that began it.
+// that records it. Time is the PC's clock running free: the frames are paced as in the window
+// (--fps), the vertical retrace ticks at 70 Hz, and a DAC load shows from the retrace that began
+// it.
 #pragma once
 
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "export/export_picture.h"
+#include "pc/clock.h"
 #include "pc/machine.h"
 
 namespace vx {
@@ -82,7 +84,7 @@ class ExportBackend final : public Backend {
  public:
   // fps: the frame pace (1..10000). The sink gets units of 1 / (70 * fps) s.
   ExportBackend(int fps, PictureSink& sink, ExportLimits limits);
-  static int64_t unitsPerSecond(int fps) { return int64_t{70} * fps; }
+  static int64_t unitsPerSecond(int fps) { return PcClock::unitsPerSecond(fps); }
 
   void keyboardLook(bool wait) override;
   void frameShown() override;
@@ -103,18 +105,13 @@ class ExportBackend final : public Backend {
   void flushPending(int64_t end);
   void endRun();
 
-  int fps_;
+  FreeTime time_;  // units of 1 / (70 * fps) s
+  PcClock clock_;
   PictureSink& sink_;
   ExportLimits limits_;
   uint32_t restartsSeen_ = 0;
   uint32_t framesAtRestart_ = 0;
 
-  int64_t now_ = 0;           // virtual time, units of 1 / (70 * fps) s
-  int64_t pacingStart_ = 0;   // the frame pace counts from here
-  int64_t paced_ = 0;         // frames paced since pacingStart_
-  int64_t lastRetrace_ = -1;  // the last 70 Hz tick the program has seen
-  bool retraceActive_ = false;
-  bool toggle_ = false;       // the status bit once the run is over
   int64_t lastLoadTime_ = 0;  // when the latest retrace began: a DAC load shows from then
 
   bool started_ = false;  // the first frame has been shown: time 0 of the export

@@ -1,8 +1,9 @@
 // headless.cpp -- the headless backend: the script gives the input, nothing is shown, nothing
-// sleeps. The retrace signal runs on a virtual clock that moves to its next edge at every read.
+// sleeps. The PC's clock runs free and the frames are not paced.
 #include "host/headless.h"
 
 #include "host/script_runner.h"
+#include "pc/clock.h"
 
 namespace vx {
 
@@ -17,21 +18,14 @@ class HeadlessBackend final : public Backend {
   }
   void keyConsumed() override { runner_.keyConsumed(); }
 
-  // The state at the current virtual time; then the clock jumps to the next edge, so a wait
-  // for the start of a retrace takes a couple of reads and one 70 Hz period.
-  bool inRetrace() override {
-    const bool retrace = inRetrace_;
-    inRetrace_ = !inRetrace_;
-    if (inRetrace_) ++retraces_;
-    return retrace;
-  }
+  bool inRetrace() override { return clock_.inRetrace(); }
 
   void programEnded() override { runner_.runPendingOutputs(); }
 
  private:
   ScriptRunner runner_;
-  bool inRetrace_ = false;
-  uint64_t retraces_ = 0;  // virtual time in 70 Hz periods
+  FreeTime time_;
+  PcClock clock_{time_, PcClock::Feed::free, 0};
 };
 
 }  // namespace

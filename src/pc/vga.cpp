@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "pc/clock.h"
 #include "pc/machine.h"
 
 namespace vx {
@@ -69,8 +70,9 @@ std::array<uint8_t, 768> buildDefaultPalette() {
 
 const std::array<uint8_t, 768> defaultPalette = buildDefaultPalette();
 
-// Without a backend the retrace bit simply alternates, so waits for an edge still end.
-bool toggledRetrace = false;
+// Without a backend the PC's clock runs free, so waits for a retrace still end.
+FreeTime freeTime;
+PcClock freeClock(freeTime, PcClock::Feed::free, 0);
 
 }  // namespace
 
@@ -117,13 +119,7 @@ void outPort(uint16_t port, uint8_t value) {
 uint8_t inPort(uint16_t port) {
   if (port != inputStatusPort) return 0;
   Machine& m = machine();
-  bool retrace = false;
-  if (m.backend) {
-    retrace = m.backend->inRetrace();
-  } else {
-    toggledRetrace = !toggledRetrace;
-    retrace = toggledRetrace;
-  }
+  const bool retrace = m.backend ? m.backend->inRetrace() : freeClock.inRetrace();
   return retrace ? verticalRetraceBit : 0;
 }
 

@@ -1,5 +1,5 @@
-// sdl_window.cpp -- the window backend: shows the emulated screen in an SDL window, paces the
-// frames, runs the 70 Hz retrace clock and turns keyboard and mouse events into PC input.
+// sdl_window.cpp -- the window backend: shows the emulated screen in an SDL window, feeds the
+// PC's clock the host's time and turns keyboard and mouse events into PC input.
 //
 // Sections: clocks; picture geometry; the backend (presenting, events, keys, mouse, the
 // Backend operations); the factory.
@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "core/utf8.h"
 #include "export/capture.h"
 #include "host/script_runner.h"
+#include "pc/clock.h"
 #include "pc/host_keys.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
@@ -30,34 +30,28 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Nanoseconds = std::chrono::nanoseconds;
 
-// ---- Clocks ---------------------------------------------------------------------------------
+// ---- Host refresh ---------------------------------------------------------------------------
 
-// A clock of equal ticks, counted from its start without drift: tick i begins at i / rate s.
-class TickClock {
+// The host display's refresh slots, counted from its start without drift: slot i begins at
+// i / rate s.
+class RefreshSlots {
  public:
-  explicit TickClock(double rate = 70.0) : rate_(rate), start_(Clock::now()) {}
+  explicit RefreshSlots(double rate) : rate_(rate), start_(Clock::now()) {}
   int64_t tickAt(Clock::time_point t) const {
     const double seconds = std::chrono::duration<double>(t - start_).count();
     return static_cast<int64_t>(std::floor(seconds * rate_));
   }
   int64_t now() const { return tickAt(Clock::now()); }
-  Clock::time_point startOf(int64_t tick) const {
-    const double seconds = static_cast<double>(tick) / rate_;
-    return start_ + std::chrono::duration_cast<Nanoseconds>(std::chrono::duration<double>(seconds));
-  }
-  void restart() { start_ = Clock::now(); }
 
  private:
   double rate_;
   Clock::time_point start_;
 };
 
-// The VGA's vertical retrace in 70 Hz mode, and the text-mode blink rates derived from it: the
-// blink attribute changes every 16 retraces, the cursor every 8.
-constexpr double retraceRate = 70.0;
+// The text-mode blink rates derived from the 70 Hz retrace: the blink attribute changes every 16
+// retraces, the cursor every 8.
 constexpr int64_t blinkRetraces = 16;
 constexpr int64_t cursorRetraces = 8;
-constexpr int64_t maxRetraceCatchUp = 3;
 
 // ---- Picture geometry -----------------------------------------------------------------------
 
@@ -178,14 +172,17 @@ HostKey hostKeyOf(SDL_Scancode sc) {
 class WindowBackend final : public Backend {
  public:
   WindowBackend(const HostOptions& options, SDL_Window* window, SDL_Renderer* renderer)
-      : options_(options), window_(window), renderer_(renderer), retrace_(retraceRate) {
+      : options_(options),
+        window_(window),
+        renderer_(renderer),
+        time_(PcClock::unitsPerSecond(options.fps)),
+        clock_(time_, PcClock::Feed::host, options.fps) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
       maxTexture_ = std::min(info.max_texture_width > 0 ? info.max_texture_width : 4096,
                              info.max_texture_height > 0 ? info.max_texture_height : 4096);
       targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
     }
-    if (options_.fps > 0) pacing_.emplace(static_cast<double>(options_.fps));
     queryHostRefresh();
     updateTitle();
     SDL_StartTextInput();
@@ -232,34 +229,25 @@ class WindowBackend final : public Backend {
   }
 
   void frameShown() override {
-    pace();
+    if (!machine().closed) clock_.paceFrame();
     pumpEvents();
     present(false);
   }
 
-  // The retrace begins at every tick of the 70 Hz clock and lasts until the program has seen it
-  // once, so a wait for its start (read until clear, then until set) ends at the next tick. A
-  // read while none is due sleeps until the next one instead of letting the program spin. A few
-  // ticks missed while the window was presenting are made up for, so a palette fade keeps its
-  // length on a slow display; after a longer pause the clock is simply taken as it is.
+  // The PC's clock on the host's time: a read while no retrace is due sleeps until the next one
+  // instead of letting the program spin.
   bool inRetrace() override {
-    if (machine().closed) {  // the run is ending: nobody watches, nothing to wait for
-      closedRetrace_ = !closedRetrace_;
-      return closedRetrace_;
+    if (machine().closed) return clock_.idleRead();  // nobody watches, nothing to wait for
+    switch (clock_.readRetrace()) {
+      case PcClock::Read::begins:
+        present(false);  // a DAC change shows from this retrace on
+        return true;
+      case PcClock::Read::waited:
+        pumpEvents();
+        return false;
+      case PcClock::Read::over:
+        return false;
     }
-    if (retraceActive_) {
-      retraceActive_ = false;
-      return false;
-    }
-    const int64_t tick = retrace_.now();
-    if (tick > retraceTick_) {
-      retraceTick_ = tick - retraceTick_ <= maxRetraceCatchUp ? retraceTick_ + 1 : tick;
-      retraceActive_ = true;
-      present(false);  // a DAC change shows from this retrace on
-      return true;
-    }
-    std::this_thread::sleep_until(retrace_.startOf(retraceTick_ + 1));
-    pumpEvents();
     return false;
   }
 
@@ -285,7 +273,7 @@ class WindowBackend final : public Backend {
 
   Shown wanted() const {
     const Machine& m = machine();
-    const int64_t tick = retrace_.now();
+    const int64_t tick = clock_.tick();
     Shown s;
     s.mode = m.mode;
     if (m.mode == VideoMode::graphics) {
@@ -403,7 +391,7 @@ class WindowBackend final : public Backend {
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
       rate = mode.refresh_rate;
     }
-    hostRefresh_ = TickClock(static_cast<double>(rate));
+    hostRefresh_ = RefreshSlots(static_cast<double>(rate));
     lastPresentSlot_ = -1;
   }
 
@@ -413,22 +401,6 @@ class WindowBackend final : public Backend {
     title_ = note;
     const std::string title = note.empty() ? "VORTANEX" : "VORTANEX - " + note;
     SDL_SetWindowTitle(window_, title.c_str());
-  }
-
-  // -- Pacing --
-
-  void pace() {
-    if (!pacing_ || machine().closed) return;
-    ++framesPaced_;
-    const Clock::time_point due = pacing_->startOf(framesPaced_);
-    const Clock::time_point now = Clock::now();
-    if (now < due) {
-      std::this_thread::sleep_until(due);
-    } else if (pacing_->tickAt(now) > framesPaced_ + 4) {
-      // Far behind (a long computation, a text screen): start the pace anew, no burst to catch up.
-      pacing_->restart();
-      framesPaced_ = 0;
-    }
   }
 
   // -- Events --
@@ -696,15 +668,11 @@ class WindowBackend final : public Backend {
   bool redraw_ = true;
   std::optional<std::string> title_;
 
-  TickClock retrace_;
-  int64_t retraceTick_ = -1;  // the last retrace the program has seen
-  bool retraceActive_ = false;
-  bool closedRetrace_ = false;
-  TickClock hostRefresh_{60.0};
+  HostTime time_;  // units of 1 / (70 * fps) s
+  PcClock clock_;
+  RefreshSlots hostRefresh_{60.0};
   int64_t lastPresentSlot_ = -1;
   Clock::time_point quietUntil_{};
-  std::optional<TickClock> pacing_;
-  int64_t framesPaced_ = 0;
 
   std::optional<ScriptRunner> runner_;
   LiveCapture capture_;
