@@ -138,6 +138,10 @@ void pausedStep(LoopState& loop) {
 
 }  // namespace
 
+OrderCode createKeyOrder(uint8_t character) { return plainKeys[character]; }
+
+OrderCode createExtendedKeyOrder(uint8_t scanCode) { return extendedOrder(scanCode); }
+
 void recordOrder(OrderCode code) {
   const bool recorded = code != 128 && code != 129;
   if (recorded && !roomForAnotherPair()) {

@@ -14,4 +14,9 @@ void createLoop(uint16_t startPos);
 // Executes the order and, unless it is 128 or 129, closes the open pair and opens one for code.
 void recordOrder(OrderCode code);
 
+// The create loop's key bindings (0 where a key gives no order): an ordinary key's character,
+// an extended key's scan code. Hosts read them for their key lists.
+OrderCode createKeyOrder(uint8_t character);
+OrderCode createExtendedKeyOrder(uint8_t scanCode);
+
 }  // namespace vx

@@ -41,6 +41,9 @@ void copyPlane(PlanePtr to, PlanePtr from) {
   std::memcpy(to, from, planeSize);
 }
 
+// The create loop of a RECORD MOVIE start is running: its movie is saved when it ends.
+bool recordingOpen = false;
+
 // A recording goes under the name that did not exist when the run began; a file that another
 // program has put there meanwhile is kept, and the recording, like one that could not be saved,
 // goes under a fallback name instead.
@@ -213,7 +216,9 @@ void standardStart() {
     playMovie();
   } else {
     state.programModeText = "RECORD MOVIE";
+    recordingOpen = true;
     createLoop(1);
+    recordingOpen = false;
     saveRecording();
   }
 }
@@ -231,8 +236,23 @@ void dispatchCommandLine() {
   }
 }
 
+bool recordingSoFar(std::string& name, std::vector<uint8_t>& bytes) {
+  if (!recordingOpen) return false;
+  // As the end of the create loop closes it: the open pair's count, then the end code.
+  MovieBuffer movie = state.movie;
+  uint32_t pos = state.moviePos;
+  if (pos >= 1 && pos <= movieSize) movie[pos] = static_cast<uint8_t>(state.frameCount);
+  ++pos;
+  if (pos >= 1 && pos <= movieSize) movie[pos] = 0;
+  const size_t count = std::min<size_t>(pos, movieSize);
+  name = state.params[1];
+  bytes.assign(movie.begin() + 1, movie.begin() + 1 + count);
+  return true;
+}
+
 int programMain(const std::vector<std::string>& args) {
   resetState();
+  recordingOpen = false;
   machine().frameCounter = &state.computedImages;
   radarPalette()[254 * 3 + 0] = 0;
   radarPalette()[254 * 3 + 1] = 54;

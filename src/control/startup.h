@@ -2,6 +2,7 @@
 // command-line dispatch, the four starts, the mouse reset and the closing screen.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ int programMain(const std::vector<std::string>& args);
 // Gives every variable of the program's state its start value (and clears the rest), as at
 // program start.
 void resetState();
+
+// While a new movie is being recorded: the bytes the end of the recording would save now (the
+// open pair closed, then the end code) and the name it saves them under; false when nothing
+// records. The recording goes on unchanged; a host that may be closed without warning keeps them.
+bool recordingSoFar(std::string& name, std::vector<uint8_t>& bytes);
 
 void dispatchCommandLine();
 void helpScreen();

@@ -78,6 +78,7 @@ bool ScriptRunner::runImmediate(const ScriptItem& item, bool duringRun) {
     case Kind::quit:
       return false;
   }
+  if (written && outputWritten) outputWritten(item.path);
   if (!written) {
     const std::string why = "cannot write \"" + item.path + "\"";
     // At the program's end there is nothing left to stop: the message is all.

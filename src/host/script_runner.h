@@ -33,6 +33,8 @@ class ScriptRunner {
   // How the backend writes a screenshot (the window reads back what it shows); by default the
   // emulated screen is rendered and written as PNG.
   std::function<bool(const std::string& path)> screenshot;
+  // Told after each output item that was written (the web page hands the file to its caller).
+  std::function<void(const std::string& path)> outputWritten;
 
  private:
   // Runs an output, mouse or buttons item; false when it is none of those.

@@ -152,12 +152,24 @@ int dosCreateNew(const std::string& name, DosFile& file) {
 }
 
 bool renameNoReplace(const std::string& from, const std::string& to) {
+#if defined(RENAME_NOREPLACE)
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
   // A file system without the flag: a hard link fails where the name exists.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+  if (errno != EMLINK && errno != EPERM && errno != ENOSYS) return false;
+  // Nor hard links (the web page's file system, which no other program writes): look, then
+  // rename.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 int dosRead(DosFile& file, void* buffer, size_t size, size_t& got) {

@@ -1,8 +1,6 @@
 // screen.cpp -- what the screen shows: the picture through the DAC or the text cells through the
-// font, written as PNG, and the byte and text dumps that scripts and tests compare.
+// font, and the byte and text dumps that scripts and tests compare.
 #include "pc/screen.h"
-
-#include <png.h>
 
 #include <array>
 #include <unordered_map>
@@ -157,21 +155,6 @@ RgbImage renderGraphics() {
 
 RgbImage renderScreen(bool blinkOn, bool cursorOn) {
   return machine().mode == VideoMode::graphics ? renderGraphics() : renderText(blinkOn, cursorOn);
-}
-
-bool writePng(const std::string& path, const RgbImage& image) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3) {
-    return false;
-  }
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGB;
-  const int ok = png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr);
-  png_image_free(&png);
-  return ok != 0;
 }
 
 std::vector<uint8_t> dumpVga() {

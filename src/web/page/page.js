@@ -1,0 +1,834 @@
+// page.js -- the VORTANEX page: runs the program (vortanex.js / .wasm) in the canvas, gives it
+// the page's keys, mouse and frame times, keeps its DOS files in IndexedDB, and offers the
+// window's host features as page controls. window.vortanex is the page's automation interface.
+//
+// Sections: state and helpers; the program's side (waits, picture, PNG); keys and mouse;
+// picture layout; files; runs; share links; screenshot and capture; key panel; start-up.
+(function () {
+  'use strict';
+
+  // ---- State and helpers ----------------------------------------------------------------
+
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('picture');
+  const ctx = canvas.getContext('2d');
+  const source = document.createElement('canvas');  // the emulated screen, 1:1
+  source.width = 320;
+  source.height = 200;
+  const sourceCtx = source.getContext('2d');
+  const middle = document.createElement('canvas');  // its whole-multiple enlargement
+  const middleCtx = middle.getContext('2d');
+
+  const query = new URLSearchParams(location.search);
+  const fragment = location.hash.replace(/^#/, '');
+  const fragmentParams = new URLSearchParams(fragment);
+  const dosDir = '/dos';
+  const runDir = '/run';
+
+  let Module = null;
+  let running = false;
+  let scriptRun = false;
+  let lastStart = null;  // {args, dir}: the movie, palette and RAW of the last start
+  let keyWake = null;
+  let lastTime = 0;
+  let drawPending = false;
+  let pointerLocked = false;
+  let buttons = 0;
+  let hostKeyIds = {};  // KeyboardEvent.code -> the program's neutral host key id
+
+  const vortanex = (window.vortanex = {
+    outputs: {},
+    ended: false,
+    exitCode: null,
+    stdout: '',
+    stderr: '',
+    ready: false,
+    message: '',
+    get computedImages() {
+      return Module ? Module._vx_computed_images() >>> 0 : 0;
+    },
+    get running() {
+      return running;
+    },
+    start: (args, options) => start(args || '', options || {}),
+    // What the text console holds now (as the script's dump-text writes it).
+    screenText: () => (Module ? Module.UTF8ToString(Module._vx_dump_text()) : ''),
+    // The emulated screen's pixel at (x, y) as [r, g, b].
+    pixel: (x, y) => Array.from(sourceCtx.getImageData(x, y, 1, 1).data.slice(0, 3)),
+    files: (dir) => listFiles(dir),
+    // A file of the last run's directory (the stored files, or a script run's copy of them).
+    readFile(name) {
+      const dir = lastStart ? lastStart.dir : dosDir;
+      try {
+        return Module.FS.readFile(dir + '/' + name);
+      } catch (e) {
+        return null;
+      }
+    },
+    lastCapture: null,
+    storing: 0,  // writes to IndexedDB not yet complete
+  });
+
+  function showMessage(text) {
+    vortanex.message = text;
+    const box = $('message');
+    box.textContent = text;
+    box.hidden = !text;
+  }
+
+  function setStatus(text) {
+    $('status').textContent = text;
+  }
+
+  function now() {
+    lastTime = Math.max(lastTime, performance.now());
+    return lastTime;
+  }
+
+  function download(bytes, name, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  function stamp() {
+    const d = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    return d.getFullYear() + two(d.getMonth() + 1) + two(d.getDate()) + '-' + two(d.getHours()) +
+           two(d.getMinutes()) + two(d.getSeconds());
+  }
+
+  // ---- The program's side -------------------------------------------------------------------
+
+  const channel = new MessageChannel();
+  const turnWaiters = [];
+  channel.port1.onmessage = () => {
+    const wake = turnWaiters.shift();
+    if (wake) wake(now());
+  };
+
+  const page = {
+    now,
+    // 0: the next animation frame; 1: a key or the timeout; 2: the next turn of the event loop.
+    wait(kind, timeoutMs, wakeUp) {
+      if (kind === 0) {
+        requestAnimationFrame((t) => {
+          lastTime = Math.max(lastTime, t);
+          wakeUp(lastTime);
+        });
+      } else if (kind === 1) {
+        let timer = 0;
+        keyWake = () => {
+          keyWake = null;
+          clearTimeout(timer);
+          wakeUp(now());
+        };
+        timer = setTimeout(() => keyWake && keyWake(), Math.max(1, timeoutMs));
+      } else {
+        turnWaiters.push(wakeUp);
+        channel.port2.postMessage(0);
+      }
+    },
+    present(pixels, w, h) {
+      if (source.width !== w || source.height !== h) {
+        source.width = w;
+        source.height = h;
+        layout();
+      }
+      const clamped = new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length);
+      sourceCtx.putImageData(new ImageData(clamped, w, h), 0, 0);
+      if (!drawPending) {
+        drawPending = true;
+        requestAnimationFrame(draw);
+      }
+    },
+    encodePng(rgb, w, h) {
+      return pngOf(rgb, w, h);
+    },
+    output(path) {
+      try {
+        vortanex.outputs[path] = Module.FS.readFile(path);
+      } catch (e) {
+        vortanex.stderr += 'vortanex: output ' + path + ' not readable\n';
+      }
+    },
+    note(text) {
+      document.title = text ? 'VORTANEX - ' + text : 'VORTANEX';
+      setStatus(text);
+    },
+  };
+
+  // An RGB picture as PNG through the browser's own encoder.
+  function pngOf(rgb, w, h) {
+    const c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    const rgba = new Uint8ClampedArray(w * h * 4);
+    for (let i = 0, j = 0; i < w * h; i++, j += 3) {
+      rgba[i * 4] = rgb[j];
+      rgba[i * 4 + 1] = rgb[j + 1];
+      rgba[i * 4 + 2] = rgb[j + 2];
+      rgba[i * 4 + 3] = 255;
+    }
+    c.getContext('2d').putImageData(new ImageData(rgba, w, h), 0, 0);
+    return canvasPng(c);
+  }
+
+  function canvasPng(c) {
+    return new Promise((resolve) => {
+      c.toBlob((blob) => {
+        if (!blob) return resolve(null);
+        blob.arrayBuffer().then((b) => resolve(new Uint8Array(b)), () => resolve(null));
+      }, 'image/png');
+    });
+  }
+
+  // ---- Keys and mouse -----------------------------------------------------------------------
+
+  const modifierBits = (e) =>
+    (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
+    (e.getModifierState && e.getModifierState('NumLock') ? 8 : 0);
+
+  function wakeForKey() {
+    if (keyWake) keyWake();
+  }
+
+  // The window's host keys, as page controls: never given to the program.
+  function hostKey(e) {
+    if (e.altKey && !e.ctrlKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
+      if (!e.repeat) toggleFullScreen();
+      return true;
+    }
+    if (e.ctrlKey && !e.altKey && e.code === 'F10') {
+      if (document.pointerLockElement) document.exitPointerLock();
+      return true;
+    }
+    if (e.ctrlKey && !e.altKey && e.code === 'F5') {
+      if (!e.repeat) screenshot();
+      return true;
+    }
+    if (e.ctrlKey && !e.altKey && e.code === 'F7') {
+      if (!e.repeat) toggleCapture();
+      return true;
+    }
+    return false;
+  }
+
+  function onKeyDown(e) {
+    if (!Module) return;
+    if (hostKey(e)) {
+      e.preventDefault();
+      return;
+    }
+    if (!running || scriptRun) return;
+    const id = hostKeyIds[e.code] || 0;
+    const given = Module._vx_key(id, modifierBits(e));
+    if (given > 0) {
+      e.preventDefault();  // F1, F3, F5, F10, Alt+digits, Backspace, arrows: the program's
+      wakeForKey();
+      return;
+    }
+    if (id !== 0 && e.altKey) e.preventDefault();
+    // A character: as the layout gives it. Left Alt makes an Alt key (no character).
+    const chars = Array.from(e.key || '');
+    if (chars.length !== 1) return;
+    const altGraph = e.getModifierState && e.getModifierState('AltGraph');
+    const leftAlt = e.altKey && !altGraph;
+    if (e.ctrlKey && !altGraph) return;  // the browser's shortcuts stay the browser's
+    if (Module._vx_text(chars[0].codePointAt(0), leftAlt ? 1 : 0, altGraph ? 1 : 0)) {
+      e.preventDefault();
+      wakeForKey();
+    } else if (e.altKey) {
+      e.preventDefault();
+    }
+  }
+
+  function giveKey(hostKeyName, text) {
+    if (!running || scriptRun) return;
+    if (hostKeyName) {
+      Module._vx_key(hostKeyIds[hostKeyName] || 0, 0);
+    } else if (text) {
+      Module._vx_text(text.codePointAt(0), 0, 0);
+    }
+    wakeForKey();
+  }
+
+  function giveAltDigit(digit) {
+    if (!running || scriptRun) return;
+    Module._vx_key(hostKeyIds['Digit' + digit] || 0, 4);
+    wakeForKey();
+  }
+
+  canvas.addEventListener('keydown', onKeyDown);
+
+  canvas.addEventListener('mousedown', (e) => {
+    canvas.focus();
+    if (!pointerLocked) {
+      if (running && !scriptRun && Module._vx_graphics() && canvas.requestPointerLock) {
+        const r = canvas.requestPointerLock();
+        if (r && r.catch) r.catch(() => {});
+      }
+      return;  // the click that captures the mouse is the page's
+    }
+    const bit = [1, 4, 2][e.button] || 0;
+    buttons |= bit;
+    Module._vx_mouse_buttons(buttons);
+    e.preventDefault();
+  });
+  canvas.addEventListener('mouseup', (e) => {
+    if (!pointerLocked) return;
+    buttons &= ~([1, 4, 2][e.button] || 0);
+    Module._vx_mouse_buttons(buttons);
+  });
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  document.addEventListener('mousemove', (e) => {
+    if (!pointerLocked || !running) return;
+    const box = canvas.getBoundingClientRect();
+    Module._vx_mouse_motion(e.movementX, e.movementY, box.width, box.height);
+  });
+  document.addEventListener('pointerlockchange', () => {
+    pointerLocked = document.pointerLockElement === canvas;
+    if (!pointerLocked && Module) {
+      buttons = 0;
+      Module._vx_mouse_buttons(0);
+    }
+    $('mousenote').textContent = pointerLocked
+      ? 'The mouse is captured: Esc or Ctrl+F10 releases it.'
+      : 'A click on the picture captures the mouse (for the voxel views); Esc or Ctrl+F10 releases it.';
+  });
+  window.addEventListener('blur', () => {
+    if (document.pointerLockElement) document.exitPointerLock();
+  });
+
+  // ---- Picture layout -----------------------------------------------------------------------
+
+  // The picture at 4:3, as large as the screen area allows, in device pixels.
+  function layout() {
+    const area = $('screen');
+    const dpr = window.devicePixelRatio || 1;
+    const outW = Math.max(1, Math.floor(area.clientWidth * dpr));
+    const outH = Math.max(1, Math.floor(area.clientHeight * dpr));
+    let h = outH;
+    let w = Math.round((h * 4) / 3);
+    if (w > outW) {
+      w = outW;
+      h = Math.round((w * 3) / 4);
+    }
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    canvas.style.width = w / dpr + 'px';
+    canvas.style.height = h / dpr + 'px';
+    draw();
+  }
+
+  // Sharp scaling: each emulated pixel a block of whole pixels in a first step, then one smooth
+  // step down to the picture's size, so pixels stay crisp with soft edges of one pixel.
+  function draw() {
+    drawPending = false;
+    const w = canvas.width;
+    const h = canvas.height;
+    const kx = Math.ceil(w / source.width);
+    const ky = Math.ceil(h / source.height);
+    if (kx * source.width === w && ky * source.height === h) {
+      ctx.imageSmoothingEnabled = false;
+      ctx.drawImage(source, 0, 0, w, h);
+      return;
+    }
+    if (middle.width !== kx * source.width || middle.height !== ky * source.height) {
+      middle.width = kx * source.width;
+      middle.height = ky * source.height;
+    }
+    middleCtx.imageSmoothingEnabled = false;
+    middleCtx.drawImage(source, 0, 0, middle.width, middle.height);
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = 'medium';
+    ctx.drawImage(middle, 0, 0, w, h);
+  }
+
+  window.addEventListener('resize', layout);
+  document.addEventListener('fullscreenchange', () => {
+    $('full').setAttribute('aria-pressed', document.fullscreenElement ? 'true' : 'false');
+    if (document.fullscreenElement && navigator.keyboard && navigator.keyboard.lock) {
+      navigator.keyboard.lock(['Escape']).catch(() => {});
+    }
+    requestAnimationFrame(layout);
+  });
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+      return;
+    }
+    const r = $('screen').requestFullscreen();
+    if (r && r.then) r.then(() => canvas.focus(), () => {});
+  }
+
+  // ---- Files (IndexedDB through the program's file system) ----------------------------------
+
+  // The stored files: one IndexedDB record per file (name -> bytes). The program works on
+  // them in its in-memory file system (/dos); every save writes them all back in one
+  // transaction, begun at once, so a save begun as the page goes away still completes.
+  let db = null;
+
+  function openStore() {
+    return new Promise((resolve) => {
+      if (!window.indexedDB) return resolve(null);
+      const request = indexedDB.open('vortanex', 1);
+      request.onupgradeneeded = () => {
+        request.result.createObjectStore('files');
+        request.result.createObjectStore('pending');
+      };
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => resolve(null);
+      request.onblocked = () => resolve(null);
+    });
+  }
+
+  function loadStoredFiles() {
+    return new Promise((resolve) => {
+      if (!db) return resolve();
+      const tx = db.transaction('files', 'readonly');
+      const store = tx.objectStore('files');
+      const request = store.openCursor();
+      request.onsuccess = () => {
+        const cursor = request.result;
+        if (!cursor) return;
+        if (typeof cursor.key === 'string' && cursor.value instanceof Uint8Array &&
+            /^[^/\\]{1,64}$/.test(cursor.key) && cursor.key !== '.' && cursor.key !== '..') {
+          Module.FS.writeFile(dosDir + '/' + cursor.key, cursor.value);
+        }
+        cursor.continue();
+      };
+      tx.oncomplete = () => resolve();
+      tx.onerror = () => resolve();
+      tx.onabort = () => resolve();
+    });
+  }
+
+  function syncFiles() {
+    if (!db) return Promise.resolve();
+    const files = listFiles(dosDir);
+    const tx = db.transaction('files', 'readwrite');
+    const store = tx.objectStore('files');
+    store.clear();
+    for (const f of files) store.put(Module.FS.readFile(dosDir + '/' + f.name), f.name);
+    vortanex.storing++;
+    return new Promise((resolve) => {
+      const done = () => {
+        vortanex.storing--;
+        resolve();
+      };
+      tx.oncomplete = done;
+      tx.onerror = done;
+      tx.onabort = done;
+    });
+  }
+
+  function listFiles(dir) {
+    const FS = Module.FS;
+    const at = dir || dosDir;
+    return FS.readdir(at)
+      .filter((n) => n !== '.' && n !== '..' && FS.isFile(FS.stat(at + '/' + n).mode))
+      .sort()
+      .map((n) => ({ name: n, size: FS.stat(at + '/' + n).size }));
+  }
+
+  function renderFiles() {
+    const list = $('filelist');
+    list.textContent = '';
+    for (const f of listFiles()) {
+      const li = document.createElement('li');
+      const name = document.createElement('span');
+      name.textContent = f.name + ' (' + f.size + ')';
+      name.title = f.name;
+      const get = document.createElement('button');
+      get.type = 'button';
+      get.textContent = 'Download';
+      get.dataset.file = f.name;
+      get.onclick = () => download(Module.FS.readFile(dosDir + '/' + f.name), f.name,
+                                   'application/octet-stream');
+      const del = document.createElement('button');
+      del.type = 'button';
+      del.textContent = 'Delete';
+      del.dataset.file = f.name;
+      del.onclick = () => {
+        Module.FS.unlink(dosDir + '/' + f.name);
+        renderFiles();
+        syncFiles();
+      };
+      li.append(name, get, del);
+      list.appendChild(li);
+    }
+  }
+
+  async function addFiles(fileList) {
+    const refused = [];
+    for (const file of fileList) {
+      const name = String(file.name).split(/[\\/]/).pop().toUpperCase();
+      if (!/\.(MOV|PAL|RAW)$/.test(name) || name.length > 64) {
+        refused.push(file.name);
+        continue;
+      }
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      Module.FS.writeFile(dosDir + '/' + name, bytes);
+    }
+    renderFiles();
+    await syncFiles();
+    showMessage(refused.length ? 'Only .MOV, .PAL and .RAW files: not taken ' + refused.join(', ') : '');
+  }
+
+  $('upload').addEventListener('change', (e) => {
+    addFiles(Array.from(e.target.files));
+    e.target.value = '';
+  });
+  const drop = $('drop');
+  for (const target of [drop, $('screen')]) {
+    target.addEventListener('dragover', (e) => {
+      e.preventDefault();
+      drop.classList.add('over');
+    });
+    target.addEventListener('dragleave', () => drop.classList.remove('over'));
+    target.addEventListener('drop', (e) => {
+      e.preventDefault();
+      drop.classList.remove('over');
+      if (e.dataTransfer && e.dataTransfer.files) addFiles(Array.from(e.dataTransfer.files));
+    });
+  }
+
+  // A recording in progress, as the end of the recording would save it, is kept in a record of
+  // its own when the page may go away; the next page start saves it under its name, unless a
+  // file of that name exists by then. A run that ends saves its recording itself.
+  function keepRecording() {
+    if (!Module || !running || scriptRun || !db) return;
+    const length = Module._vx_recording_so_far();
+    if (length <= 0) return;
+    const name = Module.UTF8ToString(Module._vx_recording_name());
+    const at = Module._vx_recording_bytes();
+    const bytes = Module.HEAPU8.slice(at, at + length);
+    db.transaction('pending', 'readwrite').objectStore('pending').put({ name, bytes }, 'recording');
+  }
+
+  function dropKeptRecording() {
+    if (db) db.transaction('pending', 'readwrite').objectStore('pending').delete('recording');
+  }
+
+  function restoreKeptRecording() {
+    return new Promise((resolve) => {
+      if (!db) return resolve();
+      const tx = db.transaction('pending', 'readwrite');
+      const store = tx.objectStore('pending');
+      const request = store.get('recording');
+      request.onsuccess = () => {
+        const kept = request.result;
+        if (kept && typeof kept.name === 'string' && kept.bytes instanceof Uint8Array) {
+          const taken = listFiles(dosDir).some((f) => f.name.toUpperCase() === kept.name.toUpperCase());
+          if (!taken && /^[^/\\]{1,255}$/.test(kept.name)) {
+            Module.FS.writeFile(dosDir + '/' + kept.name, kept.bytes);
+          }
+        }
+        store.delete('recording');
+      };
+      tx.oncomplete = () => resolve();
+      tx.onerror = () => resolve();
+      tx.onabort = () => resolve();
+    });
+  }
+
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') keepRecording();
+  });
+  window.addEventListener('pagehide', keepRecording);
+  window.addEventListener('beforeunload', keepRecording);
+  // And every few seconds while a movie records, should the page go without a word.
+  setInterval(keepRecording, 3000);
+
+  // ---- Runs ---------------------------------------------------------------------------------
+
+  function argumentsOf(text) {
+    return String(text).trim().split(/\s+/).filter(Boolean);
+  }
+
+  // Copies the stored files into a directory of their own: a script run leaves them unchanged.
+  function prepareRunDir() {
+    const FS = Module.FS;
+    try {
+      for (const f of listFiles(runDir)) FS.unlink(runDir + '/' + f.name);
+    } catch (e) {
+      FS.mkdir(runDir);
+    }
+    for (const f of listFiles(dosDir)) {
+      FS.writeFile(runDir + '/' + f.name, FS.readFile(dosDir + '/' + f.name));
+    }
+  }
+
+  async function start(argsText, options) {
+    if (!Module || running) return null;
+    const script = options.script || '';
+    const fps = options.fps !== undefined ? options.fps : script ? -1 : 70;
+    scriptRun = !!script;
+    const dir = scriptRun ? runDir : dosDir;
+    if (scriptRun) prepareRunDir();
+    Module.FS.chdir(dir);
+    vortanex.outputs = {};
+    vortanex.ended = false;
+    vortanex.exitCode = null;
+    vortanex.stdout = '';
+    vortanex.stderr = '';
+    lastStart = { args: argumentsOf(argsText), dir };
+    running = true;
+    $('run').disabled = true;
+    showMessage('');
+    canvas.focus();
+    let code;
+    try {
+      code = await Module.ccall('vx_run', 'number', ['string', 'string', 'number'],
+                                [argumentsOf(argsText).join(' '), script, fps], { async: true });
+    } catch (e) {
+      code = 3;
+      showMessage('The program stopped: ' + (e && e.message ? e.message : e));
+    }
+    running = false;
+    scriptRun = false;
+    $('run').disabled = false;
+    if (document.pointerLockElement) document.exitPointerLock();
+    vortanex.exitCode = code;
+    vortanex.ended = true;
+    if (dir === dosDir) {
+      dropKeptRecording();
+      renderFiles();
+      await syncFiles();
+    }
+    setStatus(code === 0 ? 'ended' : 'ended with exit code ' + code);
+    return code;
+  }
+
+  $('start').addEventListener('submit', (e) => {
+    e.preventDefault();
+    start($('args').value, {});
+  });
+  $('end').addEventListener('click', () => {
+    giveKey('Escape');
+    canvas.focus();
+  });
+
+  // ---- Share links --------------------------------------------------------------------------
+
+  // The movie of the last start (recorded or played), with the palette and RAW it used.
+  function shareFiles() {
+    if (!lastStart) return null;
+    const FS = Module.FS;
+    const [movie, palette, raw] = lastStart.args;
+    const read = (name) => {
+      if (!name || name === '-') return null;
+      const wanted = name.toUpperCase();
+      const found = listFiles(lastStart.dir).find((f) => f.name.toUpperCase() === wanted);
+      return found ? FS.readFile(lastStart.dir + '/' + found.name) : null;
+    };
+    const movieBytes = read(movie);
+    if (!movieBytes || ['XM', 'XD', 'X', '?', '/?'].includes(movie.toUpperCase())) return null;
+    const files = [{ kind: 'M', name: movie, bytes: movieBytes.slice(0, vxShare.limits.M) }];
+    const paletteBytes = read(palette);
+    if (paletteBytes) files.push({ kind: 'P', name: palette, bytes: paletteBytes.slice(0, 768) });
+    const rawBytes = read(raw);
+    if (rawBytes) files.push({ kind: 'R', name: raw, bytes: rawBytes.slice(0, 64000) });
+    return files;
+  }
+
+  const longestLinkToCopy = 65536;
+
+  async function copyLink() {
+    const note = $('sharenote');
+    const box = $('sharebox');
+    box.hidden = true;
+    const files = shareFiles();
+    if (!files) {
+      note.textContent = 'Record or play a movie first: the link carries the last one.';
+      return null;
+    }
+    let link;
+    try {
+      link = location.href.split('#')[0].split('?')[0] + '#' + (await vxShare.encode(files));
+    } catch (e) {
+      note.textContent = 'No link: ' + e.message + '. Download the files instead.';
+      return null;
+    }
+    vortanex.lastLink = link;
+    const names = files.map((f) => f.name).join(', ');
+    if (link.length > longestLinkToCopy) {
+      note.textContent = 'The link for ' + names + ' is ' + link.length +
+          ' characters, too long to pass on well: download the files from the list instead.';
+      return link;
+    }
+    try {
+      if (!navigator.clipboard || !window.isSecureContext) throw new Error('no clipboard');
+      await navigator.clipboard.writeText(link);
+      note.textContent = 'Link copied (' + link.length + ' characters): ' + names + '.';
+    } catch (e) {
+      note.textContent = 'Copy this link by hand (' + link.length + ' characters): ' + names + '.';
+      box.value = link;
+      box.hidden = false;
+      box.select();
+    }
+    return link;
+  }
+  $('copylink').addEventListener('click', copyLink);
+
+  async function playShared(text) {
+    let files;
+    try {
+      files = await vxShare.decode(text);
+    } catch (e) {
+      const why = e instanceof vxShare.ShareError ? e.message : 'it cannot be read';
+      showMessage('This link does not play: ' + why + '. Nothing was started.');
+      return;
+    }
+    const byKind = {};
+    for (const f of files) {
+      Module.FS.writeFile(dosDir + '/' + f.name, f.bytes);
+      byKind[f.kind] = f.name;
+    }
+    renderFiles();
+    await syncFiles();
+    const args = [byKind.M, byKind.P || (byKind.R ? '-' : ''), byKind.R || ''].filter(Boolean);
+    $('args').value = args.join(' ');
+    start(args.join(' '), {});
+  }
+
+  // ---- Screenshot and capture ---------------------------------------------------------------
+
+  async function screenshot() {
+    const bytes = await canvasPng(source);
+    if (bytes) download(bytes, 'vortanex-' + stamp() + '.png', 'image/png');
+    return bytes;
+  }
+  $('shot').addEventListener('click', screenshot);
+
+  let recorder = null;
+  function toggleCapture() {
+    const button = $('record');
+    if (recorder) {
+      recorder.stop();
+      return;
+    }
+    if (!window.MediaRecorder || !canvas.captureStream) {
+      showMessage('This browser cannot record the canvas.');
+      return;
+    }
+    const type = ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm']
+      .find((t) => MediaRecorder.isTypeSupported(t));
+    const chunks = [];
+    recorder = new MediaRecorder(canvas.captureStream(60), type ? { mimeType: type } : {});
+    recorder.ondataavailable = (e) => e.data && e.data.size && chunks.push(e.data);
+    recorder.onstop = async () => {
+      const blob = new Blob(chunks, { type: 'video/webm' });
+      recorder = null;
+      button.setAttribute('aria-pressed', 'false');
+      button.textContent = 'Record';
+      vortanex.lastCapture = { size: blob.size, type: blob.type };
+      download(new Uint8Array(await blob.arrayBuffer()), 'vortanex-' + stamp() + '.webm',
+               'video/webm');
+    };
+    recorder.start(250);
+    button.setAttribute('aria-pressed', 'true');
+    button.textContent = 'Stop recording';
+  }
+  $('record').addEventListener('click', toggleCapture);
+  $('full').addEventListener('click', toggleFullScreen);
+
+  // ---- Key panel (from the program's key bindings) ------------------------------------------
+
+  function buildKeyPanel() {
+    const panel = $('keypanel');
+    panel.textContent = '';
+    let keys = [];
+    try {
+      keys = JSON.parse(Module.ccall('vx_key_panel', 'string', [], []));
+    } catch (e) {
+      keys = [];
+    }
+    for (const k of keys) {
+      const b = document.createElement('button');
+      b.type = 'button';
+      const label = document.createElement('b');
+      label.textContent = k.label;
+      b.append(label, document.createTextNode(k.name));
+      b.title = k.name;
+      b.addEventListener('click', () => {
+        if (k.alt) giveAltDigit(k.alt);
+        else giveKey(k.code, k.text);
+      });
+      panel.appendChild(b);
+    }
+  }
+
+  function showKeyPanel(show) {
+    $('keypanel').hidden = !show;
+    $('keys').setAttribute('aria-expanded', show ? 'true' : 'false');
+    layout();
+  }
+  $('keys').addEventListener('click', () => showKeyPanel($('keypanel').hidden));
+
+  // ---- Start-up -----------------------------------------------------------------------------
+
+  async function boot() {
+    layout();
+    Module = await createVortanex({
+      vxPage: page,
+      print: (text) => {
+        vortanex.stdout += text + '\n';
+      },
+      printErr: (text) => {
+        vortanex.stderr += text + '\n';
+        console.warn(text);
+      },
+    });
+    const FS = Module.FS;
+    FS.mkdir(dosDir);
+    db = await openStore();
+    await loadStoredFiles();
+    await restoreKeptRecording();
+    await syncFiles();
+    FS.chdir(dosDir);
+    renderFiles();
+    hostKeyIds = JSON.parse(Module.ccall('vx_host_key_table', 'string', [], []));
+    buildKeyPanel();
+    // A touch screen without a mouse (a phone opening a shared link): the key panel shows.
+    const touchOnly = navigator.maxTouchPoints > 0 && window.matchMedia &&
+                      !matchMedia('(any-pointer: fine)').matches;
+    showKeyPanel(touchOnly);
+    vortanex.ready = true;
+
+    const args = query.get('args') || '';
+    $('args').value = args;
+    const fpsText = fragmentParams.get('fps') || query.get('fps');
+    const fps = fpsText !== null && /^\d+$/.test(fpsText) ? Number(fpsText) : undefined;
+    if (fragment.startsWith('script=')) {
+      let script = '';
+      try {
+        const bytes = vxShare.fromBase64Url(fragmentParams.get('script') || '');
+        script = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+      } catch (e) {
+        showMessage('The script in the address is not base64url UTF-8 text. Nothing was started.');
+        vortanex.exitCode = 2;
+        vortanex.ended = true;
+        return;
+      }
+      start(args, { script: script.length ? script : '\n', fps });
+    } else if (vxShare.isShareFragment(fragment)) {
+      playShared(fragment);
+    } else if (query.has('args')) {
+      start(args, { fps });
+    } else {
+      setStatus('Choose the start arguments and press Start.');
+    }
+  }
+
+  boot().catch((e) => showMessage('The page could not start: ' + (e && e.message ? e.message : e)));
+})();

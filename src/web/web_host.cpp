@@ -1,0 +1,623 @@
+// web_host.cpp -- the web page's host: runs the program inside the page and feeds it the page's
+// keys, mouse and frame times. The program's blocking loops sleep through ASYNCIFY at the places
+// a PC waits (a retrace, the frame pace, a key), so the page keeps running around them.
+//
+// Sections: the page's side (imports); the clock; the backend; the exports the page calls.
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/create_loop.h"
+#include "control/startup.h"
+#include "host/script.h"
+#include "host/script_runner.h"
+#include "orders/order_table.h"
+#include "pc/clock.h"
+#include "pc/heap.h"
+#include "pc/host_keys.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/mouse.h"
+#include "pc/screen.h"
+#include "state/state.h"
+
+// ---- The page's side (web_library.js) ------------------------------------------------------
+
+extern "C" {
+// Sleeps until the page wakes the program: kind 0 the next animation frame, 1 a key or the
+// timeout (milliseconds), 2 the next turn of the page's event loop. Returns the page's time (ms).
+double vxweb_wait(int kind, double timeoutMs);
+// The page's time now (ms), between two waits.
+double vxweb_now();
+// Shows an RGBA picture of w x h pixels.
+void vxweb_present(const uint8_t* rgba, int w, int h);
+// Encodes an RGB picture as PNG with the browser's encoder; returns its length (0 on failure).
+// vxweb_take_png then copies the bytes out.
+int vxweb_encode_png(const uint8_t* rgb, int w, int h);
+void vxweb_take_png(uint8_t* to);
+// A script output item was written to this file.
+void vxweb_output(const char* path);
+// The note the window would show in its title ("" for none).
+void vxweb_note(const char* note);
+}
+
+namespace vx {
+
+namespace {
+
+// ---- The clock -----------------------------------------------------------------------------
+
+constexpr int64_t blinkRetraces = 16;
+constexpr int64_t cursorRetraces = 8;
+// A run that never waits still lets the page run this often (ms).
+constexpr double longestTurn = 12.0;
+
+// The PC's clock on the page's time: the browser's frame times. A wait sleeps until the page's
+// next animation frame at or after it, whatever the display's refresh.
+class PageTime final : public TimeSource {
+ public:
+  explicit PageTime(int64_t unitsPerSecond)
+      : unitsPerMs_(static_cast<double>(unitsPerSecond) / 1000.0), startMs_(vxweb_now()) {}
+  int64_t now() const override { return unitsAt(vxweb_now()); }
+  void waitUntil(int64_t t) override {
+    while (unitsAt(vxweb_wait(0, 0)) < t) {
+    }
+  }
+  int64_t unitsAt(double ms) const {
+    return static_cast<int64_t>(std::floor((ms - startMs_) * unitsPerMs_));
+  }
+  double msAt(int64_t units) const { return startMs_ + static_cast<double>(units) / unitsPerMs_; }
+
+ private:
+  double unitsPerMs_;
+  double startMs_;
+};
+
+// ---- The backend -----------------------------------------------------------------------------
+
+struct StartOptions {
+  int fps = 70;         // 0: as fast as computed
+  bool script = false;  // input from a script; runs as the headless program does unless paced
+};
+
+class WebBackend final : public Backend {
+ public:
+  WebBackend(const StartOptions& options, std::vector<ScriptItem> items)
+      : options_(options),
+        pageTime_(PcClock::unitsPerSecond(std::max(options.fps, 0))),
+        clock_(freeRunning() ? static_cast<TimeSource&>(freeTime_) : pageTime_,
+               freeRunning() ? PcClock::Feed::free : PcClock::Feed::host, std::max(options.fps, 0)),
+        lastTurn_(vxweb_now()) {
+    if (options_.script) {
+      runner_.emplace(std::move(items));
+      runner_->screenshot = [](const std::string& path) { return writePng(path, renderScreen()); };
+      runner_->outputWritten = [](const std::string& path) { vxweb_output(path.c_str()); };
+    }
+    present(true);
+  }
+
+  void keyboardLook(bool wait) override {
+    Machine& m = machine();
+    if (runner_) {
+      keepPageRunning();
+      if (m.keyBuffer.empty() && !m.closed && runner_->look(wait) == ScriptRunner::Look::finished) {
+        m.closed = true;
+      }
+      return;
+    }
+    present(false);
+    if (!wait) {
+      keepPageRunning();
+      return;
+    }
+    // Nothing to compute until a key comes: sleep, waking only when the screen's blink changes.
+    while (m.keyBuffer.empty() && !m.closed) {
+      const int64_t step = m.typingLine ? cursorRetraces : blinkRetraces;
+      const double wake = pageTime_.msAt((clock_.tick() / step + 1) * step * clock_.unitsPerTick());
+      lastTurn_ = vxweb_wait(1, std::max(1.0, wake - vxweb_now()));
+      present(false);
+    }
+  }
+
+  void keyConsumed() override {
+    if (runner_) runner_->keyConsumed();
+  }
+
+  void frameShown() override {
+    if (freeRunning()) {
+      ++framesSincePresent_;
+      keepPageRunning();
+      return;
+    }
+    present(false);
+    pace();
+  }
+
+  // The PC's retrace; a read while none is due sleeps until the page's next frame.
+  bool inRetrace() override {
+    if (machine().closed) return clock_.idleRead();  // nobody watches, nothing to wait for
+    if (freeRunning()) return clock_.inRetrace();
+    const PcClock::Read read = clock_.readRetrace();
+    if (read == PcClock::Read::begins) present(false);  // a DAC change shows from this retrace on
+    if (read == PcClock::Read::waited) lastTurn_ = vxweb_now();
+    return read == PcClock::Read::begins;
+  }
+
+  void programEnded() override {
+    if (runner_) runner_->runPendingOutputs();
+    present(true);
+  }
+
+  // The page's own frame while the program computes freely: show the latest picture.
+  void presentNow() { present(true); }
+
+ private:
+  // A script run without a pace computes as fast as it can, as the headless program does.
+  bool freeRunning() const { return options_.fps == 0 || (options_.script && options_.fps < 0); }
+
+  // Lets the page run (events, drawing) when the program has not waited for a while.
+  void keepPageRunning() {
+    const double now = vxweb_now();
+    if (now - lastTurn_ < longestTurn) return;
+    if (freeRunning() && framesSincePresent_ > 0) present(true);
+    framesSincePresent_ = 0;
+    lastTurn_ = vxweb_wait(2, 0);
+  }
+
+  void pace() {
+    if (machine().closed) return;
+    clock_.paceFrame();
+    keepPageRunning();  // a program slower than its pace never waits there
+  }
+
+  struct Shown {
+    VideoMode mode = VideoMode::text;
+    uint64_t frameVersion = ~0ull;
+    uint64_t dacVersion = ~0ull;
+    uint64_t textVersion = ~0ull;
+    int cursorColumn = 0;
+    int cursorRow = 0;
+    bool blinkOn = false;
+    bool cursorOn = false;
+  };
+
+  Shown wanted() const {
+    const Machine& m = machine();
+    const int64_t tick = clock_.tick();
+    Shown s;
+    s.mode = m.mode;
+    if (m.mode == VideoMode::graphics) {
+      s.frameVersion = m.frameVersion;
+      s.dacVersion = m.dacVersion;
+    } else {
+      s.textVersion = m.textVersion;
+      s.cursorColumn = m.cursorColumn;
+      s.cursorRow = m.cursorRow;
+      s.blinkOn = (tick / blinkRetraces) % 2 == 0;
+      s.cursorOn = m.typingLine && (tick / cursorRetraces) % 2 == 0;
+    }
+    return s;
+  }
+
+  static bool same(const Shown& a, const Shown& b) {
+    return a.mode == b.mode && a.frameVersion == b.frameVersion && a.dacVersion == b.dacVersion &&
+           a.textVersion == b.textVersion && a.cursorColumn == b.cursorColumn &&
+           a.cursorRow == b.cursorRow && a.blinkOn == b.blinkOn && a.cursorOn == b.cursorOn;
+  }
+
+  void present(bool force) {
+    const std::string& note = machine().titleNote;
+    if (note != note_) {
+      note_ = note;
+      vxweb_note(note_.c_str());
+    }
+    const Shown want = wanted();
+    if (!force && same(want, shown_)) return;
+    shown_ = want;
+    const RgbImage image = renderScreen(want.blinkOn, want.cursorOn);
+    const size_t pixels = static_cast<size_t>(image.width) * image.height;
+    rgba_.resize(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i) {
+      rgba_[i * 4 + 0] = image.rgb[i * 3 + 0];
+      rgba_[i * 4 + 1] = image.rgb[i * 3 + 1];
+      rgba_[i * 4 + 2] = image.rgb[i * 3 + 2];
+      rgba_[i * 4 + 3] = 255;
+    }
+    vxweb_present(rgba_.data(), image.width, image.height);
+  }
+
+  StartOptions options_;
+  PageTime pageTime_;
+  FreeTime freeTime_;
+  PcClock clock_;
+  double lastTurn_;
+  int framesSincePresent_ = 0;
+  std::optional<ScriptRunner> runner_;
+  Shown shown_;
+  std::string note_;
+  std::vector<uint8_t> rgba_;
+};
+
+// One run at a time; each start begins from the state a fresh program has.
+std::unique_ptr<WebBackend> backend;
+bool running = false;
+double mickeyRestX = 0.0;
+double mickeyRestY = 0.0;
+std::string recordingName;
+std::vector<uint8_t> recordingBytes;
+
+std::vector<std::string> splitArguments(const std::string& line) {
+  std::vector<std::string> args{"VORTANEX"};
+  size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && line[at] == ' ') ++at;
+    const size_t end = std::min(line.find(' ', at), line.size());
+    if (end > at) args.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return args;
+}
+
+void appendJsonString(std::string& out, const std::string& text) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<uint8_t>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+// One button of the page's key panel: its label, what it says, and the key it gives (a page
+// key code, a character, or Alt with a digit).
+void appendPanelKey(std::string& out, const std::string& label, const std::string& name,
+                    const std::string& code, const std::string& text, int altDigit) {
+  out += out.size() > 1 ? ",{" : "{";
+  out += "\"label\":";
+  appendJsonString(out, label);
+  out += ",\"name\":";
+  appendJsonString(out, name);
+  if (!code.empty()) {
+    out += ",\"code\":";
+    appendJsonString(out, code);
+  }
+  if (!text.empty()) {
+    out += ",\"text\":";
+    appendJsonString(out, text);
+  }
+  if (altDigit != 0) out += ",\"alt\":" + std::to_string(altDigit);
+  out += "}";
+}
+
+// An order's name as the page shows it: UTF-8, without the marker some names start with.
+std::string panelName(OrderCode code) {
+  const Text name = orderName(code);
+  std::string out;
+  for (const char c : name) {
+    const uint8_t byte = static_cast<uint8_t>(c);
+    if (byte >= 0x80 && out.empty()) continue;
+    out += cp437ToUtf8(byte);
+  }
+  const size_t start = out.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : out.substr(start);
+}
+
+// The keys of the create loop and playback, from the program's own bindings and order names.
+std::string keyPanelJson() {
+  std::string out = "[";
+  appendPanelKey(out, "Esc", "end (a recording is saved)", "Escape", "", 0);
+  appendPanelKey(out, "F1", "program-mode screen", "F1", "", 0);
+  appendPanelKey(out, "F10", "save menu", "F10", "", 0);
+  appendPanelKey(out, "Enter", "pause; step one frame", "Enter", "", 0);
+  appendPanelKey(out, "Space", "step and run on", "", " ", 0);
+  struct Extended {
+    uint8_t scanCode;
+    const char* label;
+    const char* code;
+  };
+  static constexpr Extended extendedKeys[] = {
+      {scan::f2, "F2", "F2"},
+      {scan::f3, "F3", "F3"},
+      {scan::f4, "F4", "F4"},
+      {scan::f5, "F5", "F5"},
+      {scan::f6, "F6", "F6"},
+      {scan::f7, "F7", "F7"},
+      {scan::f8, "F8", "F8"},
+      {scan::f9, "F9", "F9"},
+      {scan::up, "Up", "ArrowUp"},
+      {scan::down, "Down", "ArrowDown"},
+      {scan::left, "Left", "ArrowLeft"},
+      {scan::right, "Right", "ArrowRight"},
+      {scan::pgUp, "PgUp", "PageUp"},
+      {scan::pgDn, "PgDn", "PageDown"},
+  };
+  for (const Extended& k : extendedKeys) {
+    const OrderCode code = createExtendedKeyOrder(k.scanCode);
+    if (code != 0) appendPanelKey(out, k.label, panelName(code), k.code, "", 0);
+  }
+  if (const OrderCode code = createKeyOrder(keyBackspace); code != 0) {
+    appendPanelKey(out, "Bksp", panelName(code), "Backspace", "", 0);
+  }
+  for (int c = 0x21; c < 0x7F; ++c) {
+    const OrderCode code = createKeyOrder(static_cast<uint8_t>(c));
+    if (code != 0) {
+      const std::string key(1, static_cast<char>(c));
+      appendPanelKey(out, key, panelName(code), "", key, 0);
+    }
+  }
+  for (int digit = 1; digit <= 9; ++digit) {
+    appendPanelKey(out, "Alt+" + std::to_string(digit),
+                   "X-plane " + std::to_string(digit) + " as start image", "", "", digit);
+  }
+  out += "]";
+  return out;
+}
+
+}  // namespace
+
+}  // namespace vx
+
+// ---- The exports the page calls -------------------------------------------------------------
+
+extern "C" {
+
+// Runs the program once with the arguments (separated by spaces) and, when scriptText is not
+// empty, the headless script. fps: the frame pace (0 as fast as computed; -1 a script's default,
+// unpaced). Returns the exit code; 2 with the line number on stderr for a malformed script.
+EMSCRIPTEN_KEEPALIVE int vx_run(const char* arguments, const char* scriptText, int fps) {
+  using namespace vx;
+  if (running) return -1;
+  const std::string text = scriptText ? scriptText : "";
+  StartOptions options;
+  options.script = !text.empty();
+  options.fps = fps;
+  std::vector<ScriptItem> items;
+  if (options.script) {
+    ScriptParseResult script = parseScript(text);
+    if (script.errorLine != 0) {
+      std::fprintf(stderr, "vortanex: script line %d: %s\n", static_cast<int>(script.errorLine),
+                   script.error.c_str());
+      return 2;
+    }
+    items = std::move(script.items);
+  }
+  running = true;
+  // The usual umask of a shell: this C library starts with 0777, so new files would have no
+  // permissions at all in the page's file system.
+  umask(022);
+  resetState();
+  resetMachine();
+  heapSetSize(defaultHeapBytes);
+  mickeyRestX = 0.0;
+  mickeyRestY = 0.0;
+  backend = std::make_unique<WebBackend>(options, std::move(items));
+  setBackend(backend.get());
+  int exitCode = 0;
+  try {
+    exitCode = programMain(splitArguments(arguments ? arguments : ""));
+  } catch (const ProgramEnd& end) {
+    exitCode = end.exitCode;
+  }
+  backend->programEnded();
+  const std::string finalScreen = finalTextScreen();
+  std::fputs(finalScreen.c_str(), stdout);
+  std::fflush(stdout);
+  setBackend(nullptr);
+  running = false;
+  return exitCode;
+}
+
+// The neutral id of a key by its position, from the page's KeyboardEvent.code; 0 for a key that
+// gives only text (or nothing).
+namespace {
+
+struct NamedKey {
+  const char* code;
+  vx::HostKey key;
+};
+
+using vx::HostKey;
+constexpr NamedKey pageKeys[] = {
+    {"F1", HostKey::f1},
+    {"F2", HostKey::f2},
+    {"F3", HostKey::f3},
+    {"F4", HostKey::f4},
+    {"F5", HostKey::f5},
+    {"F6", HostKey::f6},
+    {"F7", HostKey::f7},
+    {"F8", HostKey::f8},
+    {"F9", HostKey::f9},
+    {"F10", HostKey::f10},
+    {"Enter", HostKey::enter},
+    {"NumpadEnter", HostKey::keypadEnter},
+    {"Escape", HostKey::escape},
+    {"Backspace", HostKey::backspace},
+    {"Tab", HostKey::tab},
+    {"Home", HostKey::home},
+    {"ArrowUp", HostKey::up},
+    {"PageUp", HostKey::pageUp},
+    {"ArrowLeft", HostKey::left},
+    {"ArrowRight", HostKey::right},
+    {"End", HostKey::end},
+    {"ArrowDown", HostKey::down},
+    {"PageDown", HostKey::pageDown},
+    {"Insert", HostKey::insert},
+    {"Delete", HostKey::del},
+    {"Numpad0", HostKey::keypad0},
+    {"Numpad1", HostKey::keypad1},
+    {"Numpad2", HostKey::keypad2},
+    {"Numpad3", HostKey::keypad3},
+    {"Numpad4", HostKey::keypad4},
+    {"Numpad5", HostKey::keypad5},
+    {"Numpad6", HostKey::keypad6},
+    {"Numpad7", HostKey::keypad7},
+    {"Numpad8", HostKey::keypad8},
+    {"Numpad9", HostKey::keypad9},
+    {"NumpadDecimal", HostKey::keypadPeriod},
+    {"Digit1", HostKey::digit1},
+    {"Digit2", HostKey::digit2},
+    {"Digit3", HostKey::digit3},
+    {"Digit4", HostKey::digit4},
+    {"Digit5", HostKey::digit5},
+    {"Digit6", HostKey::digit6},
+    {"Digit7", HostKey::digit7},
+    {"Digit8", HostKey::digit8},
+    {"Digit9", HostKey::digit9},
+};
+
+}  // namespace
+
+EMSCRIPTEN_KEEPALIVE int vx_host_key_id(const char* code) {
+  const std::string_view wanted(code ? code : "");
+  for (const NamedKey& k : pageKeys) {
+    if (wanted == k.code) return static_cast<int>(k.key);
+  }
+  return 0;
+}
+
+// The same as one JSON object, {"F1": 1, ...}, read by the page once at its start (the page
+// cannot call in with strings while the program sleeps).
+EMSCRIPTEN_KEEPALIVE const char* vx_host_key_table() {
+  static const std::string table = [] {
+    std::string out = "{";
+    for (const NamedKey& k : pageKeys) {
+      if (out.size() > 1) out += ",";
+      out += "\"" + std::string(k.code) + "\":" + std::to_string(static_cast<int>(k.key));
+    }
+    return out + "}";
+  }();
+  return table.c_str();
+}
+
+// A key pressed in the page: a neutral host key id with its modifiers (bit 0 Shift, 1 Ctrl,
+// 2 Alt, 3 Num Lock). Returns 1 when it gave the program input, 2 when the same press's text
+// is to be dropped as well.
+EMSCRIPTEN_KEEPALIVE int vx_key(int hostKey, int modifiers) {
+  using namespace vx;
+  if (!running) return 0;
+  const HostModifiers mods{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
+                           (modifiers & 8) != 0};
+  const PcKey key = pcKeyFor(static_cast<HostKey>(hostKey), mods);
+  pushPcKey(key);
+  if (key.dropsText) return 2;
+  return key.kind == PcKey::Kind::none ? 0 : 1;
+}
+
+// A character typed in the page (a Unicode code point), with left Alt / Ctrl held or not.
+EMSCRIPTEN_KEEPALIVE int vx_text(uint32_t codePoint, int leftAlt, int ctrl) {
+  using namespace vx;
+  if (!running || !typesText(leftAlt != 0, ctrl != 0)) return 0;
+  const uint8_t character = textCharacter(codePoint);
+  if (character == 0) return 0;
+  pushKey(character);
+  return 1;
+}
+
+// Mouse motion in CSS pixels over a picture of pictureW x pictureH CSS pixels: 640 mickeys
+// across its width and 400 down its height, whatever its size, as in the window.
+EMSCRIPTEN_KEEPALIVE void vx_mouse_motion(double dx, double dy, double pictureW, double pictureH) {
+  using namespace vx;
+  if (!running) return;
+  mickeyRestX += dx * 640.0 / (pictureW > 0 ? pictureW : 320.0);
+  mickeyRestY += dy * 400.0 / (pictureH > 0 ? pictureH : 240.0);
+  const double wholeX = std::trunc(mickeyRestX);
+  const double wholeY = std::trunc(mickeyRestY);
+  mickeyRestX -= wholeX;
+  mickeyRestY -= wholeY;
+  if (wholeX != 0.0 || wholeY != 0.0) {
+    mouseAddMotion(static_cast<int32_t>(wholeX), static_cast<int32_t>(wholeY));
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void vx_mouse_buttons(int buttons) {
+  if (vx::running) vx::mouseSetButtons(static_cast<uint16_t>(buttons & 7));
+}
+
+// The page is closed: the run ends as after closing the window (a recording is saved).
+EMSCRIPTEN_KEEPALIVE void vx_close() {
+  if (vx::running) vx::machine().closed = true;
+}
+
+// The page may go away now (hidden, closed): a recording in progress as the end of the recording
+// would save it. Returns its length (0 when nothing records); vx_recording_name and
+// vx_recording_bytes then give its name and bytes.
+EMSCRIPTEN_KEEPALIVE int vx_recording_so_far() {
+  vx::recordingName.clear();
+  vx::recordingBytes.clear();
+  if (!vx::running) return 0;
+  vx::recordingSoFar(vx::recordingName, vx::recordingBytes);
+  return static_cast<int>(vx::recordingBytes.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vx_recording_name() {
+  return vx::recordingName.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* vx_recording_bytes() {
+  return vx::recordingBytes.data();
+}
+
+// The page's key panel as JSON: [{label, name, code | text | alt}].
+EMSCRIPTEN_KEEPALIVE const char* vx_key_panel() {
+  static const std::string panel = vx::keyPanelJson();
+  return panel.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE uint32_t vx_computed_images() {
+  return vx::state.computedImages;
+}
+
+EMSCRIPTEN_KEEPALIVE int vx_running() {
+  return vx::running ? 1 : 0;
+}
+
+// The text console as dump-text writes it (valid until the next call).
+EMSCRIPTEN_KEEPALIVE const char* vx_dump_text() {
+  static std::string text;
+  text = vx::dumpText();
+  return text.c_str();
+}
+
+// 0 text screen, 1 graphics.
+EMSCRIPTEN_KEEPALIVE int vx_graphics() {
+  return vx::machine().mode == vx::VideoMode::graphics ? 1 : 0;
+}
+
+// The page's frame while the program runs free: the latest picture.
+EMSCRIPTEN_KEEPALIVE void vx_present() {
+  if (vx::running && vx::backend) vx::backend->presentNow();
+}
+
+}  // extern "C"
+
+namespace vx {
+
+// The web page's PNG: the browser's encoder, from the same pixels the native program writes.
+bool writePng(const std::string& path, const RgbImage& image) {
+  const int length = vxweb_encode_png(image.rgb.data(), image.width, image.height);
+  if (length <= 0) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(length));
+  vxweb_take_png(bytes.data());
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && ok;
+}
+
+}  // namespace vx

@@ -1,0 +1,192 @@
+// page_test.mjs -- the page in headless chromium: it loads, a script run gives the native
+// program's outputs byte for byte, keys reach the program, the touch panel gives orders, and a
+// capture makes a WebM.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { base64Url, openBrowser, openPage, outputsOf, runNative, waitForEnd } from './support.mjs';
+
+let session;
+before(async () => {
+  session = await openBrowser();
+});
+after(async () => {
+  await session.close();
+});
+
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+test('the page loads, with its controls, and waits for a start', async () => {
+  const page = await openPage(session);
+  const state = await page.evaluate(() => ({
+    running: window.vortanex.running,
+    buttons: Array.from(document.querySelectorAll('#controls button')).map((b) => b.textContent),
+    panelKeys: document.querySelectorAll('#keypanel button').length,
+    title: document.title,
+  }));
+  assert.equal(state.running, false);
+  assert.deepEqual(state.buttons, ['End (Esc)', 'Screenshot', 'Record', 'Full screen', 'Keys']);
+  assert.ok(state.panelKeys > 50, `key panel has ${state.panelKeys} keys`);
+  assert.equal(state.title, 'VORTANEX');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The PNG's pixels as RGB, decoded by the browser.
+async function pixelsOfPng(page, png) {
+  return page.evaluate(async (bytes) => {
+    const bitmap = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const rgba = g.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const rgb = [];
+    for (let i = 0; i < rgba.length; i += 4) rgb.push(rgba[i], rgba[i + 1], rgba[i + 2]);
+    return { w: bitmap.width, h: bitmap.height, rgb: rgb.join(',') };
+  }, Array.from(png));
+}
+
+const scriptCases = [
+  {
+    name: 'a recording over the big window, views and the program-mode screen',
+    args: ['NEW.MOV'],
+    script: 'frames 30\nkey w\nkey PgUp\nframes 40\ndump-vga plasma.vga\nscreenshot plasma.png\n' +
+            'key F8\nframes 5\ndump-vga star.vga\nkey F2\nkey ?\nframes 3\nkey F1\n' +
+            'dump-text mode.txt\ndump-cells mode.cells\nscreenshot mode.png\nkey Esc\nkey Esc\n' +
+            'dump-text end.txt\n',
+    outputs: ['plasma.vga', 'star.vga', 'mode.txt', 'mode.cells', 'end.txt', 'NEW.MOV'],
+    pngs: ['plasma.png', 'mode.png'],
+  },
+  {
+    name: 'the help screen',
+    args: ['?'],
+    script: 'dump-text help.txt\ndump-cells help.cells\n',
+    outputs: ['help.txt', 'help.cells'],
+    pngs: [],
+  },
+];
+
+for (const c of scriptCases) {
+  test(`a script run gives the native outputs: ${c.name}`, async () => {
+    const page = await openPage(session, `?args=${c.args.join('+')}#script=${base64Url(c.script)}`);
+    const exitCode = await waitForEnd(page);
+    const web = await outputsOf(page);
+    const fileOutputs = c.outputs.filter((n) => !web[n]);
+    // Files the program itself wrote (the movie) come from the run's directory.
+    for (const name of fileOutputs) {
+      const bytes = await page.evaluate((n) => {
+        const b = window.vortanex.readFile(n);
+        return b ? Array.from(b) : null;
+      }, name);
+      if (bytes) web[name] = Buffer.from(bytes);
+    }
+    const native = runNative(c.script, c.args, { outputs: [...c.outputs, ...c.pngs] });
+    assert.equal(exitCode, native.status);
+    for (const name of c.outputs) {
+      assert.ok(web[name], `the page wrote ${name}`);
+      assert.ok(web[name].equals(native.outputs[name]), `${name} is the native bytes`);
+    }
+    for (const name of c.pngs) {
+      const ours = await pixelsOfPng(page, web[name]);
+      const theirs = await pixelsOfPng(page, native.outputs[name]);
+      assert.equal(`${ours.w}x${ours.h}`, `${theirs.w}x${theirs.h}`, name);
+      assert.ok(ours.rgb === theirs.rgb, `${name} has the native pixels`);
+    }
+    const stdout = await page.evaluate(() => window.vortanex.stdout);
+    assert.equal(stdout, native.stdout);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+test('a malformed script starts nothing and reports its line', async () => {
+  const page = await openPage(session, `?args=-#script=${base64Url('frames 3\nkey NoSuchKey\n')}`);
+  assert.equal(await waitForEnd(page), 2);
+  const stderr = await page.evaluate(() => window.vortanex.stderr);
+  assert.match(stderr, /line 2/);
+  assert.equal(await page.evaluate(() => window.vortanex.computedImages), 0);
+  await page.close();
+});
+
+test('keys typed into the page change the picture and open the program-mode screen', async () => {
+  const page = await openPage(session, '?args=-');
+  await page.waitForFunction(() => window.vortanex.computedImages > 10);
+  // The small window leaves the corners black; Plasma2 over the big window fills them.
+  assert.deepEqual(await page.evaluate(() => window.vortanex.pixel(2, 2)), [0, 0, 0]);
+  await page.focus('#picture');
+  await page.keyboard.press('w');
+  await page.keyboard.press('PageUp');
+  await page.waitForFunction(() => window.vortanex.pixel(2, 2).some((v) => v > 0),
+                             { timeout: 10000 });
+  await page.keyboard.press('F1');
+  await page.waitForFunction(() => window.vortanex.screenText().includes('Program mode'),
+                             { timeout: 10000 });
+  // The browser's own F1 (help) and Backspace (back) stay out of the way: still the same page.
+  assert.equal(page.url().endsWith('?args=-'), true);
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Escape');
+  assert.equal(await waitForEnd(page, 10000), 0);
+  assert.match(await page.evaluate(() => window.vortanex.screenText()), /Computed images: \d+/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the program keeps its 70 Hz pace and sleeps on a text screen', async () => {
+  const page = await openPage(session, '?args=-');
+  await page.waitForFunction(() => window.vortanex.computedImages > 5);
+  const a = await page.evaluate(() => [window.vortanex.computedImages, performance.now()]);
+  await sleep(1500);
+  const b = await page.evaluate(() => [window.vortanex.computedImages, performance.now()]);
+  const fps = ((b[0] - a[0]) * 1000) / (b[1] - a[1]);
+  assert.ok(fps > 55 && fps < 80, `paced at ${fps.toFixed(1)} frames/s`);
+  await page.focus('#picture');
+  await page.keyboard.press('F1');
+  await page.waitForFunction(() => window.vortanex.screenText().includes('Program mode'));
+  const metrics = async () => (await page.metrics()).TaskDuration;
+  const t0 = await metrics();
+  await sleep(1000);
+  const busy = (await metrics()) - t0;
+  assert.ok(busy < 0.2, `the page was busy ${busy.toFixed(3)} s of 1 s on a text screen`);
+  await page.close();
+});
+
+test('the touch panel under touch emulation gives an order', async () => {
+  const context = await session.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.emulate({
+    viewport: { width: 412, height: 915, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+    userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
+  });
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(String(e)));
+  await page.goto(session.base + '?args=-');
+  await page.waitForFunction(() => window.vortanex.ready && window.vortanex.computedImages > 5);
+  assert.equal(await page.$eval('#keypanel', (p) => p.hidden), false);
+  const tapKey = async (label) => {
+    const button = await page.evaluateHandle((l) =>
+      Array.from(document.querySelectorAll('#keypanel button')).find(
+        (b) => b.querySelector('b').textContent === l), label);
+    await button.tap();
+  };
+  await tapKey('w');
+  await tapKey('PgUp');
+  await page.waitForFunction(() => window.vortanex.pixel(2, 2).some((v) => v > 0),
+                             { timeout: 10000 });
+  await tapKey('F1');
+  await page.waitForFunction(() => window.vortanex.screenText().includes('Current operation'));
+  assert.match(await page.evaluate(() => window.vortanex.screenText()), /Plasma2/);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('a capture gives a WebM of non-zero length', async () => {
+  const page = await openPage(session, '?args=-');
+  await page.waitForFunction(() => window.vortanex.computedImages > 5);
+  await page.click('#record');
+  await sleep(1200);
+  await page.click('#record');
+  await page.waitForFunction(() => window.vortanex.lastCapture !== null, { timeout: 10000 });
+  const capture = await page.evaluate(() => window.vortanex.lastCapture);
+  assert.equal(capture.type, 'video/webm');
+  assert.ok(capture.size > 0, `capture of ${capture.size} bytes`);
+  await page.close();
+});
