@@ -8,7 +8,7 @@ set(VX_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 set(VX_ICON_MOVIE flight CACHE STRING "The gallery movie whose frame the icons show")
 set(VX_ICON_FRAME 900 CACHE STRING "The frame of VX_ICON_MOVIE that the icons show")
 set(vx_icons_default ON)
-if(CMAKE_CROSSCOMPILING OR EMSCRIPTEN OR VX_FUZZ)
+if(CMAKE_CROSSCOMPILING OR EMSCRIPTEN OR VX_FUZZ OR NOT TARGET vortanex)
   set(vx_icons_default OFF)  # the build cannot run the program it makes
 endif()
 option(VX_ICONS "Make the hicolor icons at build time by running the program" ${vx_icons_default})
@@ -60,7 +60,9 @@ add_custom_command(
 add_custom_target(vx_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/man/vortanex.6.gz
                                       ${CMAKE_BINARY_DIR}/doc/changelog.gz)
 
-install(TARGETS vortanex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET vortanex)
+  install(TARGETS vortanex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/gallery/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vortanex/gallery)
 install(FILES ${CMAKE_SOURCE_DIR}/data/${VX_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

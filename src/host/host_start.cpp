@@ -1,6 +1,7 @@
 // host_start.cpp -- the desktop folder and the gallery, set up before the program runs.
 #include "host/host_start.h"
 
+#include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +77,12 @@ std::string desktopFolder() {
 
 std::optional<int> prepareHostStart(HostOptions& options) {
   if (options.desktop) {
+    // A script named on the command line is read from where the command was given.
+    if (options.scriptPath && !options.scriptPath->empty() && options.scriptPath->front() != '/') {
+      char here[PATH_MAX];
+      if (::getcwd(here, sizeof here))
+        options.scriptPath = std::string(here) + "/" + *options.scriptPath;
+    }
     if (const std::optional<int> end = enterDesktopFolder()) return end;
   }
   if (options.gallery) return startGallery(options);

@@ -68,15 +68,15 @@ done
   >/dev/null 2>&1
 check "installed: --export --gallery writes a GIF" sh -c "file '$work/flight.gif' | grep -q GIF"
 
-# The desktop entry's command, with a script instead of a user: the movie is saved in
-# ~/VORTANEX, which the first start made.
+# The desktop entry's command, with a script instead of a user (read from where the command was
+# given): the movie is saved in ~/VORTANEX, which the first start made.
 exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/$app_id.desktop")
 read -r -a command <<<"$exec_line"
 check "the menu entry runs vortanex" test "${command[0]}" = vortanex
 mkdir "$work/home"
 printf 'frames 5\nkey q\nframes 5\nkey Esc\n' >"$work/record.txt"
-(cd / && HOME=$work/home PATH=$prefix/bin:$PATH "${command[@]}" --headless \
-  --script "$work/record.txt" NEW.MOV >/dev/null 2>&1)
+(cd "$work" && HOME=$work/home PATH=$prefix/bin:$PATH "${command[@]}" --headless \
+  --script record.txt NEW.MOV >/dev/null 2>&1)
 check "the menu entry's command exits 0" test $? -eq 0
 check "... made ~/VORTANEX and saved the movie there" test -f "$work/home/VORTANEX/NEW.MOV"
 (HOME=$work/home/VORTANEX/NEW.MOV "$prefix/bin/vortanex" --desktop --headless \
