@@ -73,6 +73,8 @@ check "installed: --export --gallery writes a GIF" sh -c "file '$work/flight.gif
 exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/$app_id.desktop")
 read -r -a command <<<"$exec_line"
 check "the menu entry runs vortanex" test "${command[0]}" = vortanex
+check "the menu entry claims no file type" \
+  sh -c "! grep -q '^MimeType' '$prefix/share/applications/$app_id.desktop'"
 mkdir "$work/home"
 printf 'frames 5\nkey q\nframes 5\nkey Esc\n' >"$work/record.txt"
 (cd "$work" && HOME=$work/home PATH=$prefix/bin:$PATH "${command[@]}" --headless \
