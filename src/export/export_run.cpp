@@ -29,8 +29,6 @@ namespace vx {
 
 namespace {
 
-enum class OutputKind { gif, mp4, mkv, png, pngDirectory };
-
 using Clock = std::chrono::steady_clock;
 
 int failWith(const std::string& message) {
@@ -123,6 +121,26 @@ std::string writeFailure(const std::string& out, const PictureSink& sink) {
          "; nothing exported";
 }
 
+std::string counted(uint64_t n, const char* noun) {
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+// A rate with the digits that say something: "3500 frames", "4.2 frames", "0.031 frames".
+std::string rateText(double rate, const char* noun) {
+  char text[48];
+  const int decimals = rate >= 100 ? 0 : rate >= 10 ? 1 : rate >= 1 ? 2 : 3;
+  std::snprintf(text, sizeof text, "%.*f %s", decimals, rate, noun);
+  return text;
+}
+
+// 6500000 as "6.5 million".
+std::string millions(uint64_t n) {
+  char text[32];
+  std::snprintf(text, sizeof text, n % 1'000'000 == 0 ? "%.0f million" : "%.1f million",
+                static_cast<double>(n) / 1e6);
+  return text;
+}
+
 std::string humanSize(uint64_t bytes) {
   char text[32];
   if (bytes >= 1000000) {
@@ -209,6 +227,34 @@ class InterruptGuard {
 };
 
 }  // namespace
+
+const OutputLimit& outputLimit(OutputKind kind) {
+  // Peak memory measured per pixel of a picture (bench/export_memory_bench.cpp): cgif keeps the
+  // enlarged frame, its predecessor and the LZW codes, about 5 bytes; libx264 on its 4 threads
+  // about 120; the FFV1 encoder reserves a worst-case packet of 148 bytes; a PNG about 1. The
+  // limits keep the largest accepted export of each kind between 0.5 and 0.95 GB.
+  static const OutputLimit limits[] = {
+      {".gif", 65535, 160'000'000},      // GIF stores 16-bit sizes
+      {".mp4", 16384, 6'500'000},        // libx264 takes sides up to 16384
+      {".mkv", 16384, 5'300'000},        //
+      {".png", 1'000'000, 500'000'000},  // libpng's default limit on a side
+      {"a directory of PNGs", 1'000'000, 500'000'000},
+  };
+  return limits[static_cast<int>(kind)];
+}
+
+int largestExportScale(OutputKind kind, bool fourThree) {
+  const OutputLimit& limit = outputLimit(kind);
+  for (int scale = 16; scale >= 1; --scale) {
+    const uint64_t width = uint64_t{320} * (fourThree ? 5 : 1) * scale;
+    const uint64_t height = uint64_t{200} * (fourThree ? 6 : 1) * scale;
+    if (width <= static_cast<uint64_t>(limit.maxSide) &&
+        height <= static_cast<uint64_t>(limit.maxSide) && width * height <= limit.maxPixels) {
+      return scale;
+    }
+  }
+  return 0;
+}
 
 uint32_t framesInOnePass(const std::vector<uint8_t>& movie, bool& loops) {
   loops = false;
@@ -332,6 +378,17 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
                                                               : 1;
   const int blockWidth = (fourThree ? 5 : 1) * scale;
   const int blockHeight = (fourThree ? 6 : 1) * scale;
+  if (options.exportIcon == 0 && scale > largestExportScale(kind, fourThree)) {
+    const OutputLimit& limit = outputLimit(kind);
+    const int largest = largestExportScale(kind, fourThree);
+    return failWith("cannot export to " + out + ": " + std::to_string(320 * blockWidth) + " x " +
+                    std::to_string(200 * blockHeight) + " pictures are too large for " +
+                    limit.name + " (at most " + millions(limit.maxPixels) + " pixels and " +
+                    std::to_string(limit.maxSide) +
+                    " a side, so that the export stays within 1 GB of memory); the largest "
+                    "--export-scale that works" +
+                    (fourThree ? " with --aspect" : "") + " is " + std::to_string(largest));
+  }
   const int fps = options.fps;
   std::unique_ptr<PictureSink> sink;
   std::string error;
@@ -413,14 +470,14 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const double length = static_cast<double>(backend.duration()) /
                         static_cast<double>(ExportBackend::unitsPerSecond(fps));
-  std::fprintf(stderr,
-               "vortanex: %s: %u frames, %.2f s, %llu pictures, %s, in %.1f s (%.0f frames a "
-               "second, %.0f%% encoding)\n",
-               out.c_str(), backend.framesShown(), length,
-               static_cast<unsigned long long>(sink->picturesWritten()),
-               humanSize(sizeOfOutput(out, kind, sink->picturesWritten())).c_str(), seconds,
-               seconds > 0 ? backend.framesShown() / seconds : 0.0,
-               seconds > 0 ? 100.0 * sink->encodingSeconds() / seconds : 0.0);
+  const uint64_t pictures = sink->picturesWritten();
+  const double rate = seconds > 0 ? backend.framesShown() / seconds : 0.0;
+  std::fprintf(
+      stderr, "vortanex: %s: %s, %.2f s, %s, %s, in %.1f s (%s a second, %.0f%% encoding)\n",
+      out.c_str(), counted(backend.framesShown(), "frame").c_str(), length,
+      counted(pictures, "picture").c_str(), humanSize(sizeOfOutput(out, kind, pictures)).c_str(),
+      seconds, rateText(rate, "frames").c_str(),
+      seconds > 0 ? 100.0 * sink->encodingSeconds() / seconds : 0.0);
   return 0;
 }
 

@@ -20,6 +20,20 @@ struct PlaybackCounters {
   const uint32_t* substituteCreates = nullptr;
 };
 
+enum class OutputKind { gif, mp4, mkv, png, pngDirectory };
+
+// What an output of one kind can take: the largest side its format stores, and the most pixels a
+// picture may have so that the export's peak memory stays under 1 GB (the README has the figures).
+struct OutputLimit {
+  const char* name;
+  int maxSide;
+  uint64_t maxPixels;
+};
+const OutputLimit& outputLimit(OutputKind kind);
+// The largest --export-scale (1..16) whose pictures fit the kind's limits, for 320 x 200 pixels
+// (fourThree: 5 x 6 blocks); 0 when none does.
+int largestExportScale(OutputKind kind, bool fourThree);
+
 // Checks the request (a clear one-line error and exit code 2 for a missing movie, an unknown
 // extension, a directory that does not exist, an output that cannot be written), runs the
 // program and writes the export. Returns the exit code; on failure (and when interrupted by

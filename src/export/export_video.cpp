@@ -87,6 +87,9 @@ class VideoExport final : public PictureSink {
       codecContext_->gop_size = 2 * tickRate;
       av_opt_set(codecContext_->priv_data, "preset", "veryfast", 0);
       av_opt_set(codecContext_->priv_data, "crf", "18", 0);
+      // A fixed count, so that the encoder's memory (its frames in flight) and its output do not
+      // depend on the machine's cores: about 120 bytes a pixel at its peak.
+      codecContext_->thread_count = 4;
     } else {
       // Level 3 codes the picture in independent slices, which the encoder's threads share.
       codecContext_->pix_fmt = AV_PIX_FMT_0RGB32;

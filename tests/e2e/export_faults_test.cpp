@@ -267,6 +267,66 @@ TEST(ExportFaults, MovieLongerThanTheBufferExportsItsFirst15000Bytes) {
   EXPECT_TRUE(dir.read("long.gif") == dir.read("front.gif"));
 }
 
+// Each kind of output has a largest picture: its format's largest side, and the pixels that keep
+// the export's memory under 1 GB. A larger one is refused before anything starts, naming the
+// largest --export-scale that works.
+TEST(ExportFaults, OutputsTooLargeAreRefusedWithTheLargestScaleThatWorks) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string out;
+    std::string size;
+    std::string limit;
+    std::string largest;
+  };
+  const std::string gif = ".gif (at most 160 million pixels and 65535 a side";
+  const std::string mp4 = ".mp4 (at most 6.5 million pixels and 16384 a side";
+  const std::string mkv = ".mkv (at most 5.3 million pixels and 16384 a side";
+  const std::vector<Case> cases = {
+      {{"--aspect", "--export-scale", "16"}, "o.gif", "25600 x 19200", gif, "with --aspect is 9"},
+      {{"--aspect", "--export-scale", "10"}, "o.gif", "16000 x 12000", gif, "with --aspect is 9"},
+      {{"--export-scale", "16"}, "o.mp4", "5120 x 3200", mp4, "is 10"},
+      {{"--export-scale", "11"}, "o.mp4", "3520 x 2200", mp4, "is 10"},
+      {{"--aspect", "--export-scale", "2"}, "o.mp4", "3200 x 2400", mp4, "with --aspect is 1"},
+      {{"--export-scale", "10"}, "o.mkv", "3200 x 2000", mkv, "is 9"},
+      {{"--aspect", "--export-scale", "16"}, "o.mkv", "25600 x 19200", mkv, "with --aspect is 1"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("M.MOV", mixMovie);
+    std::vector<std::string> args = {"--export", c.out};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("M.MOV");
+    const RunResult run = runProgram(dir, args);
+    EXPECT_EQ(run.exitCode, 2) << c.size;
+    EXPECT_EQ(run.err, "vortanex: cannot export to " + c.out + ": " + c.size +
+                           " pictures are too large for " + c.limit +
+                           ", so that the export stays within 1 GB of memory); the largest "
+                           "--export-scale that works " +
+                           c.largest + "\n");
+    EXPECT_EQ(listDirectory(dir.path()), std::vector<std::string>{"M.MOV"});
+  }
+}
+
+// The summary counts in the singular where it is one, and a slow export's rate keeps its digits:
+// the largest PNG (25600 x 19200) takes longer than a second for its one frame.
+TEST(ExportFaults, SummaryGivesTheRealRate) {
+  TempDir dir;
+  dir.write("M.MOV", mixMovie);
+  const RunResult run = runProgram(dir, {"--export", "big.png", "--aspect", "--export-scale", "16",
+                                         "--export-frames", "1", "M.MOV"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("big.png: 1 frame, 0.01 s, 1 picture, "), std::string::npos) << run.err;
+  // "in S s (R frames a second": R is 1 / S, within the rounding of S to a tenth.
+  const size_t in = run.err.find(", in ");
+  const size_t open = run.err.find(" s (", in);
+  ASSERT_TRUE(in != std::string::npos && open != std::string::npos) << run.err;
+  const double seconds = std::stod(run.err.substr(in + 5));
+  const double rate = std::stod(run.err.substr(open + 4));
+  ASSERT_GT(seconds, 0.0) << run.err;
+  EXPECT_NEAR(rate * seconds, 1.0, 0.051 / seconds + 0.01) << run.err;
+  EXPECT_NE(run.err.find(" frames a second, "), std::string::npos) << run.err;
+}
+
 // A name as long as the file system takes (255 bytes) is a valid output: the temporary beside it
 // has a short name of its own.
 TEST(ExportFaults, LongestNamesExport) {

@@ -1,0 +1,124 @@
+// export_memory_bench.cpp -- the peak memory of the largest export each kind of output accepts:
+// the built program run as a child process on a 120-frame movie over the big window (plasmas and
+// a palette fade), at the largest --export-scale its limits allow, with and without --aspect.
+// Reports the child's peak resident set (MB) and the picture's size; the limits in
+// src/export/export_run.cpp keep every figure under 1000 MB.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "export/export_run.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The child's peak resident set in kB, or -1 when it failed.
+long runExport(const fs::path& dir, const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0 || !freopen("/dev/null", "w", stderr)) _exit(127);
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    std::string binary = VX_BINARY;
+    argv.push_back(binary.data());
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return usage.ru_maxrss;
+}
+
+void largestExport(benchmark::State& st, OutputKind kind, bool fourThree) {
+  const fs::path dir = fs::temp_directory_path() / ("vx_memory_bench_" + std::to_string(getpid()));
+  fs::create_directories(dir / "seq");
+  // Big window, 40 frames of Increasing Plasma, 50 of Plasma1, a fade to Neon, 30 of Plasma2.
+  std::ofstream(dir / "M.MOV", std::ios::binary) << std::string(
+      "\x3f\x00\x0c\x28\x07\x32\x34\x1e"
+      "\x08\x1e\x00",
+      11);
+  const char* out = kind == OutputKind::gif   ? "out.gif"
+                    : kind == OutputKind::mp4 ? "out.mp4"
+                    : kind == OutputKind::mkv ? "out.mkv"
+                    : kind == OutputKind::png ? "out.png"
+                                              : "seq";
+  const int scale = largestExportScale(kind, fourThree);
+  std::vector<std::string> args = {"--export", out, "--export-scale", std::to_string(scale)};
+  if (fourThree) args.push_back("--aspect");
+  // A directory gets one picture per 70 Hz tick: a few of them show its peak.
+  if (kind == OutputKind::pngDirectory) args.insert(args.end(), {"--export-frames", "6"});
+  args.push_back("M.MOV");
+  long peak = 0;
+  for (auto _ : st) {
+    fs::remove_all(dir / "seq");
+    fs::create_directories(dir / "seq");
+    peak = runExport(dir, args);
+    if (peak < 0) st.SkipWithError("the export failed");
+  }
+  st.counters["scale"] = scale;
+  st.counters["width"] = 320.0 * (fourThree ? 5 : 1) * scale;
+  st.counters["height"] = 200.0 * (fourThree ? 6 : 1) * scale;
+  st.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+  fs::remove_all(dir);
+}
+
+void BM_LargestGif(benchmark::State& st) {
+  largestExport(st, OutputKind::gif, false);
+}
+void BM_LargestGifAspect(benchmark::State& st) {
+  largestExport(st, OutputKind::gif, true);
+}
+void BM_LargestMp4(benchmark::State& st) {
+  largestExport(st, OutputKind::mp4, false);
+}
+void BM_LargestMp4Aspect(benchmark::State& st) {
+  largestExport(st, OutputKind::mp4, true);
+}
+void BM_LargestMkv(benchmark::State& st) {
+  largestExport(st, OutputKind::mkv, false);
+}
+void BM_LargestMkvAspect(benchmark::State& st) {
+  largestExport(st, OutputKind::mkv, true);
+}
+void BM_LargestPng(benchmark::State& st) {
+  largestExport(st, OutputKind::png, false);
+}
+void BM_LargestPngAspect(benchmark::State& st) {
+  largestExport(st, OutputKind::png, true);
+}
+void BM_LargestPngDirectory(benchmark::State& st) {
+  largestExport(st, OutputKind::pngDirectory, false);
+}
+void BM_LargestPngDirectoryAspect(benchmark::State& st) {
+  largestExport(st, OutputKind::pngDirectory, true);
+}
+
+BENCHMARK(BM_LargestGif)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LargestGifAspect)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LargestMp4)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LargestMp4Aspect)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LargestMkv)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LargestMkvAspect)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LargestPng)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LargestPngAspect)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LargestPngDirectory)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LargestPngDirectoryAspect)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+}  // namespace vx
+
+BENCHMARK_MAIN();
