@@ -4,6 +4,7 @@
 //
 // Sections: the page's side (imports); the clock; the backend; the exports the page calls.
 #include <emscripten.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -592,6 +593,11 @@ EMSCRIPTEN_KEEPALIVE const char* vx_dump_text() {
   static std::string text;
   text = vx::dumpText();
   return text.c_str();
+}
+
+// The C heap's bytes in use (allocated blocks) and the wasm memory's size.
+EMSCRIPTEN_KEEPALIVE uint32_t vx_heap_in_use() {
+  return static_cast<uint32_t>(mallinfo().uordblks);
 }
 
 // 0 text screen, 1 graphics.

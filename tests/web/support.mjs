@@ -11,7 +11,7 @@ import { serve } from '../../scripts/web-serve.mjs';
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const pageDir = process.env.VX_WEB_DIR || join(root, 'build-web');
-export const nativeBinary = process.env.VX_BINARY || join(root, 'build-test/vortanex');
+export const nativeBinary = resolve(process.env.VX_BINARY || join(root, 'build-test/vortanex'));
 
 // One browser and one server for a test file.
 export async function openBrowser() {

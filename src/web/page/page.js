@@ -66,6 +66,8 @@
       }
     },
     lastCapture: null,
+    // The program's heap: bytes in use, and the fixed wasm memory.
+    memory: () => ({ inUse: Module._vx_heap_in_use() >>> 0, total: Module.HEAPU8.length }),
     storing: 0,  // writes to IndexedDB not yet complete
   });
 

@@ -1,0 +1,56 @@
+// web-figures.mjs -- the web page's figures: frames computed per second in headless chromium
+// (Plasma2 over the big window in the flat view, and in the star view), the transfer size of the
+// page's program (wasm + js, gzipped) and the page's memory over a long run.
+// Usage: node scripts/web-figures.mjs [FRAMES]   (after ./web --build-only; run from tests/web's
+// node_modules: NODE_PATH is not needed, the import resolves from tests/web)
+import { readFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+import { join } from 'node:path';
+import { base64Url, openBrowser, pageDir } from '../tests/web/support.mjs';
+
+const frames = Number(process.argv[2] || 3000);
+const session = await openBrowser();
+
+async function rate(name, script) {
+  const page = await session.browser.newPage();
+  await page.goto(`${session.base}?args=-#script=${base64Url(script)}`);
+  await page.waitForFunction(() => window.vortanex && window.vortanex.ready);
+  const t0 = await page.evaluate(() => performance.now());
+  await page.waitForFunction(() => window.vortanex.ended, { timeout: 600000, polling: 100 });
+  const t1 = await page.evaluate(() => performance.now());
+  const images = await page.evaluate(() => window.vortanex.computedImages);
+  const memory = await page.evaluate(() => window.vortanex.memory());
+  console.log(`${name}: ${images} frames in ${((t1 - t0) / 1000).toFixed(2)} s = ` +
+              `${((images * 1000) / (t1 - t0)).toFixed(0)} frames/s; heap in use at the end ` +
+              `${memory.inUse} of ${memory.total} bytes`);
+  await page.close();
+}
+
+await rate('plasma2, big window, flat view', `key w\nkey PgUp\nframes ${frames}\nkey Esc\n`);
+await rate('plasma2, big window, star view', `key w\nkey PgUp\nkey F8\nframes ${frames}\nkey Esc\n`);
+// The memory over a long run: the heap in use after 1,000 frames and near the end of 100,000
+// (every effect order is run again by the plasma views' keys).
+{
+  const page = await session.browser.newPage();
+  const script = 'key w\nkey PgUp\nframes 500\nkey F3\nframes 500\nkey r\nkey F8\nframes 99000\nkey Esc\n';
+  await page.goto(`${session.base}?args=-#script=${base64Url(script)}`);
+  await page.waitForFunction(() => window.vortanex && window.vortanex.computedImages > 1000,
+                             { polling: 20, timeout: 600000 });
+  const early = await page.evaluate(() => window.vortanex.memory());
+  await page.waitForFunction(() => window.vortanex.computedImages > 99500,
+                             { polling: 20, timeout: 600000 });
+  const late = await page.evaluate(() => window.vortanex.memory());
+  const images = await page.evaluate(() => window.vortanex.computedImages);
+  console.log(`memory: heap in use ${early.inUse} bytes after 1,000 frames, ${late.inUse} after ` +
+              `${images}; wasm memory ${early.total} and ${late.total} bytes (fixed)`);
+  await page.close();
+}
+await session.close();
+
+const wasm = readFileSync(join(pageDir, 'vortanex.wasm'));
+const js = readFileSync(join(pageDir, 'vortanex.js'));
+const page = ['page.js', 'share.js', 'index.html', 'vortanex.css'].map((f) => readFileSync(join(pageDir, f)));
+const gz = (b) => gzipSync(b, { level: 9 }).length;
+console.log(`transfer: vortanex.wasm ${wasm.length} bytes (${gz(wasm)} gzipped), vortanex.js ` +
+            `${js.length} (${gz(js)} gzipped); wasm + js gzipped ${gz(wasm) + gz(js)} bytes; ` +
+            `with the page's html, css and js ${gz(wasm) + gz(js) + page.reduce((a, b) => a + gz(b), 0)}`);
