@@ -90,10 +90,12 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
       o.scale = static_cast<int>(number);
     } else if (name == "--aspect") {
       o.aspectGiven = true;
-      // "--aspect" alone keeps the 4:3 picture of a real screen; a mode name may follow it.
-      if (!hasValue && i + 1 < argv.size() && aspectFromName(argv[i + 1])) value = argv[++i];
+      // The next argument is the mode, whatever it is; "--aspect" last or before another "--"
+      // option keeps the 4:3 picture of a real screen.
+      const bool bare = !hasValue && (i + 1 >= argv.size() || argv[i + 1].rfind("--", 0) == 0);
+      if (!bare && !hasValue) value = argv[++i];
       const std::optional<AspectMode> mode =
-          value.empty() && !hasValue ? std::optional(AspectMode::fourThree) : aspectFromName(value);
+          bare ? std::optional(AspectMode::fourThree) : aspectFromName(value);
       if (!mode) {
         return fail("vortanex: bad value for --aspect: '" + value + "' (4:3, square, stretch)");
       }
@@ -161,8 +163,9 @@ Host options:
   --fps N               frames per second in the window (default 70, 0 = as fast as computed)
   --scale N             initial window size as N times the 4:3 picture (1..16)
   --fullscreen          start in desktop full screen (Alt+Enter toggles)
-  --aspect [MODE]       4:3 (default: 320x200 pixels shown 5:6 as on a real screen), square,
-                        or stretch to the window
+  --aspect [MODE]       MODE is 4:3 (the default: 320x200 pixels shown 5:6 as on a real
+                        screen), square, or stretch to the window; alone (last, or before
+                        another -- option) it means 4:3
   --integer-scaling     only whole-number scale factors
   --heap-bytes N        size of the program's heap (a testing aid; default 1024000)
   --gallery [NAME]      list the gallery of movies installed with the program, or play one

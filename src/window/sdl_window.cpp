@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -685,8 +686,35 @@ class WindowBackend final : public Backend {
 
 // ---- The factory ----------------------------------------------------------------------------
 
-void reportNoWindow() {
-  std::fprintf(stderr, "vortanex: cannot open a window: %s (use --headless)\n", SDL_GetError());
+// Without a window the program still runs a script or exports a movie; the message says how.
+void reportNoWindow(const std::string& why) {
+  std::fprintf(stderr,
+               "vortanex: cannot open a window: %s; without a display, use --headless --script "
+               "FILE or --export OUT MOVIE\n",
+               why.c_str());
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The window systems the environment offers, for SDL to try in this order. Unless the user names
+// a video driver, SDL's drivers without a screen (offscreen, dummy) are never taken: a run on
+// them would go on invisibly. Empty when there is no display at all.
+std::string videoDrivers() {
+  std::string drivers;
+  if (!environment("DISPLAY").empty()) drivers = "x11";
+  if (!environment("WAYLAND_DISPLAY").empty()) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
+// Why SDL could not start: the display named, or SDL's own reason when the user chose a driver.
+std::string noDisplayReason(bool driverChosen) {
+  if (driverChosen) return SDL_GetError();
+  const std::string display = environment("DISPLAY");
+  if (!display.empty()) return "no display at " + display;
+  return "no display at " + environment("WAYLAND_DISPLAY");
 }
 
 }  // namespace
@@ -695,8 +723,17 @@ std::unique_ptr<Backend> makeWindowBackend(const HostOptions& options,
                                            std::vector<ScriptItem> scriptItems, bool hasScript) {
   SDL_SetMainReady();
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  const bool driverChosen = !environment("SDL_VIDEODRIVER").empty();
+  if (!driverChosen) {
+    const std::string drivers = videoDrivers();
+    if (drivers.empty()) {
+      reportNoWindow("no display (DISPLAY is not set)");
+      return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    reportNoWindow();
+    reportNoWindow(noDisplayReason(driverChosen));
     return nullptr;
   }
   const int scale = options.scale > 0 ? options.scale : scaleFittingDesktop(options.aspect);
@@ -708,7 +745,7 @@ std::unique_ptr<Backend> makeWindowBackend(const HostOptions& options,
   SDL_Window* window =
       SDL_CreateWindow("VORTANEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window) {
-    reportNoWindow();
+    reportNoWindow(SDL_GetError());
     SDL_Quit();
     return nullptr;
   }
@@ -717,7 +754,7 @@ std::unique_ptr<Backend> makeWindowBackend(const HostOptions& options,
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
-    reportNoWindow();
+    reportNoWindow(SDL_GetError());
     SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;

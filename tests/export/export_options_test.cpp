@@ -17,7 +17,7 @@ HostOptionsResult parse(std::vector<std::string> args) {
 
 TEST(ExportOptions, GoodForms) {
   const HostOptionsResult r = parse({"--export", "out.gif", "--export-scale=3", "--export-frames",
-                                     "500", "--fps", "35", "--aspect", "M.MOV", "NEON.PAL"});
+                                     "500", "--fps", "35", "--aspect", "4:3", "M.MOV", "NEON.PAL"});
   ASSERT_EQ(r.error, "");
   ASSERT_TRUE(r.options.exportPath);
   EXPECT_EQ(*r.options.exportPath, "out.gif");

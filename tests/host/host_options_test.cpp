@@ -27,11 +27,27 @@ TEST(HostOptionsTest, OptionsAreTakenOffAndTheRestKeepsItsOrder) {
   EXPECT_EQ(o.programArgs, (std::vector<std::string>{"vortanex", "new.mov", "-", "x.raw"}));
 }
 
-TEST(HostOptionsTest, AspectAloneMeansFourThree) {
-  const HostOptionsResult r = parse({"--aspect", "movie.mov"});
-  ASSERT_EQ(r.error, "");
-  EXPECT_EQ(r.options.aspect, AspectMode::fourThree);
-  EXPECT_EQ(r.options.programArgs.size(), 2u);
+// --aspect takes the next argument as its mode; alone, last or before another option, it is 4:3.
+TEST(HostOptionsTest, AspectTakesTheNextArgumentAsItsMode) {
+  struct Case {
+    std::vector<std::string> args;
+    AspectMode aspect;
+    std::vector<std::string> programArgs;
+  };
+  const Case cases[] = {
+      {{"--aspect", "square", "movie.mov"}, AspectMode::square, {"vortanex", "movie.mov"}},
+      {{"--aspect=stretch"}, AspectMode::stretch, {"vortanex"}},
+      {{"--aspect", "4:3"}, AspectMode::fourThree, {"vortanex"}},
+      {{"movie.mov", "--aspect"}, AspectMode::fourThree, {"vortanex", "movie.mov"}},
+      {{"--aspect", "--fps", "35", "movie.mov"}, AspectMode::fourThree, {"vortanex", "movie.mov"}},
+  };
+  for (const Case& c : cases) {
+    const HostOptionsResult r = parse(c.args);
+    ASSERT_EQ(r.error, "") << c.args[0];
+    EXPECT_TRUE(r.options.aspectGiven);
+    EXPECT_EQ(r.options.aspect, c.aspect) << c.args.size();
+    EXPECT_EQ(r.options.programArgs, c.programArgs);
+  }
 }
 
 TEST(HostOptionsTest, GalleryAloneListsAndTakesTheNextArgumentAsItsName) {
@@ -75,6 +91,9 @@ TEST(HostOptionsTest, BadOptionsNameThemselves) {
       {{"--fps"}, "--fps"},
       {{"--scale", "0"}, "--scale"},
       {{"--aspect=wide"}, "--aspect"},
+      {{"--aspect", "wide"}, "--aspect"},
+      {{"--aspect", "movie.mov"}, "--aspect"},  // a movie name is no mode
+      {{"--aspect="}, "--aspect"},
       {{"--script"}, "--script"},
       {{"--headless"}, "--headless"},  // nothing to read input from
       {{"--help=yes"}, "--help"},
