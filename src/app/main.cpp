@@ -1,6 +1,10 @@
 // main.cpp -- the host program: takes the "--" options off the command line, chooses the
 // backend (window, headless, or an export), runs the program and prints the final text screen.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -19,13 +23,26 @@
 
 namespace {
 
-bool readFile(const std::string& path, std::string& text) {
+// The whole script file; "" with why set when it cannot be read (a directory reads as nothing,
+// so it is refused like a missing file).
+bool readScript(const std::string& path, std::string& text, std::string& why) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    why = "is a directory";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
   std::ostringstream content;
-  content << in.rdbuf();
+  if (!in || !(content << in.rdbuf()) || in.bad()) {
+    why = std::strerror(errno != 0 ? errno : EIO);
+    return false;
+  }
   text = content.str();
-  return !in.bad();
+  return true;
 }
 
 // The help screen shows text and ends: no window flashes up for it.
@@ -64,8 +81,9 @@ int main(int argc, char** argv) {
   std::vector<vx::ScriptItem> items;
   if (options.scriptPath) {
     std::string text;
-    if (!readFile(*options.scriptPath, text)) {
-      std::cerr << "vortanex: cannot read script " << *options.scriptPath << '\n';
+    std::string why;
+    if (!readScript(*options.scriptPath, text, why)) {
+      std::cerr << "vortanex: cannot read script " << *options.scriptPath << ": " << why << '\n';
       return 2;
     }
     vx::ScriptParseResult script = vx::parseScript(text);

@@ -101,8 +101,9 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
       }
       o.aspect = *mode;
     } else if (name == "--heap-bytes") {
-      if (!needValue() || !parseInt(value, 0, 1LL << 32, number)) {
-        return fail("vortanex: bad value for --heap-bytes: '" + value + "'");
+      // 0 would be no heap at all (not the default): refused like any other bad size.
+      if (!needValue() || !parseInt(value, 1, 1LL << 32, number)) {
+        return fail("vortanex: bad value for --heap-bytes: '" + value + "' (1..4294967296)");
       }
       o.heapBytes = static_cast<size_t>(number);
     } else if (name == "--export") {

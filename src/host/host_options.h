@@ -26,7 +26,7 @@ struct HostOptions {
   bool desktop = false;  // started from the menu: work in ~/VORTANEX
   bool gallery = false;  // --gallery: list the gallery, or play galleryName
   std::optional<std::string> galleryName;
-  std::size_t heapBytes = 0;              // 0: the default heap
+  std::size_t heapBytes = 0;              // 0: not given, the default heap
   std::optional<std::string> exportPath;  // --export OUT: play the movie into OUT, no window
   int exportScale = 0;                    // pixel block size of an export; 0: the format's default
   uint32_t exportFrames = 0;  // an export ends after this many frames; 0: after one pass

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 
 #include "core/utf8.h"
@@ -94,6 +95,35 @@ std::optional<Key> parseKeyName(std::string_view name) {
   return Key{character};
 }
 
+// A word of the script in double quotes, safe to print on a terminal: printable text as it is
+// (UTF-8 included), every other byte (controls, NUL, escape sequences, broken UTF-8) as \xNN, a
+// quote or backslash escaped; a long word cut after 40 characters with "...".
+std::string quoted(std::string_view word) {
+  constexpr size_t maxShown = 40;
+  std::string out = "\"";
+  size_t shown = 0;
+  size_t at = 0;
+  while (at < word.size() && shown < maxShown) {
+    const size_t start = at;
+    uint32_t codePoint = 0;
+    const bool decoded = decodeUtf8At(word, at, codePoint);
+    if (decoded && (codePoint == '"' || codePoint == '\\')) {
+      out += '\\';
+      out += static_cast<char>(codePoint);
+    } else if (decoded && ((codePoint >= 0x20 && codePoint < 0x7F) || codePoint >= 0xA0)) {
+      out.append(word.substr(start, at - start));
+    } else {
+      at = start + 1;  // one byte at a time through anything else
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<uint8_t>(word[start]));
+      out += escaped;
+    }
+    ++shown;
+  }
+  if (at < word.size()) out += "...";
+  return out + "\"";
+}
+
 struct LineParser {
   ScriptItem item;
   std::string error;
@@ -101,13 +131,12 @@ struct LineParser {
   // The words of an item must be exactly `count` arguments, then at most a comment.
   bool expectArguments(const std::vector<std::string_view>& words, size_t count) {
     if (words.size() < count + 1) {
-      error = "\"" + std::string(words[0]) + "\" needs " + std::to_string(count) +
+      error = quoted(words[0]) + " needs " + std::to_string(count) +
               (count == 1 ? " argument" : " arguments");
       return false;
     }
     if (words.size() > count + 1 && words[count + 1].front() != '#') {
-      error = "unexpected \"" + std::string(words[count + 1]) + "\" after \"" +
-              std::string(words[0]) + "\"";
+      error = "unexpected " + quoted(words[count + 1]) + " after " + quoted(words[0]);
       return false;
     }
     return true;
@@ -154,7 +183,7 @@ struct LineParser {
     }
     const auto key = parseKeyName(words[1]);
     if (!key) {
-      error = "unknown key \"" + std::string(words[1]) + "\"";
+      error = "unknown key " + quoted(words[1]);
       return false;
     }
     int64_t repeat = 1;
@@ -162,14 +191,14 @@ struct LineParser {
     if (words.size() > 2 && (words[2].front() == 'x' || words[2].front() == 'X')) {
       const auto n = parseInteger<int64_t>(words[2].substr(1));
       if (!n || *n < 1 || *n > 100000) {
-        error = "bad repeat \"" + std::string(words[2]) + "\" (xN with N from 1 to 100000)";
+        error = "bad repeat " + quoted(words[2]) + " (xN with N from 1 to 100000)";
         return false;
       }
       repeat = *n;
       used = 3;
     }
     if (words.size() > used && words[used].front() != '#') {
-      error = "unexpected \"" + std::string(words[used]) + "\" after the key";
+      error = "unexpected " + quoted(words[used]) + " after the key";
       return false;
     }
     item.keys.assign(static_cast<size_t>(repeat), *key);
@@ -181,7 +210,7 @@ struct LineParser {
     if (!expectArguments(words, 1)) return false;
     const auto n = parseInteger<uint32_t>(words[1]);
     if (!n) {
-      error = "bad frame count \"" + std::string(words[1]) + "\"";
+      error = "bad frame count " + quoted(words[1]);
       return false;
     }
     item.count = *n;
@@ -194,7 +223,7 @@ struct LineParser {
     const auto dx = parseInteger<int32_t>(words[1]);
     const auto dy = parseInteger<int32_t>(words[2]);
     if (!dx || !dy) {
-      error = "bad mouse motion \"" + std::string(words[1]) + " " + std::string(words[2]) + "\"";
+      error = "bad mouse motion " + quoted(words[1]) + " " + quoted(words[2]);
       return false;
     }
     item.dx = *dx;
@@ -222,7 +251,7 @@ struct LineParser {
           item.count |= 4;
           break;
         default:
-          error = "bad button set \"" + std::string(words[1]) + "\" (none, or L, R, M)";
+          error = "bad button set " + quoted(words[1]) + " (none, or L, R, M)";
           return false;
       }
     }
@@ -259,7 +288,7 @@ struct LineParser {
       item.kind = ScriptItem::Kind::quit;
       return expectArguments(words, 0);
     }
-    error = "unknown item \"" + std::string(keyword) + "\"";
+    error = "unknown item " + quoted(keyword);
     return false;
   }
 };
@@ -270,6 +299,8 @@ ScriptParseResult parseScript(std::string_view text) {
   ScriptParseResult result;
   int lineNumber = 0;
   size_t pos = 0;
+  // A byte-order mark, as some editors write at the start of UTF-8 text, is no part of line 1.
+  if (text.starts_with("\xEF\xBB\xBF")) pos = 3;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
@@ -284,7 +315,7 @@ ScriptParseResult parseScript(std::string_view text) {
     if (!parser.parse(line.substr(first))) {
       result.items.clear();
       result.errorLine = lineNumber;
-      result.error = "script line " + std::to_string(lineNumber) + ": " + parser.error;
+      result.error = parser.error;
       return result;
     }
     result.items.push_back(std::move(parser.item));

@@ -34,7 +34,7 @@ struct ScriptItem {
 struct ScriptParseResult {
   std::vector<ScriptItem> items;
   int errorLine = 0;  // 0: no error
-  std::string error;  // the message for a malformed line
+  std::string error;  // the message for a malformed line (its number is errorLine)
 };
 
 ScriptParseResult parseScript(std::string_view text);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -60,6 +61,77 @@ TEST(RunFaults, RecordingsRacingForOneNameKeepBoth) {
             std::string::npos)
       << first.out;
   EXPECT_EQ(second.out.find("VXSAVE"), std::string::npos) << second.out;
+}
+
+// Scripts and host options that cannot be run are refused before the run starts, with one line
+// that names the line once and shows the offending word escaped (no raw control bytes reach the
+// terminal); a script that begins with a UTF-8 byte-order mark runs.
+TEST(RunFaults, ScriptsAndOptionsThatCannotRunAreRefusedInOneSafeLine) {
+  struct Case {
+    std::string name;
+    std::string script;  // written as s.txt ("" for none)
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;
+  };
+  using std::string_literals::operator""s;
+  const std::vector<Case> cases = {
+      {"directory",
+       "",
+       {"--headless", "--script", "SUB", "NEW.MOV"},
+       2,
+       "vortanex: cannot read script SUB: is a directory\n"},
+      {"missing",
+       "",
+       {"--headless", "--script", "nope.txt", "NEW.MOV"},
+       2,
+       "vortanex: cannot read script nope.txt: No such file or directory\n"},
+      {"NUL and escape",
+       "frames 1\njump\0\x1b[31m red\n"s,
+       {},
+       2,
+       "vortanex: s.txt line 2: unknown item \"jump\\x00\\x1b[31m\"\n"},
+      {"broken UTF-8",
+       "key \xc3\xa4\xff\"\\x\n",
+       {},
+       2,
+       "vortanex: s.txt line 1: unknown key \"\xc3\xa4\\xff\\\"\\\\x\"\n"},
+      {"long word",
+       "frames " + std::string(100, '9') + "\n",
+       {},
+       2,
+       "vortanex: s.txt line 1: bad frame count \"" + std::string(40, '9') + "...\"\n"},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "frames 2\nkey Esc\n",
+       {},
+       0,
+       ""},
+      {"no heap",
+       "frames 1\nkey Esc\n",
+       {"--heap-bytes", "0"},
+       2,
+       "vortanex: bad value for --heap-bytes: '0' (1..4294967296)\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("SUB"));
+    std::vector<std::string> args = c.args;
+    if (!c.script.empty()) {
+      dir.write("s.txt", c.script);
+      args.insert(args.begin(), {"--headless", "--script", "s.txt"});
+      args.push_back("NEW.MOV");
+    }
+    const RunResult run = runProgram(dir, args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+    if (c.exitCode == 0) {
+      EXPECT_NE(run.out.find(" Computed images: 2"), std::string::npos) << run.out;
+    } else {
+      EXPECT_EQ(run.out, "") << c.name;
+      EXPECT_FALSE(dir.exists("NEW.MOV")) << c.name;  // nothing was recorded
+    }
+  }
 }
 
 }  // namespace

@@ -90,6 +90,8 @@ TEST(HostOptionsTest, BadOptionsNameThemselves) {
       {{"--fps", "-1"}, "--fps"},
       {{"--fps"}, "--fps"},
       {{"--scale", "0"}, "--scale"},
+      {{"--heap-bytes", "0"}, "--heap-bytes"},
+      {{"--heap-bytes", "4294967297"}, "--heap-bytes"},
       {{"--aspect=wide"}, "--aspect"},
       {{"--aspect", "wide"}, "--aspect"},
       {{"--aspect", "movie.mov"}, "--aspect"},  // a movie name is no mode

@@ -95,9 +95,19 @@ TEST(ScriptParse, MalformedLinesAreRefusedWithTheirNumber) {
     const std::string script = std::string("key a\n# fine\n") + line + "\nkey b\n";
     const ScriptParseResult r = parseScript(script);
     EXPECT_EQ(r.errorLine, 3) << line;
-    EXPECT_NE(r.error.find("script line 3"), std::string::npos) << r.error;
+    EXPECT_FALSE(r.error.empty()) << line;
+    EXPECT_EQ(r.error.find("line"), std::string::npos) << r.error;  // the caller names the line
     EXPECT_TRUE(r.items.empty()) << line;
   }
+}
+
+TEST(ScriptParse, AByteOrderMarkStartsNoItem) {
+  const ScriptParseResult r = parseScript("\xEF\xBB\xBFkey a\n\xEF\xBB\xBFkey b\n");
+  EXPECT_EQ(r.errorLine, 2);  // only at the very start of the text
+  EXPECT_EQ(r.error, "unknown item \"\xEF\xBB\xBFkey\"");
+  const ScriptParseResult fine = parseScript("\xEF\xBB\xBF# a comment\nkey a\n");
+  ASSERT_EQ(fine.errorLine, 0) << fine.error;
+  EXPECT_EQ(fine.items.size(), 1u);
 }
 
 }  // namespace
