@@ -50,10 +50,12 @@ const scriptCases = [
     name: 'a recording over the big window, views and the program-mode screen',
     args: ['NEW.MOV'],
     script: 'frames 30\nkey w\nkey PgUp\nframes 40\ndump-vga plasma.vga\nscreenshot plasma.png\n' +
-            'key F8\nframes 5\ndump-vga star.vga\nkey F2\nkey ?\nframes 3\nkey F1\n' +
+            'key F8\nframes 5\ndump-vga star.vga\nkey F7\nframes 4\ndump-vga magic.vga\n' +
+            'key F3\nframes 4\ndump-vga voxel.vga\nkey F2\nkey ?\nframes 3\nkey F1\n' +
             'dump-text mode.txt\ndump-cells mode.cells\nscreenshot mode.png\nkey Esc\nkey Esc\n' +
             'dump-text end.txt\n',
-    outputs: ['plasma.vga', 'star.vga', 'mode.txt', 'mode.cells', 'end.txt', 'NEW.MOV'],
+    outputs: ['plasma.vga', 'star.vga', 'magic.vga', 'voxel.vga', 'mode.txt', 'mode.cells',
+              'end.txt', 'NEW.MOV'],
     pngs: ['plasma.png', 'mode.png'],
   },
   {
