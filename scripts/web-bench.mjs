@@ -1,5 +1,5 @@
 // web-bench.mjs -- the cost per frame of the heaviest effects and views in the page's wasm build
-// (build-web/cmake/vortanex_node.js: the page's compile and link settings, ASYNCIFY included,
+// (build-web.work/cmake/vortanex_node.js: the page's compile and link settings, ASYNCIFY included,
 // run by node) next to the native Release program (build/vortanex), in the same run. Each case
 // is a headless script run of N and of 2N frames; the difference over N is the cost per frame,
 // free of start-up. Usage: node scripts/web-bench.mjs [N]   (after ./web --build-only and a
@@ -14,7 +14,7 @@ import { fileURLToPath } from 'node:url';
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const frames = Number(process.argv[2] || 2000);
 const native = process.env.VX_NATIVE || join(root, 'build/vortanex');
-const wasmDir = join(root, 'build-web/cmake');
+const wasmDir = join(root, 'build-web.work/cmake');
 
 const cases = [
   ['plasma2, big window, flat view', 'key w\nkey PgUp\n'],
