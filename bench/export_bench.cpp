@@ -79,8 +79,7 @@ void exportMovie(benchmark::State& st, Kind kind) {
     }
     const auto start = std::chrono::steady_clock::now();
     ExportLimits limits;
-    limits.restartCounter = &state.movieRestarts;
-    limits.substituteCounter = &state.substituteCreates;
+    limits.status = &programStatus();
     ExportBackend backend(70, *sink, limits);
     resetMachine();
     setBackend(&backend);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "control/startup.h"
+#include "core/program_status.h"
 #include "host/headless.h"
 #include "host/script.h"
 #include "pc/heap.h"
@@ -133,7 +134,7 @@ class BudgetBackend final : public Backend {
  public:
   explicit BudgetBackend(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
   void keyboardLook(bool wait) override {
-    const uint32_t frames = machine().frameCounter ? *machine().frameCounter : 0;
+    const uint32_t frames = programStatus().images();
     if (frames != lastFrames_) {
       lastFrames_ = frames;
       idleLooks_ = 0;
@@ -207,7 +208,7 @@ RunOutcome runProgram(const std::vector<std::string>& args, const std::string& s
   outcome.screenHash = hashBytes(m.frameBuffer.data(), m.frameBuffer.size());
   outcome.screenHash = hashBytes(m.dac.data(), m.dac.size(), outcome.screenHash);
   outcome.screenHash = hashBytes(m.cells.data(), m.cells.size() * sizeof(Cell), outcome.screenHash);
-  outcome.frames = m.frameCounter ? *m.frameCounter : 0;
+  outcome.frames = programStatus().images();
   setBackend(nullptr);
 
   if (heapBlocksInUse() != 0) {

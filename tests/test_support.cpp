@@ -2,6 +2,7 @@
 #include "test_support.h"
 
 #include "control/startup.h"
+#include "core/program_status.h"
 #include "host/headless.h"
 #include "pc/console.h"
 #include "pc/heap.h"
@@ -13,7 +14,8 @@ void ProgramTest::SetUp() {
   setBackend(nullptr);
   resetState();
   resetMachine();
-  machine().frameCounter = &state.computedImages;
+  programStatus() = ProgramStatus{};
+  programStatus().computedImages = &state.computedImages;
   useScript("");
 }
 

@@ -74,8 +74,7 @@ int main(int argc, char** argv) {
 
   if (options.exportPath) {
     if (options.heapBytes != 0) vx::heapSetSize(options.heapBytes);
-    return vx::runExport(options, vx::programMain,
-                         {&vx::state.movieRestarts, &vx::state.substituteCreates});
+    return vx::runExport(options, vx::programMain);
   }
 
   std::vector<vx::ScriptItem> items;

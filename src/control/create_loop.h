@@ -11,11 +11,12 @@ namespace vx {
 // startPos, starting paused, no terminator written.
 void createLoop(uint16_t startPos);
 
-// Executes the order and, unless it is 128 or 129, closes the open pair and opens one for code.
+// Executes the order and, when the catalogue records it, closes the open pair and opens one for
+// code.
 void recordOrder(OrderCode code);
 
-// The create loop's key bindings (0 where a key gives no order): an ordinary key's character,
-// an extended key's scan code. Hosts read them for their key lists.
+// The create loop's order keys (0 where a key gives no order), from the key bindings
+// (core/key_bindings.h): an ordinary key's character, an extended key's scan code.
 OrderCode createKeyOrder(uint8_t character);
 OrderCode createExtendedKeyOrder(uint8_t scanCode);
 

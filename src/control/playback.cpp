@@ -6,6 +6,9 @@
 #include <algorithm>
 
 #include "control/create_loop.h"
+#include "core/key_bindings.h"
+#include "core/order_catalogue.h"
+#include "core/program_status.h"
 #include "display/palette.h"
 #include "orders/order_table.h"
 #include "pc/keyboard.h"
@@ -18,9 +21,6 @@
 namespace vx {
 
 namespace {
-
-inline constexpr OrderCode restartCode = 33;
-inline constexpr OrderCode substituteCreateCode = 34;
 
 // Before a pair: the position of the code about to be read. While a pair's frames run: the
 // position of its count. The program-mode screen may move it.
@@ -47,23 +47,29 @@ void pollPlaybackKeys() {
   try {
     const uint8_t c = readKey();
     state.lastKey = c;
-    switch (c) {
-      case keyEsc:
+    const auto binding = playbackBinding(c);
+    if (!binding) return;
+    switch (binding->action) {
+      case KeyAction::end:
         state.stopPlayback = true;
         break;
-      case 59:  // F1's scan code, or ";"
+      case KeyAction::programMode:
         programModeScreen(playPos);
         break;
-      case 68:  // F10's scan code, or "D"
+      case KeyAction::saveMenu:
         saveMenu();
         setGraphicsMode();
         loadPalette(state.currentPalette);
         state.currentRenderer(state.workPlane);
         break;
-      case keyEnter:
+      case KeyAction::pause:
+        programStatus().paused = true;
         waitUntilKeyWaiting();
+        programStatus().paused = false;
         break;
-      default:
+      case KeyAction::order:
+      case KeyAction::step:
+      case KeyAction::xPlane:
         break;
     }
   } catch (const WindowClosed&) {
@@ -73,10 +79,18 @@ void pollPlaybackKeys() {
 }
 
 void playMovie() {
+  // The hosts see a movie playing until playback ends, however it ends.
+  struct Playing {
+    Playing() { programStatus().playing = true; }
+    ~Playing() {
+      programStatus().playing = false;
+      programStatus().paused = false;
+    }
+  } playing;
   std::copy_n(state.workPlane, planeSize, state.scratchPlane);
   state.stopPlayback = false;
   playPos = 0;
-  state.currentEffect = effectTable[32];  // noOperation: the plane stays until the first order
+  state.currentEffect = effectTable[order::noOperation];  // the plane stays until the first order
 
   for (;;) {
     if (state.stopPlayback) return;
@@ -86,18 +100,19 @@ void playMovie() {
     // and so does a restart target or a moved position beyond it.
     if (!insideBuffer(playPos)) return;
     const OrderCode code = state.movie[playPos];
-    if (code == 0) return;
+    const OrderAction action = orderAction(code);
+    if (action == OrderAction::endOfMovie) return;
     if (playPos == movieSize) return;
 
-    if (code == restartCode) {
-      ++state.movieRestarts;
+    if (action == OrderAction::restart) {
+      ++programStatus().passesOver;
       // Continue at pair k + 1: the next code read is at position 2k + 1.
       playPos = static_cast<uint16_t>(2 * state.movie[playPos + 1]);
       continue;
     }
-    if (code == substituteCreateCode) {
+    if (action == OrderAction::substituteCreate) {
       state.programModeText = "SUBST. CREATE";
-      ++state.substituteCreates;
+      ++programStatus().handOvers;
       createLoop(playPos);
       playPos = static_cast<uint16_t>(state.moviePos - 1);
       state.programModeText = "PLAY MOVIE";

@@ -4,7 +4,7 @@
 namespace vx {
 
 void playMovie();
-// Reads at most one waiting character and acts on it (ESC, 59, 68, Enter).
+// Reads at most one waiting character and acts on it (its playback binding).
 void pollPlaybackKeys();
 
 }  // namespace vx

@@ -7,6 +7,7 @@
 
 #include "control/create_loop.h"
 #include "control/playback.h"
+#include "core/program_status.h"
 #include "display/palette.h"
 #include "display/presets.h"
 #include "display/renderers.h"
@@ -212,11 +213,13 @@ void standardStart() {
     createLoop(1);
   } else if (fileExists(state.params[1])) {
     state.programModeText = "PLAY MOVIE";
+    programStatus().movieName = state.params[1];
     loadMovie(state.params[1]);
     playMovie();
   } else {
     state.programModeText = "RECORD MOVIE";
     recordingOpen = true;
+    programStatus().movieName = state.params[1];
     createLoop(1);
     recordingOpen = false;
     saveRecording();
@@ -253,7 +256,8 @@ bool recordingSoFar(std::string& name, std::vector<uint8_t>& bytes) {
 int programMain(const std::vector<std::string>& args) {
   resetState();
   recordingOpen = false;
-  machine().frameCounter = &state.computedImages;
+  programStatus() = ProgramStatus{};
+  programStatus().computedImages = &state.computedImages;
   radarPalette()[254 * 3 + 0] = 0;
   radarPalette()[254 * 3 + 1] = 54;
   radarPalette()[254 * 3 + 2] = 12;

@@ -278,35 +278,40 @@ const Palette& dosDefaultPalette() {
   return p;
 }
 
-const Palette& presetForOrder(OrderCode code) {
-  switch (code) {
-    case 51:
+const Palette& presetPalette(Preset preset) {
+  switch (preset) {
+    case Preset::vulcano:
       return vulcanoPalette();
-    case 52:
+    case Preset::neon:
       return neonPalette();
-    case 53:
+    case Preset::chrom:
       return chromPalette();
-    case 54:
+    case Preset::radar:
       return radarPalette();
-    case 55:
+    case Preset::mysticBlue:
       return mysticBluePalette();
-    case 56:
+    case Preset::lightColors:
       return lightColorsPalette();
-    case 57:
+    case Preset::softColors:
       return softColorsPalette();
-    case 58:
+    case Preset::landscape:
       return landscapePalette();
-    case 59:
+    case Preset::fiktiv:
       return fiktivPalette();
-    case 60:
+    case Preset::system:
       return systemPalette();
-    case 61:
+    case Preset::blackWhite:
       return blackWhitePalette();
-    case 62:
+    case Preset::dosDefault:
       return dosDefaultPalette();
-    default:
-      return state.startPalette;  // order 50 and anything else: the start palette
   }
+  return vulcanoPalette();
+}
+
+const Palette& presetForOrder(OrderCode code) {
+  const auto row = orderRow(code);
+  if (row && row->action == OrderAction::fadeToPreset) return presetPalette(row->preset);
+  return state.startPalette;  // order 50 and anything else: the start palette
 }
 
 }  // namespace vx

@@ -1,6 +1,7 @@
 // presets.h -- the twelve preset palettes that the fade orders 51..62 use as targets.
 #pragma once
 
+#include "core/order_catalogue.h"
 #include "core/types.h"
 
 namespace vx {
@@ -18,7 +19,8 @@ const Palette& systemPalette();      // 60, the 6-6-6 cube
 const Palette& blackWhitePalette();  // 61
 const Palette& dosDefaultPalette();  // 62, the palette the VGA BIOS loads with mode 13h
 
-// The preset that fade order 51..62 targets.
+const Palette& presetPalette(Preset preset);
+// The preset that a fade order (51..62) targets; the start palette for any other code.
 const Palette& presetForOrder(OrderCode code);
 
 }  // namespace vx

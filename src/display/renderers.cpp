@@ -394,4 +394,22 @@ bool magicPictureSsse3Available() {
 #endif
 }
 
+RendererProc rendererOf(View view) {
+  switch (view) {
+    case View::flat2D:
+      return render2D;
+    case View::voxel:
+      return renderVoxel;
+    case View::lineView:
+      return renderLineView;
+    case View::magicPicture:
+      return renderMagicPicture;
+    case View::starView:
+      return renderStarView;
+    case View::steepVoxel:
+      return renderSteepVoxel;
+  }
+  return render2D;
+}
+
 }  // namespace vx

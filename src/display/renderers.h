@@ -2,6 +2,7 @@
 // Every renderer but render2D builds its picture in scratchPlane and shows that.
 #pragma once
 
+#include "core/order_catalogue.h"
 #include "core/types.h"
 
 namespace vx {
@@ -12,6 +13,8 @@ void renderLineView(PlanePtr plane);      // 130 "Star mode II"
 void renderMagicPicture(PlanePtr plane);  // 133 "Magic picture mode"
 void renderStarView(PlanePtr plane);      // 134 "Star mode I"
 void renderSteepVoxel(PlanePtr plane);    // 135 "<Unknown>"
+
+RendererProc rendererOf(View view);
 
 // Copies the 64000 bytes of a plane to the frame buffer in one block.
 void showPlane(PlanePtr plane);

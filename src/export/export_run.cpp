@@ -16,6 +16,8 @@
 #include <iterator>
 #include <memory>
 
+#include "core/order_catalogue.h"
+#include "core/program_status.h"
 #include "export/export_files.h"
 #include "export/export_gif.h"
 #include "export/export_icon.h"
@@ -260,9 +262,9 @@ uint32_t framesInOnePass(const std::vector<uint8_t>& movie, bool& loops) {
   loops = false;
   uint32_t frames = 0;
   for (size_t i = 0; i + 1 < movie.size(); i += 2) {
-    const uint8_t code = movie[i];
-    if (code == 0 || code == 34) break;
-    if (code == 33) {
+    const OrderAction action = orderAction(movie[i]);
+    if (action == OrderAction::endOfMovie || action == OrderAction::substituteCreate) break;
+    if (action == OrderAction::restart) {
       loops = true;
       break;
     }
@@ -271,8 +273,7 @@ uint32_t framesInOnePass(const std::vector<uint8_t>& movie, bool& loops) {
   return frames;
 }
 
-int runExport(const HostOptions& options, const ProgramEntry& program,
-              const PlaybackCounters& counters) {
+int runExport(const HostOptions& options, const ProgramEntry& program) {
   const std::string& out = *options.exportPath;
   InterruptGuard interruptGuard;  // from before the first file is created
 
@@ -431,8 +432,7 @@ int runExport(const HostOptions& options, const ProgramEntry& program,
   ExportLimits limits;
   limits.promptsToContinue = movieCut ? 1 : 0;  // the cut prompt
   limits.maxFrames = options.exportFrames;
-  limits.restartCounter = counters.restarts;
-  limits.substituteCounter = counters.substituteCreates;
+  limits.status = &programStatus();
   limits.interrupt = &interruptSignal;
   limits.progress = [&bar](uint32_t done) { bar.update(done); };
   ExportBackend backend(fps, *sink, limits);

@@ -13,13 +13,6 @@ namespace vx {
 
 using ProgramEntry = std::function<int(const std::vector<std::string>& args)>;
 
-// What the export reads of playback's progress: its counts of restarts (code 33) and of
-// substitute creates (code 34).
-struct PlaybackCounters {
-  const uint32_t* restarts = nullptr;
-  const uint32_t* substituteCreates = nullptr;
-};
-
 enum class OutputKind { gif, mp4, mkv, png, pngDirectory };
 
 // What an output of one kind can take: the largest side its format stores, and the most pixels a
@@ -36,10 +29,10 @@ int largestExportScale(OutputKind kind, bool fourThree);
 
 // Checks the request (a clear one-line error and exit code 2 for a missing movie, an unknown
 // extension, a directory that does not exist, an output that cannot be written), runs the
-// program and writes the export. Returns the exit code; on failure (and when interrupted by
+// program and writes the export, reading the program's status (programStatus()) for the end of
+// a pass and a substitute create. Returns the exit code; on failure (and when interrupted by
 // SIGINT, SIGTERM or SIGHUP: exit code 128 + the signal) nothing is left under the output's name.
-int runExport(const HostOptions& options, const ProgramEntry& program,
-              const PlaybackCounters& counters);
+int runExport(const HostOptions& options, const ProgramEntry& program);
 
 // The frames one pass of a movie file runs: counts of its pairs up to the end code, a restart or
 // a substitute create.

@@ -63,12 +63,12 @@ void ExportBackend::keyboardLook(bool wait) {
     return;
   }
   // Nobody types during an export: a wait for a key (a substitute create) ends it.
-  if (wait || interrupted || (limits_.substituteCounter && *limits_.substituteCounter != 0)) {
+  if (wait || interrupted || (limits_.status && limits_.status->handOvers != 0)) {
     endedAtKeyWait_ = wait;
     endRun();
     return;
   }
-  const uint32_t restarts = limits_.restartCounter ? *limits_.restartCounter : 0;
+  const uint32_t restarts = limits_.status ? limits_.status->passesOver : 0;
   if (restarts != restartsSeen_) {
     // One pass of a loop movie; with a frame limit it plays on, unless a whole pass showed
     // nothing (a loop without frames would never reach the limit).

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/program_status.h"
 #include "export/export_picture.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
@@ -67,10 +68,10 @@ int gifFramesPerPicture(int fps);
 
 struct ExportLimits {
   uint32_t maxFrames = 0;                    // 0: no limit; else end after this many frames
-  const uint32_t* restartCounter = nullptr;  // playback's restarts: the first ends the export
-  // Playback's substitute creates: the first ends the export, wherever the movie stands (a
-  // create loop at the movie's first pair runs without waiting for a key).
-  const uint32_t* substituteCounter = nullptr;
+  // The program's status: the first pass of the movie over ends the export (passesOver), and
+  // so does the first substitute create, wherever the movie stands (handOvers: a create loop at
+  // the movie's first pair runs without waiting for a key).
+  const ProgramStatus* status = nullptr;
   // Set (to the signal's number) when the user interrupts the export: the run ends at the next
   // key test, and nothing is written.
   const volatile std::sig_atomic_t* interrupt = nullptr;

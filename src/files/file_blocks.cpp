@@ -83,7 +83,7 @@ void fileErrorPrompt(const Text& shownBefore, const Text& errorLine, const Text&
   for (;;) {
     waitKey(state.lastKey);
     if (state.lastKey == keyEsc) quitProgram();
-    if (anyKeyContinues || state.lastKey == 59) break;
+    if (anyKeyContinues || state.lastKey == scan::f1) break;
   }
   if (pictureUp) bringPictureBack(picture, colours);
 }

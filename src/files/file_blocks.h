@@ -20,7 +20,7 @@ int writeFileBlock(const Text& name, const void* data, size_t size);
 int writeNewFileBlock(const Text& name, const void* data, size_t size);
 
 // After a failed file operation: writes errorLine and promptLine and waits. ESC quits the
-// program; code 59 (F1 or ";") continues, or any other key when anyKeyContinues. When the
+// program; F1 (or ";", the same byte) continues, or any other key when anyKeyContinues. When the
 // graphics screen is up, the text screen is shown for the prompt (headed by shownBefore, the
 // operation's own line if it had one) and afterwards the picture and the DAC come back as they
 // were, without a render.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "core/program_status.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
 #include "pc/screen.h"
@@ -18,8 +19,7 @@ namespace {
 constexpr uint32_t maxTestsWithoutFrame = 1000000;
 
 uint32_t framesNow() {
-  const uint32_t* counter = machine().frameCounter;
-  return counter ? *counter : 0;
+  return programStatus().images();
 }
 
 template <typename Bytes>

@@ -1,4 +1,5 @@
-// order_table.h -- every order code: its name, its action (executeOrder) and the effect table.
+// order_table.h -- the order codes at work: their names, their actions (executeOrder) and the
+// effect table, all read from the order catalogue (core/order_catalogue.h).
 #pragma once
 
 #include "core/types.h"

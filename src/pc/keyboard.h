@@ -3,17 +3,9 @@
 
 #include <cstdint>
 
+#include "core/keys.h"
+
 namespace vx {
-
-namespace scan {
-inline constexpr uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65, f8 = 66,
-                         f9 = 67, f10 = 68;
-inline constexpr uint8_t home = 71, up = 72, pgUp = 73, left = 75, right = 77, end = 79, down = 80,
-                         pgDn = 81, ins = 82, del = 83;
-inline constexpr uint8_t alt1 = 120;  // Alt+1..Alt+9 are 120..128
-}  // namespace scan
-
-inline constexpr uint8_t keyEnter = 13, keyEsc = 27, keyBackspace = 8, keyTab = 9;
 
 // True when a character is waiting; never waits. Once the window is closed it reports ESC.
 bool keyPressed();

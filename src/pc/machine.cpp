@@ -13,10 +13,8 @@ Machine& machine() {
 
 void resetMachine() {
   Backend* backend = theMachine.backend;
-  const uint32_t* frameCounter = theMachine.frameCounter;
   theMachine = Machine{};
   theMachine.backend = backend;
-  theMachine.frameCounter = frameCounter;
 }
 
 void setBackend(Backend* backend) {

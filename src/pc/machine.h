@@ -83,12 +83,7 @@ struct Machine {
   uint64_t dacVersion = 0;
   uint64_t textVersion = 0;
 
-  // A short note the window shows in its title (the movie buffer is full, say); "" for none.
-  std::string titleNote;
-
   Backend* backend = nullptr;
-  // The program's frame counter (computedImages), read by the script's `frames` items.
-  const uint32_t* frameCounter = nullptr;
 };
 
 Machine& machine();

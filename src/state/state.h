@@ -39,8 +39,6 @@ struct State {
   bool cameraYForward = true;
 
   uint32_t computedImages = 0;
-  uint32_t movieRestarts = 0;      // code-33 jumps taken by playback (an export ends at the first)
-  uint32_t substituteCreates = 0;  // code-34 hand-overs to the create loop (an export ends there)
 
   std::array<Text, 11> params{};  // 0: the program's path; 1..paramCount: the arguments
   uint8_t paramCount = 0;

@@ -19,6 +19,7 @@
 
 #include "control/create_loop.h"
 #include "control/startup.h"
+#include "core/program_status.h"
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "orders/order_table.h"
@@ -216,7 +217,7 @@ class WebBackend final : public Backend {
   }
 
   void present(bool force) {
-    const std::string& note = machine().titleNote;
+    const std::string note = programStatus().bufferFull ? bufferFullNote : "";
     if (note != note_) {
       note_ = note;
       vxweb_note(note_.c_str());

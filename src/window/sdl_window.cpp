@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "core/program_status.h"
 #include "core/utf8.h"
 #include "export/capture.h"
 #include "host/script_runner.h"
@@ -397,10 +398,9 @@ class WindowBackend final : public Backend {
   }
 
   void updateTitle() {
-    const std::string& note = machine().titleNote;
-    if (title_ && *title_ == note) return;
-    title_ = note;
-    const std::string title = note.empty() ? "VORTANEX" : "VORTANEX - " + note;
+    const std::string title = windowTitle(programStatus());
+    if (title_ && *title_ == title) return;
+    title_ = title;
     SDL_SetWindowTitle(window_, title.c_str());
   }
 

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/program_status.h"
 #include "display/renderers.h"
 #include "orders/effects.h"
 #include "pc/machine.h"
@@ -109,7 +110,8 @@ TEST_F(CreateLoopTest, RecordOrderAtTheEndOfTheBufferIsRefusedWithASign) {
   recordOrder(8);  // the last pair that fits
   EXPECT_EQ(state.moviePos, 14998);
   EXPECT_EQ(state.currentEffect, plasma2);
-  EXPECT_FALSE(machine().titleNote.empty());
+  EXPECT_TRUE(programStatus().bufferFull);
+  EXPECT_EQ(windowTitle(programStatus()), "VORTANEX - movie buffer full - orders are not recorded");
   recordOrder(9);  // refused: neither executed nor recorded
   EXPECT_EQ(state.moviePos, 14998);
   EXPECT_EQ(state.currentEffect, plasma2);

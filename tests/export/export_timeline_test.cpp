@@ -146,15 +146,15 @@ TEST_F(ExportTimelineTest, RestartEndsOnePassUnlessAFrameLimitRunsOn) {
   for (const RestartCase& c : cases) {
     resetMachine();
     sink_.stretches.clear();
-    uint32_t restarts = 0;
+    ProgramStatus status;
     ExportLimits limits;
     limits.maxFrames = c.maxFrames;
-    limits.restartCounter = &restarts;
+    limits.status = &status;
     start(70, limits);
     int shown = 0;
     for (const int frames : c.framesBeforeEachRestart) {
       for (int k = 0; k < frames; ++k) showFrame(static_cast<uint8_t>(++shown));
-      ++restarts;
+      ++status.passesOver;
       keyPressed();
     }
     EXPECT_EQ(machine().closed, c.ends) << "limit " << c.maxFrames;
