@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "export/export_files.h"
 #include "export/export_png.h"
 
 namespace vx {
@@ -56,8 +57,12 @@ Screenshot saveScreenshot(const std::string& directory) {
   return shot;
 }
 
-void LiveCapture::start(const std::string& directory, int64_t now) {
+bool LiveCapture::start(const std::string& directory, int64_t now) {
   path_ = captureName(directory, nextCaptureNumber(directory), ".gif");
+  // The GIF's temporary file is made with its first picture; one made now tells whether it can be.
+  const std::string probe = createTemporaryBeside(path_);
+  if (probe.empty()) return false;
+  std::remove(probe.c_str());
   const Picture first = pictureOfScreen();
   width_ = first.width;
   height_ = first.height;
@@ -70,6 +75,7 @@ void LiveCapture::start(const std::string& directory, int64_t now) {
   start_ = now;
   since_ = now;
   failed_ = false;
+  return true;
 }
 
 bool LiveCapture::record(int64_t now) {

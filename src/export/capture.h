@@ -35,8 +35,9 @@ class LiveCapture {
   bool active() const { return gif_ != nullptr; }
   const std::string& path() const { return path_; }
   // Starts into the next free vortanex-NNNN.gif in directory. The picture size is that of the
-  // screen now; a screen of the other mode is fitted into it.
-  void start(const std::string& directory, int64_t now);
+  // screen now; a screen of the other mode is fitted into it. False (errno set, no capture
+  // running) when the directory cannot take the file: that is known at once, not at the end.
+  bool start(const std::string& directory, int64_t now);
   // The screen may have changed: from now on it shows what pictureOfScreen() gives.
   void screenChanged(int64_t now);
   // Ends the capture and writes the file. False when it could not be written.

@@ -7,10 +7,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -23,6 +26,7 @@
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/screen.h"
+#include "window/sdl_x11.h"
 #include "window/window_backend.h"
 
 namespace vx {
@@ -169,6 +173,13 @@ HostKey hostKeyOf(SDL_Scancode sc) {
   }
 }
 
+// SIGHUP (the terminal that started the run is gone) ends the run in order, as SIGTERM and
+// SIGINT do (SDL turns those into its quit event): the next look at the events sees it.
+volatile std::sig_atomic_t hangUp = 0;
+void onHangUp(int) {
+  hangUp = 1;
+}
+
 // ---- The backend ----------------------------------------------------------------------------
 
 class WindowBackend final : public Backend {
@@ -192,12 +203,16 @@ class WindowBackend final : public Backend {
   }
 
   ~WindowBackend() override {
+    // A lost display connection takes every window-system resource with it; a call now would
+    // reach a dead connection (or a graphics driver without its drawable).
+    if (x11DisplayLost()) return;
     if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
     SDL_StopTextInput();
     if (scaled_) SDL_DestroyTexture(scaled_);
     if (source_) SDL_DestroyTexture(source_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
+    settleX11();
     SDL_Quit();
   }
 
@@ -220,7 +235,7 @@ class WindowBackend final : public Backend {
     }
     while (wait && m.keyBuffer.empty() && !m.closed) {
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, 16)) handleEvent(event);
+      if (!windowGone() && SDL_WaitEventTimeout(&event, 16)) handleEvent(event);
       pumpEvents();
       present(false);
     }
@@ -300,6 +315,7 @@ class WindowBackend final : public Backend {
   // Shows what changed, at most once per refresh of the host display: the program's own pace
   // never waits for the host's. force: now, whatever the host refresh.
   void present(bool force) {
+    if (windowGone()) return;
     const Shown want = wanted();
     if (!force && !redraw_ && same(want, shown_)) return;
     const Clock::time_point start = Clock::now();
@@ -374,6 +390,7 @@ class WindowBackend final : public Backend {
 
   // The script's screenshot: what the window shows, read back from the renderer.
   bool screenshotOfWindow(const std::string& path) {
+    if (windowGone()) return false;
     draw(wanted());
     RgbImage image;
     SDL_GetRendererOutputSize(renderer_, &image.width, &image.height);
@@ -406,9 +423,20 @@ class WindowBackend final : public Backend {
 
   // -- Events --
 
+  // Once the window is gone (destroyed from outside, or its display), the run ends in order as
+  // after closing it: a recording is saved, a capture written, the closing screen printed.
+  bool windowGone() const { return x11WindowGone(); }
+
   void pumpEvents() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event);
+    if (hangUp != 0) machine().closed = true;
+    if (!windowGone()) {
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) handleEvent(event);
+    }
+    if (windowGone()) {
+      machine().closed = true;
+      return;
+    }
     updateTitle();
   }
 
@@ -419,6 +447,9 @@ class WindowBackend final : public Backend {
         break;
       case SDL_WINDOWEVENT:
         handleWindowEvent(event.window);
+        break;
+      case SDL_SYSWMEVENT:
+        noteX11Event(event);
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
@@ -515,7 +546,11 @@ class WindowBackend final : public Backend {
 
   void toggleCapture() {
     if (!capture_.active()) {
-      capture_.start(".", captureClock());
+      if (!capture_.start(".", captureClock())) {
+        std::fprintf(stderr, "vortanex: cannot write the capture %s: %s\n", capture_.path().c_str(),
+                     std::strerror(errno));
+        return;
+      }
       std::fprintf(stderr, "vortanex: capturing %s (Ctrl+F7 stops)\n", capture_.path().c_str());
       return;
     }
@@ -563,10 +598,39 @@ class WindowBackend final : public Backend {
 
   void toggleFullScreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!full) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    carryOutSwitch(!full);
     redraw_ = true;
   }
 
+ public:
+  // Without a window manager nobody carries out a full-screen switch: the window would keep its
+  // size while SDL draws for the other one (a cropped, shifted picture). The window is then put
+  // over the whole display, or back where it was, by hand, so the picture is laid out for the
+  // size the window really has.
+  void carryOutSwitch(bool toFull) {
+    if (!x11WithoutWindowManager()) return;
+    if (toFull) {
+      SDL_Rect bounds{};
+      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) == 0) {
+        x11MoveResize(window_, bounds.x, bounds.y, bounds.w, bounds.h);
+      }
+    } else {
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+      x11MoveResize(window_, windowed_.x, windowed_.y, windowed_.w, windowed_.h);
+    }
+    redraw_ = true;
+  }
+
+  // Where the window stands when it is not full screen.
+  void setWindowedPlace(const SDL_Rect& place) { windowed_ = place; }
+
+ private:
   // -- Mouse --
 
   static uint16_t buttonBit(uint8_t button) {
@@ -646,7 +710,7 @@ class WindowBackend final : public Backend {
   }
 
   void releaseMouse() {
-    if (!captured_) return;
+    if (!captured_ || windowGone()) return;
     SDL_SetRelativeMouseMode(SDL_FALSE);
     captured_ = false;
     buttons_ = 0;
@@ -665,6 +729,7 @@ class WindowBackend final : public Backend {
   int maxTexture_ = 4096;
   bool targets_ = false;
   Area picture_;  // where the picture was drawn last, in output pixels
+  SDL_Rect windowed_{};
   Shown shown_;
   bool redraw_ = true;
   std::optional<std::string> title_;
@@ -759,7 +824,17 @@ std::unique_ptr<Backend> makeWindowBackend(const HostOptions& options,
     SDL_Quit();
     return nullptr;
   }
+  watchX11(window);  // after the renderer, which may have made the window anew
+  struct sigaction hangUpAction {};
+  hangUpAction.sa_handler = onHangUp;
+  sigemptyset(&hangUpAction.sa_mask);
+  sigaction(SIGHUP, &hangUpAction, nullptr);
   auto backend = std::make_unique<WindowBackend>(options, window, renderer);
+  SDL_Rect display{0, 0, w, h};
+  SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display);
+  backend->setWindowedPlace(
+      {display.x + (display.w - w) / 2, display.y + (display.h - h) / 2, w, h});
+  if (options.fullscreen) backend->carryOutSwitch(true);
   if (hasScript) backend->useScript(std::move(scriptItems));
   return backend;
 }

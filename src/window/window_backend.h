@@ -13,6 +13,5 @@ namespace vx {
 // A window titled "VORTANEX". With script items, they are worked through as in the headless
 // backend while the window shows the run. Returns nullptr (and prints why) when no window opens.
 std::unique_ptr<Backend> makeWindowBackend(const HostOptions& options,
-                                           std::vector<ScriptItem> scriptItems,
-                                           bool hasScript);
+                                           std::vector<ScriptItem> scriptItems, bool hasScript);
 }  // namespace vx

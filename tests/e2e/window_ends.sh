@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# window_ends.sh -- a window run ended from outside ends in order under Xvfb: the recording is
+# saved, a running GIF capture written, the closing screen printed, exit code 0. Cases: SIGHUP,
+# SIGTERM and SIGINT; the window destroyed from outside (xdotool windowclose); the display lost
+# (its X server ends). And a GIF capture that cannot be written says so when it starts.
+#   window_ends.sh VORTANEX [PNG_CHECK]
+# Exits 77 (skipped) when Xvfb or xdotool is not installed. export_check is taken from beside
+# the program.
+set -u
+# shellcheck source=lib/xvfb.bash
+source "$(dirname "$0")/lib/xvfb.bash"
+
+program=${1:?usage: window_ends.sh VORTANEX [PNG_CHECK]}
+program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+checker=$(dirname "$program")/export_check
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+if [ ! -x "$checker" ]; then
+  echo "FAILED: $checker is missing (build the export_check target)"
+  exit 1
+fi
+
+work=$(mktemp -d)
+xvfb_pid=
+main_xvfb=
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
+  for pid in $xvfb_pid $main_xvfb; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb "$work"
+main_xvfb=$xvfb_pid
+xvfb_pid=
+export DISPLAY=$xvfb_display
+export SDL_VIDEODRIVER=x11
+# The window system's libraries keep some memory until the process ends.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+# Starts the program in directory $1 (made here) with the further arguments, under the script
+# "key q, then frames for minutes", so the run lasts until it is ended from outside. An optional
+# wrapper command comes first in $wrap. Sets program_pid and window.
+wrap=()
+start_run() {
+  local dir=$1
+  shift
+  mkdir -p "$dir"
+  printf 'key q\nframes 100000\n' >"$work/script.txt"
+  (cd "$dir" && exec "${wrap[@]}" "$program" --script "$work/script.txt" "$@" \
+    >"$dir.out" 2>"$dir.err") &
+  program_pid=$!
+  window=$(timeout 30 xdotool search --sync --pid "$program_pid" 2>/dev/null | head -1)
+  if [ -z "$window" ]; then
+    fail "$dir: no window"
+    cat "$dir.err"
+    return 1
+  fi
+  sleep 0.5  # a few frames
+}
+
+# Waits for the run to end (killing it after 30 s); sets status.
+wait_end() {
+  local waited=0
+  while kill -0 "$program_pid" 2>/dev/null && [ $waited -lt 300 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    kill -KILL "$program_pid"
+    fail "the run did not end"
+  fi
+  wait "$program_pid"
+  status=$?
+  program_pid=
+}
+
+# A line on the run's standard error within 10 s.
+wait_for() {
+  local file=$1 line=$2
+  for _ in $(seq 100); do
+    grep -q "$line" "$file" && return 0
+    sleep 0.1
+  done
+  fail "no '$line' from the program"
+  cat "$file"
+  return 1
+}
+
+start_capture() {
+  xdotool key ctrl+F7
+  wait_for "$1.err" "capturing vortanex-0001.gif"
+}
+
+# The run in $1 ended in order: exit code 0, the movie of q saved, the closing screen printed;
+# with a second argument, the GIF capture written too.
+ended_in_order() {
+  local dir=$1 how=$2 capture=${3:-}
+  [ "$status" -eq 0 ] || fail "$how: exit code $status"
+  local movie
+  movie=$(od -An -tx1 "$dir/REC.MOV" 2>/dev/null | tr -d ' \n')
+  # Order 12 for the first frame, then q (order 7) with its count, then the end code.
+  [[ $movie =~ ^0c0107[0-9a-f]{2}00$ ]] || fail "$how: the recording is '$movie'"
+  grep -q "Computed images" "$dir.out" || fail "$how: no closing screen"
+  if [ -n "$capture" ]; then
+    grep -q "captured vortanex-0001.gif" "$dir.err" || fail "$how: the capture was not finished"
+    "$checker" gif "$dir/vortanex-0001.gif" 320 200 >/dev/null || fail "$how: the capture"
+  fi
+  if [ "$failures" -ne 0 ]; then
+    cat "$dir.err"
+  fi
+}
+
+# Signals: the launching terminal gone (SIGHUP), kill, Ctrl+C.
+for signal in HUP TERM INT; do
+  start_run "$work/$signal" REC.MOV || continue
+  kill -"$signal" "$program_pid"
+  wait_end
+  ended_in_order "$work/$signal" "SIG$signal"
+done
+
+# The window destroyed from outside while a GIF capture runs.
+if start_run "$work/destroyed" REC.MOV; then
+  start_capture "$work/destroyed"
+  sleep 0.5
+  xdotool windowclose "$window"
+  wait_end
+  ended_in_order "$work/destroyed" "window destroyed" capture
+fi
+
+# A capture into a directory that cannot be written to is refused when it starts: a read-only
+# mount (root, in a mount namespace of its own), or a directory without write permission.
+readonly_dir=$work/readonly
+mkdir -p "$readonly_dir"
+if [ "$(id -u)" -eq 0 ]; then
+  wrap=(unshare -m sh -c 'mount -t tmpfs -o ro,size=64k tmpfs . && cd . && exec "$@"' sh)
+else
+  chmod a-w "$readonly_dir"
+fi
+if ( cd "$readonly_dir" && "${wrap[@]}" sh -c ': >probe' ) 2>/dev/null; then
+  echo "SKIP: no directory that cannot be written to here; the capture refusal is not tried"
+elif start_run "$readonly_dir"; then
+  xdotool key ctrl+F7
+  wait_for "$readonly_dir.err" "cannot write the capture vortanex-0001.gif"
+  grep -q "capturing" "$readonly_dir.err" && fail "read-only: a capture started"
+  kill -TERM "$program_pid"
+  wait_end
+  [ "$status" -eq 0 ] || fail "read-only: exit code $status"
+fi
+wrap=()
+
+# The display lost while a GIF capture runs: a display of its own, whose server ends.
+start_xvfb "$work"
+export DISPLAY=$xvfb_display
+if start_run "$work/lost" REC.MOV; then
+  start_capture "$work/lost"
+  sleep 0.5
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
+  wait_end
+  ended_in_order "$work/lost" "display lost" capture
+  grep -q "connection to the display was lost" "$work/lost.err" || fail "display lost: no message"
+fi
+
+[ "$failures" -eq 0 ] && echo "ok: every run ended in order"
+exit $((failures != 0))

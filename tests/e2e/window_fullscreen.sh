@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# window_fullscreen.sh -- full screen without a window manager (plain Xvfb): after every switch
+# (Alt+Enter, and --fullscreen at the start) the window really has the size the picture is laid
+# out for, and the whole 4:3 picture shows in it, letterboxed, nothing cut off.
+#   window_fullscreen.sh VORTANEX [PNG_CHECK]
+# Exits 77 (skipped) when Xvfb or xdotool is not installed. window_probe is taken from beside
+# the program.
+set -u
+# shellcheck source=lib/xvfb.bash
+source "$(dirname "$0")/lib/xvfb.bash"
+
+program=${1:?usage: window_fullscreen.sh VORTANEX [PNG_CHECK]}
+program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+probe=$(dirname "$program")/window_probe
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+if [ ! -x "$probe" ]; then
+  echo "FAILED: $probe is missing (build the window_probe target)"
+  exit 1
+fi
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb "$work"  # 1280 x 1024, no window manager
+export DISPLAY=$xvfb_display
+export SDL_VIDEODRIVER=x11
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# A white start picture (every pixel colour 1, colour 1 white): the picture's box is the box of
+# the window's pixels that are not black. The plasma runs in the small window inside it.
+head -c 64000 /dev/zero | tr '\0' '\1' >"$work/WHITE.RAW"
+{
+  printf '\0\0\0\77\77\77'
+  head -c 762 /dev/zero
+} >"$work/WHITE.PAL"
+printf 'frames 100000\n' >"$work/script.txt"
+
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+# The window and its picture now: "window X Y W H / picture X Y W H".
+looks() {
+  sleep 1  # the switch, and a few frames after it
+  "$probe" "$window" | tr '\n' '/' | sed 's|/$||;s|/| / |'
+}
+
+expect() {
+  local what=$1 wanted=$2 seen
+  seen=$(looks)
+  if [ "$seen" = "$wanted" ]; then
+    echo "ok: $what: $seen"
+  else
+    fail "$what: '$seen', wanted '$wanted'"
+  fi
+}
+
+windowed="window 160 152 960 720 / picture 0 0 960 720"
+full="window 0 0 1280 1024 / picture 0 32 1280 960"
+for start in windowed fullscreen; do
+  args=(--scale 3)
+  [ "$start" = fullscreen ] && args+=(--fullscreen)
+  (cd "$work" && exec "$program" "${args[@]}" --script script.txt - WHITE.PAL WHITE.RAW \
+    >"$work/out.txt" 2>"$work/err.txt") &
+  program_pid=$!
+  window=$(timeout 30 xdotool search --sync --pid "$program_pid" 2>/dev/null | head -1)
+  if [ -z "$window" ]; then
+    fail "no window"
+    cat "$work/err.txt"
+    continue
+  fi
+  if [ "$start" = fullscreen ]; then
+    expect "started full screen" "$full"
+    first=$windowed second=$full
+  else
+    expect "started in a window" "$windowed"
+    first=$full second=$windowed
+  fi
+  for switch in 1 2; do
+    xdotool key alt+Return
+    if [ "$switch" = 1 ]; then
+      expect "$start, Alt+Enter" "$first"
+    else
+      expect "$start, Alt+Enter twice" "$second"
+    fi
+  done
+  kill "$program_pid"
+  wait "$program_pid" 2>/dev/null
+  program_pid=
+done
+
+exit $((failures != 0))
