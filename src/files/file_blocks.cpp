@@ -18,14 +18,10 @@ namespace vx {
 
 namespace {
 
-// Every step runs whatever the earlier ones did; the first failure is kept, except that a step
-// finding the file not open reports 103 in place of any earlier number.
+// Every step runs whatever the earlier ones did; the first failure's number is kept. After a
+// failed open the later steps find the file not open (103): the open's own number says why.
 void takeStatus(int& status, int step) {
-  if (step == statusNotOpen) {
-    status = statusNotOpen;
-  } else if (status == 0) {
-    status = step;
-  }
+  if (status == 0) status = step;
 }
 
 // The picture and the colours the prompt interrupted go back as they were shown: a render here

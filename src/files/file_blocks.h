@@ -9,11 +9,11 @@
 namespace vx {
 
 // Opens the existing file, reads up to size bytes into buffer, closes. got = bytes stored.
-// 0, 103 (not opened: missing file, directory, read-only file), 100 (shorter than size) or the
-// system's error number.
+// 0, 100 (shorter than size) or the number of the failure (the table in dos_files.cpp: 103 not
+// opened, 5 a directory or device, 150 a read-only disk, ...).
 int readFileBlock(const Text& name, void* buffer, size_t size, size_t& got);
-// Creates the file, writes size bytes, closes. 0, 103 (not created), 101 (disk full) or the
-// system's error number. A failed write leaves the file that was there untouched.
+// Creates the file, writes size bytes, closes. 0, 101 (disk full) or the number of the failure
+// (as for reads). A failed write leaves the file that was there untouched.
 int writeFileBlock(const Text& name, const void* data, size_t size);
 // As writeFileBlock for a file that must be new: a file that exists under the name by the end of
 // the write is left as it is, and the status is statusFileExists.

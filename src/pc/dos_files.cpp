@@ -48,10 +48,48 @@ std::string matchEntry(const std::string& dir, const std::string& component) {
   return best.empty() ? component : best;
 }
 
-int fail(DosFile& file) {
+// A name that stands for no file: a device, a FIFO, a socket (a FIFO opened for reading and
+// writing would wait for ever, and a save would rename a file over the device).
+constexpr int notAFile = -1;
+
+enum class Step { open, create, transfer };
+
+// The status number of every host error of a create, read, write or close, one row per cause;
+// the README lists them. A create that fails for a cause not listed reports 103 (the file is not
+// open), a read, write or close the host's own number. An open of an existing file reports 103
+// whatever the cause: files are opened for writing too, so a read-only one does not open either.
+struct ErrorNumber {
+  int hostError;
+  int number;
+};
+constexpr ErrorNumber errorNumbers[] = {
+    {ENOENT, statusNotOpen},         // a directory of the path is missing
+    {ENOTDIR, statusNotOpen},        //
+    {EACCES, statusNotOpen},         // a read-only file, a directory that may not be written
+    {EPERM, statusNotOpen},          //
+    {EMFILE, statusNotOpen},         // no free handle
+    {ENFILE, statusNotOpen},         //
+    {ENAMETOOLONG, statusNotOpen},   // a name longer than the file system takes
+    {EROFS, statusWriteProtected},   // a read-only disk (mount)
+    {EISDIR, statusAccessDenied},    // the name is a directory, also "." and ".."
+    {notAFile, statusAccessDenied},  // the name is a device, a FIFO or a socket
+    {ENOSPC, statusShortWrite},      // a full disk, also when not even the file fits
+    {EDQUOT, statusShortWrite},      //
+    {EEXIST, statusFileExists},      // a file that was to be new has been written meanwhile
+};
+
+int statusOf(int hostError, Step step) {
+  if (step == Step::open) return statusNotOpen;
+  for (const ErrorNumber& row : errorNumbers) {
+    if (row.hostError == hostError) return row.number;
+  }
+  return step == Step::create ? statusNotOpen : hostError;
+}
+
+int fail(DosFile& file, Step step) {
   const int error = errno != 0 ? errno : EIO;
   file = DosFile{};
-  return error;
+  return statusOf(error, step);
 }
 
 void splitPath(const std::string& path, std::string& dir, std::string& base) {
@@ -100,11 +138,19 @@ int dosOpenExisting(const std::string& name, DosFile& file) {
   file = DosFile{};
   const std::string path = resolveDosPath(name);
   errno = 0;
-  const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  // Not blocking: a FIFO must not hold the open up; it is refused below.
+  const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (path.empty()) errno = ENOENT;
-    return fail(file);
+    return fail(file, Step::open);
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = notAFile;
+    return fail(file, Step::open);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   file.fd = fd;
   file.path = path;
   return 0;
@@ -119,23 +165,24 @@ int dosCreate(const std::string& name, DosFile& file) {
   errno = 0;
   if (base.empty() || base == "." || base == "..") {
     errno = path.empty() ? ENOENT : EISDIR;
-    return fail(file);
+    return fail(file, Step::create);
   }
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
-    // Creating over a directory or a read-only file fails, as a truncating create would.
-    if (S_ISDIR(st.st_mode)) {
-      errno = EISDIR;
-      return fail(file);
+    // Creating over a directory or a read-only file fails, as a truncating create would; a
+    // device or a FIFO is never replaced by a file.
+    if (S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) {
+      errno = S_ISDIR(st.st_mode) ? EISDIR : notAFile;
+      return fail(file, Step::create);
     }
-    if (::access(path.c_str(), W_OK) != 0) return fail(file);
+    if (::access(path.c_str(), W_OK) != 0) return fail(file, Step::create);
   }
   // A short temporary name: any name that fits the directory fits its temporary too.
   std::string temp = (dir == "/" ? "" : dir) + "/.vx-XXXXXX";
   std::vector<char> pattern(temp.begin(), temp.end());
   pattern.push_back('\0');
   const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return fail(file);
+  if (fd < 0) return fail(file, Step::create);
   temp = pattern.data();
   ::fchmod(fd, modeFor(path));
   file.fd = fd;
@@ -180,7 +227,7 @@ int dosRead(DosFile& file, void* buffer, size_t size, size_t& got) {
     const ssize_t n = ::read(file.fd, bytes + got, size - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      return statusOf(errno, Step::transfer);
     }
     if (n == 0) break;
     got += static_cast<size_t>(n);
@@ -197,7 +244,7 @@ int dosWrite(DosFile& file, const void* buffer, size_t size) {
     if (n < 0) {
       if (errno == EINTR) continue;
       file.writeFailed = true;
-      return (errno == ENOSPC || errno == EDQUOT) ? statusShortWrite : errno;
+      return statusOf(errno, Step::transfer);
     }
     if (n == 0) {
       file.writeFailed = true;
@@ -220,15 +267,15 @@ int dosClose(DosFile& file) {
   if (file.fd < 0) return statusNotOpen;
   int status = 0;
   if (file.forWriting && !file.writeFailed) {
-    if (::fsync(file.fd) != 0) status = errno;
+    if (::fsync(file.fd) != 0) status = statusOf(errno, Step::transfer);
   }
-  if (::close(file.fd) != 0 && status == 0) status = errno;
+  if (::close(file.fd) != 0 && status == 0) status = statusOf(errno, Step::transfer);
   if (file.forWriting) {
     if (file.writeFailed || status != 0) {
       ::unlink(file.tempPath.c_str());
     } else if (file.mustBeNew ? !renameNoReplace(file.tempPath, file.path)
                               : ::rename(file.tempPath.c_str(), file.path.c_str()) != 0) {
-      status = errno == EEXIST ? statusFileExists : errno;
+      status = statusOf(errno, Step::transfer);
       ::unlink(file.tempPath.c_str());
     }
   }

@@ -3,6 +3,7 @@
 // system, and a recording whose movie cannot be written at the end. Each reports its error,
 // ends with exit code 0 and leaves every file that was there as it was.
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -75,15 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SaveCase{"PaletteMissingDirectory", Fault::missingDirectory, "B", "PAL",
                  " writing PAL-file ", 103},
-        SaveCase{"PaletteReadOnly", Fault::readOnlyMount, "B", "PAL", " writing PAL-file ", 103},
+        SaveCase{"PaletteReadOnly", Fault::readOnlyMount, "B", "PAL", " writing PAL-file ", 150},
         SaveCase{"PaletteFull", Fault::fullDisk, "B", "PAL", " writing PAL-file ", 101},
         SaveCase{"ImageMissingDirectory", Fault::missingDirectory, "C", "RAW", " saving RAW-file ",
                  103},
-        SaveCase{"ImageReadOnly", Fault::readOnlyMount, "C", "RAW", " saving RAW-file ", 103},
+        SaveCase{"ImageReadOnly", Fault::readOnlyMount, "C", "RAW", " saving RAW-file ", 150},
         SaveCase{"ImageFull", Fault::fullDisk, "C", "RAW", " saving RAW-file ", 101},
         SaveCase{"MovieMissingDirectory", Fault::missingDirectory, "D", "MOV",
                  " saving movie-file ", 103},
-        SaveCase{"MovieReadOnly", Fault::readOnlyMount, "D", "MOV", " saving movie-file ", 103},
+        SaveCase{"MovieReadOnly", Fault::readOnlyMount, "D", "MOV", " saving movie-file ", 150},
         SaveCase{"MovieFull", Fault::fullDisk, "D", "MOV", " saving movie-file ", 101}),
     [](const ::testing::TestParamInfo<SaveCase>& p) { return std::string(p.param.label); });
 
@@ -97,12 +98,51 @@ TEST(SaveFaultTest, RecordingThatCannotBeSavedAtTheEndGoesToTheFallbackName) {
   }
   const RunResult r = runHeadless(dir, "frames 5\nkey q\nframes 5\nkey Esc\n", {"RO\\NEW.MOV"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_THAT(r.out, HasSubstr(" Error 103 saving movie-file RO\\NEW.MOV!"));
+  EXPECT_THAT(r.out, HasSubstr(" Error 150 saving movie-file RO\\NEW.MOV!"));
   EXPECT_THAT(r.out, HasSubstr("VXSAVE01.MOV"));
   // The movie itself: (12, 5), (7, 5) and the end code.
   EXPECT_EQ(dir.read("VXSAVE01.MOV"), std::string("\x0c\x05\x07\x05", 4) + std::string(1, '\0'));
   EXPECT_EQ(dir.read("RO/KEEP.RAW"), "kept");
   Place::unmount(dir, "RO");
+}
+
+// A name that stands for no file -- an existing directory, "." and "..", a FIFO -- is refused
+// with 5 (access denied) by every dialog, and is left as it was: a save never renames a file over
+// a directory or a device.
+TEST(SaveFaultTest, NamesThatAreNoFileReport5AndStayAsTheyWere) {
+  struct Dialog {
+    const char* key;
+    const char* extension;
+    const char* words;
+  };
+  const Dialog dialogs[] = {{"B", "PAL", " writing PAL-file "},
+                            {"C", "RAW", " saving RAW-file "},
+                            {"D", "MOV", " saving movie-file "}};
+  for (const Dialog& d : dialogs) {
+    for (const std::string kind : {"directory", ".", "..", "fifo"}) {
+      TempDir dir;
+      const std::string ext = d.extension;
+      fs::create_directory(dir.file("SUB." + ext));
+      ASSERT_EQ(mkfifo(dir.file("F." + ext).c_str(), 0644), 0);
+      const std::string name = kind == "directory" ? "SUB." + ext
+                               : kind == "fifo"    ? "F." + ext
+                                                   : kind;
+      std::string script =
+          "frames 2\nkey F10\nkey " + std::string(d.key) + "\ntype " + name + "\nkey Enter\n";
+      if (ext == "RAW") script += "type 1\nkey Enter\n";
+      script += "dump-text error.txt\nkey F1\nkey Esc\nframes 1\nkey Esc\n";
+      const RunResult r = runHeadless(dir, script);
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_THAT(dir.read("error.txt"), HasSubstr(" Error 5" + std::string(d.words) + name + "!"))
+          << kind;
+      EXPECT_TRUE(fs::is_directory(dir.file("SUB." + ext)));
+      EXPECT_TRUE(fs::is_empty(dir.file("SUB." + ext)));
+      EXPECT_TRUE(fs::is_fifo(dir.file("F." + ext))) << kind;
+      EXPECT_EQ(listDirectory(dir.path()),
+                (std::vector<std::string>{"F." + ext, "SUB." + ext, "error.txt"}))
+          << kind;
+    }
+  }
 }
 
 TEST(SaveFaultTest, FileModesAreNoBarrierForRootSoOnlyTheMountCaseCounts) {

@@ -63,6 +63,25 @@ TEST(RunFaults, RecordingsRacingForOneNameKeepBoth) {
   EXPECT_EQ(second.out.find("VXSAVE"), std::string::npos) << second.out;
 }
 
+// A movie name that stands for no file: the run records (there is no movie to play), and at its
+// end the save reports 5 and goes to the fallback name; a FIFO is neither waited on nor replaced.
+TEST(RunFaults, MovieNameThatIsNoFileRecordsUnderAFallback) {
+  for (const std::string name : {"SUB", "FIFO"}) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("SUB"));
+    ASSERT_EQ(mkfifo(dir.file("FIFO").c_str(), 0644), 0);
+    const RunResult run = runHeadless(dir, "frames 3\nkey q\nframes 2\nkey Esc\n", {name});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(" Error 5 saving movie-file " + name +
+                           "!\n The movie was saved as VXSAVE01.MOV instead."),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(dir.read("VXSAVE01.MOV"), std::string("\x0c\x03\x07\x02\x00", 5));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("FIFO")));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("SUB")));
+  }
+}
+
 // Scripts and host options that cannot be run are refused before the run starts, with one line
 // that names the line once and shows the offending word escaped (no raw control bytes reach the
 // terminal); a script that begins with a UTF-8 byte-order mark runs.

@@ -214,14 +214,14 @@ TEST_F(MovieSaveFaultTest, MissingDirectoryReports103) {
   EXPECT_TRUE(entries(dir_).empty());
 }
 
-TEST_F(MovieSaveFaultTest, ReadOnlyPlaceReports103AndKeepsTheOldFile) {
+TEST_F(MovieSaveFaultTest, ReadOnlyPlaceReports150AndKeepsTheOldFile) {
   if (!mountSmallDisk("ro", 256 * 1024)) GTEST_SKIP() << "mounting is not allowed here";
   const Bytes old = pattern(500, 2);
   writeHostFile(dir_ / "ro" / "KEEP.MOV", old);
   ASSERT_TRUE(remountReadOnly("ro"));
   setMovie({12, 1, 0});
   state.moviePos = 3;
-  EXPECT_EQ(saveMovie("RO\\KEEP.MOV"), 103);
+  EXPECT_EQ(saveMovie("RO\\KEEP.MOV"), 150);  // write-protected
   EXPECT_EQ(hostFile(dir_ / "ro" / "KEEP.MOV"), old);
 }
 

@@ -85,7 +85,7 @@ TEST_F(DosFilesTest, BackslashSeparatesComponents) {
 TEST_F(DosFilesTest, StepsOnAFileThatIsNotOpenReport103) {
   DosFile file;
   const int openStatus = dosOpenExisting(at("MISSING.RAW"), file);
-  EXPECT_EQ(openStatus, ENOENT) << "the system's own number; the caller's next step gives 103";
+  EXPECT_EQ(openStatus, statusNotOpen);
   uint8_t buffer[4];
   size_t got = 7;
   EXPECT_EQ(dosRead(file, buffer, 4, got), statusNotOpen);
