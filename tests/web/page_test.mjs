@@ -192,3 +192,22 @@ test('a capture gives a WebM of non-zero length', async () => {
   assert.ok(capture.size > 0, `capture of ${capture.size} bytes`);
   await page.close();
 });
+
+test('each start is a fresh program: a second run gives the first run\'s bytes', async () => {
+  const page = await openPage(session);
+  const script = 'frames 25\nkey r\nkey ?\nframes 10\ndump-vga a.vga\nkey Esc\n';
+  const runs = [];
+  for (let i = 0; i < 2; i++) {
+    runs.push(await page.evaluate(async (s) => {
+      const code = await window.vortanex.start('-', { script: s });
+      return { code, vga: Array.from(window.vortanex.outputs['a.vga']) };
+    }, script));
+  }
+  assert.equal(runs[0].code, 0);
+  assert.equal(runs[1].code, 0);
+  assert.equal(runs[0].vga.length, 64768);
+  assert.ok(runs[0].vga.join() === runs[1].vga.join(), 'the same picture and DAC');
+  const native = runNative(script, ['-'], { outputs: ['a.vga'] });
+  assert.ok(Buffer.from(runs[1].vga).equals(native.outputs['a.vga']));
+  await page.close();
+});
