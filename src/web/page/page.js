@@ -227,8 +227,13 @@
       e.preventDefault();
       return;
     }
-    if (!running || scriptRun) return;
     const id = hostKeyIds[e.code] || 0;
+    if (!running || scriptRun) {
+      // The program's keys keep their browser meaning away (F5, Backspace, ...) while the
+      // picture has focus, also between runs; Tab still leaves the picture then.
+      if (id && !e.ctrlKey && e.code !== 'Tab') e.preventDefault();
+      return;
+    }
     const given = Module._vx_key(id, modifierBits(e));
     if (given > 0) {
       e.preventDefault();  // F1, F3, F5, F10, Alt+digits, Backspace, arrows: the program's
