@@ -5,8 +5,10 @@
 
 #include <cgif.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "export/export_files.h"
 
@@ -25,7 +27,7 @@ bool GifWriter::add(const Picture& picture, int delay) {
   if (!gif_) {
     temp_ = createTemporaryBeside(path_);
     if (temp_.empty()) {
-      failed_ = true;
+      fail();
       return false;
     }
     global_ = picture.colours;
@@ -38,9 +40,10 @@ bool GifWriter::add(const Picture& picture, int delay) {
     config.numGlobalPaletteEntries = static_cast<uint16_t>(picture.colourCount);
     config.numLoops = CGIF_INFINITE_LOOP;
     gif_ = new Gif;
+    errno = 0;
     gif_->handle = cgif_newgif(&config);
     if (!gif_->handle) {
-      failed_ = true;
+      fail();
       abort();
       return false;
     }
@@ -57,8 +60,9 @@ bool GifWriter::add(const Picture& picture, int delay) {
   }
   frame.pImageData = const_cast<uint8_t*>(picture.pixels.data());
   frame.delay = static_cast<uint16_t>(std::min(delay, 65535));
+  errno = 0;
   if (cgif_addframe(gif_->handle, &frame) != CGIF_OK) {
-    failed_ = true;
+    fail();
     abort();
     return false;
   }
@@ -72,15 +76,22 @@ bool GifWriter::close() {
     abort();
     return false;
   }
+  errno = 0;
   const int result = cgif_close(gif_->handle);
   delete gif_;
   gif_ = nullptr;
   if (result != CGIF_OK) {
+    fail();
     std::remove(temp_.c_str());
-    failed_ = true;
     return false;
   }
   return commitTemporary(temp_, path_);
+}
+
+// The encoder writes through stdio: errno says why a write failed.
+void GifWriter::fail() {
+  failed_ = true;
+  if (failure_.empty()) failure_ = errno != 0 ? std::strerror(errno) : "the GIF encoder failed";
 }
 
 void GifWriter::abort() {

@@ -24,6 +24,8 @@ class GifWriter {
   bool close();
   void abort();
   uint64_t frames() const { return frames_; }
+  // Why the file could not be written ("" while nothing failed).
+  const std::string& failure() const { return failure_; }
 
  private:
   struct Gif;
@@ -34,6 +36,9 @@ class GifWriter {
   ColourTable previous_{};
   uint64_t frames_ = 0;
   bool failed_ = false;
+  std::string failure_;
+
+  void fail();
 };
 
 struct GifLayout {
@@ -55,6 +60,7 @@ class GifExport final : public PictureSink {
   void abort() override { writer_.abort(); }
   double encodingSeconds() const override { return encoding_; }
   uint64_t picturesWritten() const override { return writer_.frames(); }
+  std::string failure() const override { return writer_.failure(); }
 
  private:
   bool sample(const Picture& picture, int64_t index);

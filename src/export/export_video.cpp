@@ -150,8 +150,8 @@ class VideoExport final : public PictureSink {
 
   bool finish() override {
     const auto start = std::chrono::steady_clock::now();
-    bool ok = send(nullptr) && av_write_trailer(format_) == 0;
-    ok = avio_closep(&format_->pb) == 0 && ok;
+    bool ok = send(nullptr) && check(av_write_trailer(format_));
+    ok = check(avio_closep(&format_->pb)) && ok;
     encoding_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     release(false);
     if (!ok) {
@@ -165,6 +165,7 @@ class VideoExport final : public PictureSink {
   void abort() override { release(true); }
   double encodingSeconds() const override { return encoding_; }
   uint64_t picturesWritten() const override { return frames_; }
+  std::string failure() const override { return failure_; }
 
  private:
   // The palettised picture as 0RGB words, each pixel a block, then in the encoder's format.
@@ -205,16 +206,27 @@ class VideoExport final : public PictureSink {
     return ok;
   }
 
+  // A libav result: false (and its reason kept for the error line) when it is an error.
+  bool check(int result) {
+    if (result >= 0) return true;
+    if (failure_.empty()) {
+      char text[AV_ERROR_MAX_STRING_SIZE] = {};
+      av_strerror(result, text, sizeof text);
+      failure_ = text;
+    }
+    return false;
+  }
+
   bool send(const AVFrame* frame) {
-    if (avcodec_send_frame(codecContext_, frame) < 0) return false;
+    if (!check(avcodec_send_frame(codecContext_, frame))) return false;
     for (;;) {
       const int got = avcodec_receive_packet(codecContext_, packet_);
       if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
-      if (got < 0) return false;
+      if (!check(got)) return false;
       if (packet_->duration == 0) packet_->duration = 1;
       av_packet_rescale_ts(packet_, codecContext_->time_base, stream_->time_base);
       packet_->stream_index = stream_->index;
-      if (av_interleaved_write_frame(format_, packet_) < 0) return false;
+      if (!check(av_interleaved_write_frame(format_, packet_))) return false;
     }
   }
 
@@ -248,6 +260,7 @@ class VideoExport final : public PictureSink {
   uint64_t frames_ = 0;
   double encoding_ = 0.0;
   bool committed_ = false;
+  std::string failure_;
 };
 
 }  // namespace

@@ -231,19 +231,36 @@ TEST(ExportFaults, DirectoryExportIsAllOrNothing) {
   EXPECT_EQ(dir.read("seq/000001.png"), first);
 }
 
-TEST(ExportFaults, DirectoryExportOntoAFullDiskLeavesNothing) {
-  TempDir dir;
-  dir.write("M.MOV", mixMovie);
-  if (!Place::mountDisk(dir, "small", 400 * 1024)) {
-    GTEST_SKIP() << "this machine does not allow mounting a small file system";
+// An export that meets a full disk part-way says why in one line (no message of the encoder's
+// own) and leaves the disk as it was, for every kind of output.
+TEST(ExportFaults, ExportOntoAFullDiskSaysWhyAndLeavesNothing) {
+  struct Case {
+    std::string out;
+    std::vector<std::string> options;
+  };
+  const std::vector<Case> cases = {
+      {"small/o.gif", {}}, {"small/o.mp4", {}},
+      {"small/o.mkv", {}}, {"small/o.png", {"--export-scale", "16"}},  // 226 kB for its last frame
+      {"small", {}},                                                   // 180 pictures
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("M.MOV", mixMovie);
+    if (!Place::mountDisk(dir, "small", 64 * 1024)) {
+      GTEST_SKIP() << "this machine does not allow mounting a small file system";
+    }
+    dir.write("small/keep.txt", "kept");
+    std::vector<std::string> args = {"--export", c.out};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("M.MOV");
+    const RunResult run = runProgram(dir, args);
+    EXPECT_EQ(run.exitCode, 2) << c.out;
+    EXPECT_EQ(run.err, "vortanex: writing " + c.out +
+                           " failed (No space left on device); nothing exported\n");
+    EXPECT_EQ(listDirectory(dir.file("small")), std::vector<std::string>{"keep.txt"}) << c.out;
+    EXPECT_EQ(dir.read("small/keep.txt"), "kept");
+    Place::unmount(dir, "small");
   }
-  dir.write("small/keep.txt", "kept");
-  const RunResult run = runProgram(dir, {"--export", "small", "M.MOV"});
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err,
-            "vortanex: writing small failed (No space left on device); nothing exported\n");
-  EXPECT_EQ(listDirectory(dir.file("small")), std::vector<std::string>{"keep.txt"});
-  Place::unmount(dir, "small");
 }
 
 // A movie longer than the program's 15000-byte buffer plays its first 15000 bytes, as playback
