@@ -1,5 +1,5 @@
 // renderers_reference.cpp -- the plain forms of the star view and the magic picture: one
-// pixel at a time, in the order the renderers are described in.
+// pixel at a time in the plain order of the views, against which the fast forms are tested.
 #include "display/renderers_reference.h"
 
 #include <cstring>

@@ -181,7 +181,7 @@ TEST(Presets, AnchoredPalettesStayWithinOneUnitOfTheLines) {
   }
 }
 
-TEST(Presets, SoftColorsHasItsDescribedShape) {
+TEST(Presets, SoftColorsHasItsEntriesAndStaysWithinTheDacRange) {
   const Palette& p = softColorsPalette();
   expectEntries(p, {{0, 20, 2, 7},
                     {1, 22, 13, 11},

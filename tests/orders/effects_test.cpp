@@ -65,7 +65,7 @@ struct PixelCase {
 
 class PixelCaseTest : public EffectsTest, public ::testing::WithParamInterface<PixelCase> {};
 
-TEST_P(PixelCaseTest, StoresTheDescribedValue) {
+TEST_P(PixelCaseTest, StoresTheValueItsNeighboursGive) {
   const PixelCase& c = GetParam();
   setWindow(100, 100, 100, 100);
   if (c.eight >= 0) {

@@ -33,7 +33,7 @@ class MouseSetupTest : public testing::ScreenTest {
   }
 };
 
-TEST_F(MouseSetupTest, TheStartBindingsAreShownAsDescribed) {
+TEST_F(MouseSetupTest, TheStartBindingsAreShownWithTheirCodesAndNames) {
   ScreenRecorder& recorder = open("key Esc\n");
   ExpectedScreen expected(0x09);
   expected.put(36, 1, "VORTANEX", 0x09)

@@ -63,7 +63,7 @@ class ProgramModeScreenTest : public testing::ScreenTest {
   uint16_t position_ = 0;
 };
 
-TEST_F(ProgramModeScreenTest, RightAfterTheStartOfCreatingTheScreenIsAsDescribed) {
+TEST_F(ProgramModeScreenTest, RightAfterTheStartOfCreatingTheScreenShowsTheStartValues) {
   ScreenRecorder& recorder = open("key Esc\n");
 
   ExpectedScreen expected(attrBlank);

@@ -68,7 +68,7 @@ class SaveMenuTest : public testing::ScreenTest {
   std::filesystem::path oldDir_;
 };
 
-TEST_F(SaveMenuTest, OpensAsDescribed) {
+TEST_F(SaveMenuTest, OpensWithTheTitleRuleHintAndFourItemsTheFirstHighlighted) {
   ScreenRecorder& recorder = open("key Esc\n");
   ExpectedScreen expected(0x0C);
   expected.put(36, 1, "VORTANEX", 0x0C)
