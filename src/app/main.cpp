@@ -1,5 +1,6 @@
 // main.cpp -- the host program: takes the "--" options off the command line, chooses the
 // backend (window, headless, or an export), runs the program and prints the final text screen.
+// A headless build (VX_HEADLESS) has no window and no exports.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -10,7 +11,9 @@
 #include <sstream>
 
 #include "control/startup.h"
+#if !defined(VX_HEADLESS)
 #include "export/export_run.h"
+#endif
 #include "host/headless.h"
 #include "host/host_options.h"
 #include "host/host_start.h"
@@ -19,7 +22,9 @@
 #include "pc/screen.h"
 #include "state/state.h"
 #include "state/text_helpers.h"
+#if !defined(VX_HEADLESS)
 #include "window/window_backend.h"
+#endif
 
 namespace {
 
@@ -73,8 +78,13 @@ int main(int argc, char** argv) {
   if (const std::optional<int> end = vx::prepareHostStart(options)) return *end;
 
   if (options.exportPath) {
+#if defined(VX_HEADLESS)
+    std::cerr << "vortanex: this build has no exports\n";
+    return 2;
+#else
     if (options.heapBytes != 0) vx::heapSetSize(options.heapBytes);
     return vx::runExport(options, vx::programMain);
+#endif
   }
 
   std::vector<vx::ScriptItem> items;
@@ -100,8 +110,13 @@ int main(int argc, char** argv) {
   if (options.headless || onlyPrintsHelp(options.programArgs)) {
     backend = vx::makeHeadlessBackend(std::move(items));
   } else {
+#if defined(VX_HEADLESS)
+    std::cerr << "vortanex: this build has no window; run it with --headless\n";
+    return 2;
+#else
     backend = vx::makeWindowBackend(options, std::move(items), options.scriptPath.has_value());
     if (!backend) return 1;
+#endif
   }
   vx::setBackend(backend.get());
 

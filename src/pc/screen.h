@@ -17,6 +17,7 @@ struct RgbImage {
 // Graphics mode: 320 x 200 through the DAC. Text mode: 720 x 400, 9 x 16 cells; blinkOn chooses
 // the phase of blinking characters, cursorOn whether the typing cursor is drawn.
 RgbImage renderScreen(bool blinkOn = true, bool cursorOn = false);
+// false when the file cannot be written, and always in a build without PNG (VX_PNG off).
 bool writePng(const std::string& path, const RgbImage& image);
 // 64000 bytes of frame buffer, then the 768 DAC bytes.
 std::vector<uint8_t> dumpVga();

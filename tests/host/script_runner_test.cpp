@@ -152,7 +152,9 @@ TEST_F(ScriptRunnerTest, AKeyWaitWhileFramesArePendingIsAScriptError) {
     EXPECT_EQ(end.exitCode, 2);
   }
   const std::string message = ::testing::internal::GetCapturedStderr();
+#if !defined(__EMSCRIPTEN__)  // there, standard error goes to the console and cannot be captured
   EXPECT_NE(message.find("vortanex: script line 2: "), std::string::npos) << message;
+#endif
 }
 
 TEST_F(ScriptRunnerTest, InputIsClosedAfterTheLastItemOrAtQuit) {

@@ -2,7 +2,9 @@
 // graphics through the DAC, PNG files.
 #include "pc/screen.h"
 
+#if defined(VX_PNG)
 #include <png.h>
+#endif
 
 #include <filesystem>
 
@@ -152,6 +154,11 @@ TEST_F(ScreenTest, ThePngHoldsThePicture) {
   setMode13h();
   machine().frameBuffer[199 * 320 + 319] = 15;
   const auto path = std::filesystem::temp_directory_path() / "vx_screen_test.png";
+#if !defined(VX_PNG)
+  // A build without PNG refuses every screenshot and leaves no file.
+  EXPECT_FALSE(writePng(path.string(), renderScreen()));
+  EXPECT_FALSE(std::filesystem::exists(path));
+#else
   ASSERT_TRUE(writePng(path.string(), renderScreen()));
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
@@ -165,6 +172,7 @@ TEST_F(ScreenTest, ThePngHoldsThePicture) {
   EXPECT_EQ(rgb[rgb.size() - 1], 255);
   EXPECT_EQ(rgb[0], 0);
   EXPECT_FALSE(writePng("/nonexistent-dir/x.png", renderScreen()));
+#endif
 }
 
 }  // namespace
