@@ -1,14 +1,19 @@
 // harness.cpp -- the shared run of the program for the fuzz harnesses.
 #include "harness.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <string>
 #include <string_view>
 
 #include "control/startup.h"
@@ -104,19 +109,33 @@ namespace {
 // The run directory, made on first use and removed when the process ends; the working
 // directory from then on, so every file the program writes lands in it. Memory-backed where the
 // machine has /dev/shm, else in /tmp.
-char runDirectoryName[] = "/dev/shm/vx-fuzz-XXXXXX";
-char fallbackDirectoryName[] = "/tmp/vx-fuzz-XXXXXX";
-const char* runDirectoryPath = runDirectoryName;
+std::string runDirectoryPath;
 
 void removeRunDirectory() {
   std::error_code ignored;
   fs::remove_all(runDirectoryPath, ignored);
 }
 
+// A new directory prefix + 16 hex digits, or "". Not mkdtemp: under emscripten its names come
+// from a millisecond clock, the same in replays started together.
+std::string makeDirectory(const std::string& prefix) {
+  std::random_device entropy;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const uint64_t r = (static_cast<uint64_t>(entropy()) << 32) | entropy();
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(r));
+    const std::string path = prefix + suffix;
+    if (::mkdir(path.c_str(), 0700) == 0) return path;
+    if (errno != EEXIST) return "";
+  }
+  return "";
+}
+
 const fs::path& runDirectory() {
   static const fs::path dir = [] {
-    if (!mkdtemp(runDirectoryName)) runDirectoryPath = mkdtemp(fallbackDirectoryName);
-    if (!runDirectoryPath || chdir(runDirectoryPath) != 0) {
+    runDirectoryPath = makeDirectory("/dev/shm/vx-fuzz-");
+    if (runDirectoryPath.empty()) runDirectoryPath = makeDirectory("/tmp/vx-fuzz-");
+    if (runDirectoryPath.empty() || chdir(runDirectoryPath.c_str()) != 0) {
       std::perror("vx fuzz: run directory");
       std::abort();
     }

@@ -13,6 +13,7 @@
 #include "pc/machine.h"
 #include "state/state.h"
 #include "state/text_helpers.h"
+#include "temp_directory.h"
 #include "test_support.h"
 
 namespace vx {
@@ -24,8 +25,8 @@ class StartupTest : public testing::ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    char pattern[] = "/tmp/vx-startup-XXXXXX";
-    dir_ = mkdtemp(pattern);
+    dir_ = testing::makeTempDirectory("/tmp/vx-startup-");
+    ASSERT_FALSE(dir_.empty());
     previous_ = fs::current_path();
     fs::current_path(dir_);
   }
@@ -155,7 +156,10 @@ TEST_F(StartupTest, FillWindowRandomFillsOnlyTheWindowWithTheFirstDraws) {
 
 TEST_F(StartupTest, TextHelpers) {
   EXPECT_EQ(upperCase("neon.pal"), "NEON.PAL");
-  EXPECT_EQ(upperCase("\x81" "ber"), "\x81" "BER");  // ü stays
+  EXPECT_EQ(upperCase("\x81"
+                      "ber"),
+            "\x81"
+            "BER");  // ü stays
   EXPECT_EQ(numberText(-42), "-42");
   EXPECT_EQ(numberText(0), "0");
   EXPECT_EQ(ruleLine('\xCD'), std::string(80, '\xCD'));

@@ -10,6 +10,7 @@
 
 #include "control/startup.h"
 #include "display/presets.h"
+#include "temp_directory.h"
 #include "test_support.h"
 
 namespace vx {
@@ -22,8 +23,8 @@ class PaletteRunTest : public testing::ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     previous_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("vx_palette_run_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
+    dir_ = testing::makeTempDirectory((fs::temp_directory_path() / "vx_palette_run_").string());
+    ASSERT_FALSE(dir_.empty());
     fs::current_path(dir_);
   }
   void TearDown() override {

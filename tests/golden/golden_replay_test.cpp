@@ -23,6 +23,7 @@
 #include "forms_print.h"
 #include "golden/golden_support.h"
 #include "host/gallery.h"
+#include "temp_directory.h"
 
 namespace vx::golden {
 namespace {
@@ -38,10 +39,10 @@ std::string readFile(const fs::path& path) {
 
 class RunDirectory {
  public:
-  RunDirectory() {
-    char pattern[] = "/tmp/vx-golden-XXXXXX";
-    if (mkdtemp(pattern)) path_ = pattern;
-  }
+  // In upper case, as the program's arguments become: the gallery's absolute names then match
+  // as they stand. (Under emscripten a directory scan fails while another process removes an
+  // entry, and the test processes share /tmp.)
+  RunDirectory() : path_(testing::makeTempDirectory("/tmp/VX-GOLDEN-")) {}
   ~RunDirectory() {
     std::error_code ignored;
     if (!path_.empty()) fs::remove_all(path_, ignored);

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include "temp_directory.h"
+
 namespace vx {
 namespace {
 
@@ -58,9 +60,9 @@ TEST(GalleryTest, ProgramArgumentsNameTheFilesAndDropTrailingNones) {
 }
 
 TEST(GalleryTest, FolderIsFoundBesideTheExecutable) {
-  char pattern[] = "/tmp/vx-gallery-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path root = pattern;
+  const std::string made = testing::makeTempDirectory("/tmp/vx-gallery-");
+  ASSERT_FALSE(made.empty());
+  const fs::path root = made;
   fs::create_directories(root / "prefix" / "bin");
   fs::create_directories(root / "build");
   EXPECT_EQ(galleryDirectoryFor((root / "prefix" / "bin").string()), "");

@@ -8,6 +8,7 @@
 
 #include "screens/screen_recorder.h"
 #include "state/state.h"
+#include "temp_directory.h"
 
 namespace vx {
 namespace {
@@ -35,9 +36,8 @@ class SaveMenuTest : public testing::ScreenTest {
     ScreenTest::SetUp();
     allocatePlanes();
     oldDir_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/vx_save_menu_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = testing::makeTempDirectory("/tmp/vx_save_menu_");
+    ASSERT_FALSE(dir_.empty());
     std::filesystem::current_path(dir_);
   }
 
