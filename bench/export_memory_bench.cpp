@@ -57,8 +57,9 @@ void largestExport(benchmark::State& st, OutputKind kind, bool fourThree) {
                     : kind == OutputKind::png ? "out.png"
                                               : "seq";
   const int scale = largestExportScale(kind, fourThree);
-  std::vector<std::string> args = {"--export", out, "--export-scale", std::to_string(scale)};
-  if (fourThree) args.push_back("--aspect");
+  std::vector<std::string> args = {"--export", out};
+  if (fourThree) args.push_back("--aspect");  // before another option: 4:3
+  args.insert(args.end(), {"--export-scale", std::to_string(scale)});
   // A directory gets one picture per 70 Hz tick: a few of them show its peak.
   if (kind == OutputKind::pngDirectory) args.insert(args.end(), {"--export-frames", "6"});
   args.push_back("M.MOV");
