@@ -1,10 +1,13 @@
 // simd.h -- which fast (SIMD) forms this build has, and the switch that holds the program to
-// the portable forms. Every fast form sits beside a portable form that gives the same bytes and
-// the same generator state; a build with the fast forms compiles both, and its tests run both.
+// the portable forms. Every effect and view with a fast form runs in one of two forms, simd or
+// portable, that give the same bytes and the same generator state; a build with the simd form
+// compiles both, and its tests run both.
 //
-// VX_SSE2: the SSE2 intrinsics, natively on x86-64 and, in the WebAssembly build (-msimd128
-// -msse2), mapped by the compiler's headers onto wasm SIMD. Other processors take the portable
-// forms. Defining VX_PORTABLE_FORMS (the build option of that name) leaves every fast form out.
+// The simd form is written with the SSE2 intrinsics (VX_SSE2): natively on x86-64 and, in the
+// WebAssembly build (-msimd128 -msse2), mapped by emscripten's headers onto wasm SIMD, with wasm
+// SIMD of its own (VX_WASM_SIMD, wasm_simd128.h) where the mapping of an SSE2 kernel costs
+// more. Other processors take the portable forms. Defining VX_PORTABLE_FORMS (the build option
+// of that name) leaves every fast form out.
 #pragma once
 
 #include <type_traits>
@@ -15,7 +18,13 @@
 #define VX_SSE2 0
 #endif
 
-// VX_SSSE3_KERNEL: the magic picture's byte-shuffle kernel, a part of the sse2 form. Built where
+#if VX_SSE2 && defined(__wasm_simd128__)
+#define VX_WASM_SIMD 1
+#else
+#define VX_WASM_SIMD 0
+#endif
+
+// VX_SSSE3_KERNEL: the magic picture's byte-shuffle kernel, a part of the simd form. Built where
 // SSSE3 is on at compile time (-mssse3, as in the WebAssembly build), or on x86 for a choice by
 // the processor at run time, VX_SSSE3_TARGET then compiling that one function for SSSE3.
 #if VX_SSE2 && defined(__SSSE3__)
@@ -30,7 +39,7 @@
 
 namespace vx {
 
-enum class Form { portable, sse2 };
+enum class Form { portable, simd };
 
 // True: the effects and views run their portable forms although the build has fast ones. For
 // tests, which hold both forms to the same pictures; the program leaves it alone.
@@ -38,19 +47,19 @@ inline bool portableFormsForced = false;
 
 // The form an effect runs in now.
 inline Form currentForm() {
-  return VX_SSE2 && !portableFormsForced ? Form::sse2 : Form::portable;
+  return VX_SSE2 && !portableFormsForced ? Form::simd : Form::portable;
 }
 
 // The forms this build has, the portable one first.
 inline constexpr Form builtForms[] = {
     Form::portable,
 #if VX_SSE2
-    Form::sse2,
+    Form::simd,
 #endif
 };
 
 inline const char* formName(Form f) {
-  return f == Form::sse2 ? "sse2" : "portable";
+  return f == Form::simd ? "simd" : "portable";
 }
 
 // Holds the program to form f (one of builtForms) while it lives; for tests and benchmarks.
@@ -75,8 +84,8 @@ using FormConstant = std::integral_constant<Form, F>;
 template <class Body>
 inline void inCurrentForm(Body&& body) {
 #if VX_SSE2
-  if (currentForm() == Form::sse2) {
-    body(FormConstant<Form::sse2>{});
+  if (currentForm() == Form::simd) {
+    body(FormConstant<Form::simd>{});
     return;
   }
 #endif

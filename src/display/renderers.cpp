@@ -152,7 +152,7 @@ void renderSteepVoxel(PlanePtr plane) {
 
 void renderStarView(PlanePtr plane) {
 #if VX_SSE2
-  if (currentForm() == Form::sse2) {
+  if (currentForm() == Form::simd) {
     starViewSse2(plane, state.scratchPlane);
     showPlane(state.scratchPlane);
     return;
@@ -181,7 +181,7 @@ void renderMagicPicture(PlanePtr) {
   // The depth map is workPlane itself (every caller passes it).
 #if VX_SSSE3_KERNEL
   static const bool shuffles = magicPictureSsse3Available();
-  if (shuffles && currentForm() == Form::sse2) {
+  if (shuffles && currentForm() == Form::simd) {
     magicPictureSsse3(state.workPlane, state.scratchPlane);
     showPlane(state.scratchPlane);
     return;
@@ -196,7 +196,7 @@ void renderMagicPicture(PlanePtr) {
 // that a block's 200 rows of picture and plane stay in the first-level cache while the dots
 // fall on random rows; each block is cleared just before its dots are set. Values 0 and 200
 // have no row: their stores go to row 0, which no other value reaches and which is cleared
-// last, so the loop needs no test per pixel. The sse2 form computes the offsets of the dots
+// last, so the loop needs no test per pixel. The simd form computes the offsets of the dots
 // sixteen at a time and hands them to the stores through registers (a store whose address
 // waits on a table load per pixel costs more than the shuffling); the portable form looks
 // them up in a table.

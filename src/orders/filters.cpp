@@ -52,7 +52,7 @@ bool windowIsEmpty(const WorkWindow& w) {
 // do not feed their own inputs, since the last chunk may repeat positions.
 template <Form F, class Chunk, class One>
 void forChunks(int n, Chunk chunk, One one) {
-  if constexpr (F == Form::sse2) {
+  if constexpr (F == Form::simd) {
     if (n >= 16) {
       int i = 0;
       for (; i + 16 <= n; i += 16) chunk(i);
@@ -144,7 +144,7 @@ void splitRow(int x0, int x1, int reach, Edge edge, Interior interior) {
 // prepareChunk(i) prepares 16 positions from i, prepareOne(i) one.
 template <Form F, class Chunk, class One, class Consume>
 void pipelined(int n, Chunk prepareChunk, One prepareOne, Consume consume) {
-  const int full = F == Form::sse2 ? n / 16 * 16 : 0;
+  const int full = F == Form::simd ? n / 16 * 16 : 0;
   auto prepare = [&](int from) {
     if (from + 16 <= full) {
       prepareChunk(from);
@@ -208,7 +208,7 @@ void averagingLinear(PlanePtr plane, int first, int count) {
     const int p0 = first + 16 * block;
     const uint8_t* rnd = windowDraws + 16 * block;
 #if VX_SSE2
-    if constexpr (F == Form::sse2) {
+    if constexpr (F == Form::simd) {
       if (blockInPlane(p0, width + 1)) {
         const uint8_t* c = plane + p0;
         Wide sum = ring == Ring::four ? sumOf(c - width, c + width, c + 1)
@@ -402,7 +402,7 @@ void averagingPass(PlanePtr plane) {
 // The left neighbour of a pixel is one of two values known from its old value (the two branches
 // of its rule), so each pixel's branch b follows from the branch of the pixel before:
 // b = c0 if that one took branch 0, c1 otherwise; both are found ahead, and the chain is
-// b = c0 ^ ((c0 ^ c1) & b) on bytes that are 0 or 0xFF. This is the portable form; the sse2 form
+// b = c0 ^ ((c0 ^ c1) & b) on bytes that are 0 or 0xFF. This is the portable form; the simd form
 // runs the same chain on bit masks (below).
 
 struct BoardRow {
@@ -414,7 +414,7 @@ struct BoardRow {
 };
 
 // Position k of the interior from column a: its old value and the sum of its seven neighbours
-// other than the left one; 16 positions from k (sse2 form), or one.
+// other than the left one; 16 positions from k (simd form), or one.
 void sumSevenChunk(const Rows& r, int a, int k, BoardRow& row) {
 #if VX_SSE2
   const int x = a + k;
@@ -446,7 +446,7 @@ void decideOne(Row& row, int k) {
 template <Form F>
 void sumSevenLinear(const uint8_t* plane, int p0, uint16_t* sum7, uint8_t* old) {
 #if VX_SSE2
-  if constexpr (F == Form::sse2) {
+  if constexpr (F == Form::simd) {
     if (blockInPlane(p0, width + 1)) {
       const uint8_t* c = plane + p0;
       store16(old, load16(c));
@@ -832,7 +832,7 @@ void interferencePass(PlanePtr plane, int sign, RowCoefficients coefficients) {
     int i = 0;
 #if VX_SSE2
     // The pattern of sixteen columns, moved on by sixteen columns per chunk (bytes wrap).
-    if (F == Form::sse2 && n >= 16) {
+    if (F == Form::simd && n >= 16) {
       alignas(16) uint8_t first[16];
       for (int k = 0; k < 16; ++k) first[k] = f(w.xStart + k);
       __m128i pattern = _mm_load_si128(reinterpret_cast<const __m128i*>(first));
@@ -946,11 +946,11 @@ void offsetPlasmaPass(PlanePtr plane) {
   }
 }
 
-// The circuit boards on bit masks in the sse2 form, on branch bytes in the portable form.
+// The circuit boards on bit masks in the simd form, on branch bytes in the portable form.
 template <Form F>
 void circuitBoardPass(PlanePtr plane) {
 #if VX_SSE2
-  if constexpr (F == Form::sse2) {
+  if constexpr (F == Form::simd) {
     boardBitsPass<CircuitBoardRule, CircuitBoardBits>(plane);
     return;
   }
@@ -960,7 +960,7 @@ void circuitBoardPass(PlanePtr plane) {
 template <Form F>
 void circuitBoard2Pass(PlanePtr plane) {
 #if VX_SSE2
-  if constexpr (F == Form::sse2) {
+  if constexpr (F == Form::simd) {
     boardBitsPass<CircuitBoard2Rule, CircuitBoard2Bits>(plane);
     return;
   }
@@ -973,7 +973,7 @@ void circuitBoard2Pass(PlanePtr plane) {
 template <Form F>
 inline uint32_t selectIfEqual(uint32_t a, uint32_t b, uint32_t ifEqual, uint32_t otherwise) {
 #if defined(__x86_64__) && VX_SSE2
-  if constexpr (F == Form::sse2) {
+  if constexpr (F == Form::simd) {
     asm("cmpl %2, %1\n\tcmove %3, %0" : "+r"(otherwise) : "r"(a), "r"(b), "r"(ifEqual) : "cc");
     return otherwise;
   }
@@ -999,7 +999,7 @@ void destructionLinear(PlanePtr plane, int first, int count) {
     const int p0 = first + 16 * k;
     sumSevenLinear<F>(plane, p0, b.sum7, b.old);
 #if VX_SSE2
-    if (F == Form::sse2 && p0 + 15 + width + 1 < planeSize) {
+    if (F == Form::simd && p0 + 15 + width + 1 < planeSize) {
       const __m128i se = load16(plane + p0 + width + 1);
       store16(b.key, _mm_xor_si128(se, _mm_set1_epi8(15)));
       const Wide inv = widen(_mm_xor_si128(se, _mm_set1_epi8(-1)));
@@ -1130,7 +1130,7 @@ void incsortPass(PlanePtr plane) {
   int i = 0;
 #if VX_SSE2
   const __m128i one = _mm_set1_epi8(1);
-  for (; F == Form::sse2 && i + 16 <= n; i += 16) {
+  for (; F == Form::simd && i + 16 <= n; i += 16) {
     uint8_t* p = plane + w.yStart * width + w.xStart + i;
     __m128i c = load16(p);
     for (int y = w.yStart; y < w.yEnd; ++y, p += width) {

@@ -45,7 +45,7 @@ void mapWindow(Vector vector, Scalar scalar) {
   for (int y = w.yStart; y <= w.yEnd; ++y) {
     const int offset = y * width + w.xStart;
     int i = 0;
-    if constexpr (F == Form::sse2) {
+    if constexpr (F == Form::simd) {
       for (; i + 16 <= n; i += 16) vector(offset + i, y, w.xStart + i);
     } else {
       (void)vector;
@@ -167,7 +167,7 @@ void addRandomValuesPass(PlanePtr plane) {
     int i = 0;
 #if VX_SSE2
     const __m128i minusTwo = _mm_set1_epi8(-2);
-    for (; F == Form::sse2 && i + 16 <= n; i += 16) {
+    for (; F == Form::simd && i + 16 <= n; i += 16) {
       store16(row + i, _mm_add_epi8(load16(row + i), _mm_add_epi8(load16(draws + i), minusTwo)));
     }
 #endif
@@ -202,7 +202,7 @@ void zoomPass(PlanePtr plane) {
     }
     int i = 0;
 #if VX_SSE2
-    for (; F == Form::sse2 && i + 32 <= n; i += 32) {
+    for (; F == Form::simd && i + 32 <= n; i += 32) {
       const __m128i s = load16(src + i / 2);
       store16(dst + i, _mm_unpacklo_epi8(s, s));
       store16(dst + i + 16, _mm_unpackhi_epi8(s, s));

@@ -9,7 +9,9 @@
 #include "state/random.h"
 #include "state/state.h"
 
-#if VX_SSE2
+#if VX_WASM_SIMD
+#include <wasm_simd128.h>
+#elif VX_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -39,15 +41,36 @@ constexpr uint32_t applyJump(RandomJump j, uint32_t s) {
 
 // The draws random(bound) from state.randomState on, eight at a time: produce() writes the next
 // eight. It leaves state.randomState alone; finish(n) sets it to where n calls would leave it.
-// bound is 1..256, so every draw fits a byte. The sse2 form runs eight lanes side by side, the
-// portable form one step after the other.
+// bound is 1..256, so every draw fits a byte. The simd form runs eight lanes side by side, the
+// portable form one step after the other. WebAssembly has the 32-bit lane multiply that SSE2
+// lacks (and that its mapping there rebuilds from shuffles): its simd form keeps sixteen states
+// in four vectors of four.
 template <Form F>
 class RandomRun {
  public:
   explicit RandomRun(uint16_t bound) : start_(state.randomState) {
     uint32_t s = start_;
-#if VX_SSE2
-    if constexpr (F == Form::sse2) {
+#if VX_WASM_SIMD
+    if constexpr (F == Form::simd) {
+      // lanes_[k] holds the states of draws i + 4k .. i + 4k + 3; each lane jumps 16 steps, so
+      // that two pairs of vectors run their multiply chains side by side.
+      uint32_t first[16];
+      for (uint32_t& f : first) f = s = s * randomMultiplier + 1u;
+      for (int k = 0; k < 4; ++k) {
+        lanes_[k] =
+            wasm_u32x4_make(first[4 * k], first[4 * k + 1], first[4 * k + 2], first[4 * k + 3]);
+      }
+      constexpr RandomJump jump16 = randomJump(16);
+      mul_ = wasm_u32x4_splat(jump16.mul);
+      add_ = wasm_u32x4_splat(jump16.add);
+      n_ = wasm_u32x4_splat(bound);
+      shift_ = 32;
+      for (uint16_t b = bound; b > 1; b = static_cast<uint16_t>(b >> 1)) --shift_;
+      powerOfTwo_ = (bound & (bound - 1)) == 0;
+      return;
+    }
+#elif VX_SSE2
+    if constexpr (F == Form::simd) {
       // Lanes hold states in the low half of each 64-bit element: e0 the states of draws i and
       // i+2, o0 of i+1 and i+3, e1 of i+4 and i+6, o1 of i+5 and i+7. Each lane jumps 8 steps.
       uint32_t first[8];
@@ -75,8 +98,52 @@ class RandomRun {
 
   // Writes the next 8 * groups draws. The lanes stay in registers within one call.
   void produce(uint8_t* out, int groups = 1) {
-#if VX_SSE2
-    if constexpr (F == Form::sse2) {
+#if VX_WASM_SIMD
+    if constexpr (F == Form::simd) {
+      const v128_t mul = mul_, add = add_, n = n_;
+      const auto shift = static_cast<uint32_t>(shift_);
+      const bool powerOfTwo = powerOfTwo_;
+      // Eight draws from two vectors of states.
+      auto draw8 = [&](v128_t a, v128_t b, uint8_t* to) {
+        v128_t r0, r1;
+        if (powerOfTwo) {
+          // The draw is the state's top bits.
+          r0 = wasm_u32x4_shr(a, shift);
+          r1 = wasm_u32x4_shr(b, shift);
+        } else {
+          // floor(state * bound / 2^32) from the state's 16-bit halves h and l: with bound at
+          // most 256 both products and their sum fit 32 bits, and the quotient is
+          // (h * bound + (l * bound >> 16)) >> 16. (The 64-bit lane multiplies cost more.)
+          auto scaled = [n](v128_t lanes) {
+            const v128_t h = wasm_i32x4_mul(wasm_u32x4_shr(lanes, 16), n);
+            const v128_t l = wasm_i32x4_mul(wasm_v128_and(lanes, wasm_i32x4_splat(0xFFFF)), n);
+            return wasm_u32x4_shr(wasm_i32x4_add(h, wasm_u32x4_shr(l, 16)), 16);
+          };
+          r0 = scaled(a);
+          r1 = scaled(b);
+        }
+        const v128_t words = wasm_u16x8_narrow_i32x4(r0, r1);
+        wasm_v128_store64_lane(to, wasm_u8x16_narrow_i16x8(words, words), 0);
+      };
+      auto jump = [&](v128_t lanes) { return wasm_i32x4_add(wasm_i32x4_mul(lanes, mul), add); };
+      v128_t l0 = lanes_[0], l1 = lanes_[1], l2 = lanes_[2], l3 = lanes_[3];
+      int g = 0;
+      for (; g + 2 <= groups; g += 2, out += 16) {
+        draw8(l0, l1, out);
+        draw8(l2, l3, out + 8);
+        l0 = jump(l0), l1 = jump(l1), l2 = jump(l2), l3 = jump(l3);
+      }
+      if (g < groups) {
+        // One group more: the draws after it are those of l2 and l3, then of l0 and l1 jumped.
+        draw8(l0, l1, out);
+        const v128_t next0 = jump(l0), next1 = jump(l1);
+        l0 = l2, l1 = l3, l2 = next0, l3 = next1;
+      }
+      lanes_[0] = l0, lanes_[1] = l1, lanes_[2] = l2, lanes_[3] = l3;
+      return;
+    }
+#elif VX_SSE2
+    if constexpr (F == Form::simd) {
       __m128i e0 = e0_, o0 = o0_, e1 = e1_, o1 = o1_;
       const __m128i mul = mul_, add = add_, n = n_;
       const __m128i count = _mm_cvtsi32_si128(shift_);
@@ -119,7 +186,7 @@ class RandomRun {
   }
 
  private:
-#if VX_SSE2
+#if VX_SSE2 && !VX_WASM_SIMD
   // Each lane jumps 8 steps. Clang widens the multiplication to 64 bits unless the lane is
   // masked to its 32-bit state (measured at twice the time); GCC does better without the mask.
   static __m128i advance(__m128i lanes, __m128i mul, __m128i add, __m128i low) {
@@ -134,7 +201,11 @@ class RandomRun {
 #endif
 
   uint32_t start_;
-#if VX_SSE2
+#if VX_WASM_SIMD
+  v128_t lanes_[4], mul_, add_, n_;
+  int shift_;
+  bool powerOfTwo_;
+#elif VX_SSE2
   __m128i e0_, o0_, e1_, o1_, mul_, add_, n_;
   int shift_;
   bool powerOfTwo_;
