@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "control/startup.h"
@@ -107,6 +109,10 @@ int main(int argc, char** argv) {
   if (options.heapBytes != 0) vx::heapSetSize(options.heapBytes);
 
   std::unique_ptr<vx::Backend> backend;
+  // The window outlives a run: a file dropped onto it names the next.
+  std::function<std::optional<std::vector<std::string>>()> nextRun = [] {
+    return std::optional<std::vector<std::string>>();
+  };
   if (options.headless || onlyPrintsHelp(options.programArgs)) {
     backend = vx::makeHeadlessBackend(std::move(items));
   } else {
@@ -114,16 +120,27 @@ int main(int argc, char** argv) {
     std::cerr << "vortanex: this build has no window; run it with --headless\n";
     return 2;
 #else
-    backend = vx::makeWindowBackend(options, std::move(items), options.scriptPath.has_value());
-    if (!backend) return 1;
+    std::unique_ptr<vx::WindowHost> opened =
+        vx::makeWindowBackend(options, std::move(items), options.scriptPath.has_value());
+    if (!opened) return 1;
+    nextRun = [window = opened.get()] { return window->nextRun(); };
+    backend = std::move(opened);
 #endif
   }
   vx::setBackend(backend.get());
 
-  const int exitCode = vx::programMain(options.programArgs);
-
-  backend->programEnded();
-  std::cout << vx::finalTextScreen() << std::flush;
+  // One run, and in the window one more for each file dropped onto it.
+  std::vector<std::string> args = options.programArgs;
+  int exitCode = 0;
+  for (;;) {
+    exitCode = vx::programMain(args);
+    backend->programEnded();
+    std::cout << vx::finalTextScreen() << std::flush;
+    std::optional<std::vector<std::string>> next = nextRun();
+    if (!next) break;
+    args = std::move(*next);
+    vx::resetMachine();
+  }
   vx::setBackend(nullptr);
   return exitCode;
 }

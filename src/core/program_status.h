@@ -17,6 +17,11 @@ struct ProgramStatus {
   bool bufferFull = false;  // the movie buffer is full: orders are neither run nor recorded
   uint32_t passesOver = 0;  // passes of the movie playback has completed (restarts taken)
   uint32_t handOvers = 0;   // times playback handed the movie over to a substitute create
+  // A file failure that the text screen shows only for a moment before the picture covers it
+  // ("palette file NEON.PAL not read (Fehler 103)"), and how many there were: a host shows the
+  // latest one where it can be seen.
+  Text fileNote;
+  uint32_t fileNotes = 0;
   // The program's count of computed images, which it keeps in its own state.
   const uint32_t* computedImages = nullptr;
 
@@ -30,10 +35,5 @@ inline ProgramStatus& programStatus() {
 }
 
 inline constexpr const char* bufferFullNote = "movie buffer full - orders are not recorded";
-
-// The window's title: "VORTANEX", with the buffer-full note behind a dash while it applies.
-inline Text windowTitle(const ProgramStatus& status) {
-  return status.bufferFull ? Text("VORTANEX - ") + bufferFullNote : Text("VORTANEX");
-}
 
 }  // namespace vx

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "core/program_status.h"
 #include "display/palette.h"
 #include "files/file_blocks.h"
 #include "files/movie_file.h"
@@ -34,7 +35,13 @@ void readPaletteFile(const Text& name) {
   const int status =
       readFileBlock(name, state.currentPalette.data(), state.currentPalette.size(), got);
   // Deliberately in German, as the program has always said it here; no key wait.
-  if (status != 0) writeLine(" Fehler " + numberText(status) + "!");
+  if (status != 0) {
+    writeLine(" Fehler " + numberText(status) + "!");
+    // The graphics screen covers the line at once: the hosts show it too.
+    programStatus().fileNote =
+        "palette file " + name + " not read (Fehler " + numberText(status) + ")";
+    ++programStatus().fileNotes;
+  }
   loadPalette(state.currentPalette);
 }
 

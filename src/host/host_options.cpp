@@ -167,7 +167,8 @@ Host options:
   --aspect [MODE]       MODE is 4:3 (the default: 320x200 pixels shown 5:6 as on a real
                         screen), square, or stretch to the window; alone (last, or before
                         another -- option) it means 4:3
-  --integer-scaling     only whole-number scale factors
+  --integer-scaling     each pixel a block of whole pixels, the block nearest the mode's shape
+                        (at 4:3: 5 x 6 where the window has room, else 4 x 5, 3 x 4, ...)
   --heap-bytes N        size of the program's heap (a testing aid; default 1024000)
   --gallery [NAME]      list the gallery of movies installed with the program, or play one
   --desktop             work in the folder VORTANEX in your home folder (made on first start),
@@ -187,9 +188,10 @@ Export (no window): vortanex --export OUT MOVIE [PALETTE [RAW]]
   --aspect              with --export: 4:3 pictures of 5 x 6 pixel blocks (1600 x 1200)
   --fps N               with --export: the frame pace of the exported run (default 70)
 
-Window keys (never passed to the program): Alt+Enter full screen, Ctrl+F10 release the mouse,
-Ctrl+F5 screenshot (vortanex-NNNN.png and a 4:3 vortanex-NNNN-4x3.png in the current directory),
-Ctrl+F7 start / stop an animated GIF capture (vortanex-NNNN.gif).
+Window keys (never passed to the program): Ctrl+F1 key help, Alt+Enter full screen, Ctrl+F10
+release the mouse, Ctrl+F5 screenshot (vortanex-NNNN.png and a 4:3 vortanex-NNNN-4x3.png in the
+current directory), Ctrl+F7 start / stop an animated GIF capture (vortanex-NNNN.gif). A .MOV,
+.PAL or .RAW file dropped onto the window starts a new run with it.
 )";
 }
 

@@ -1,8 +1,12 @@
-// sdl_window.cpp -- the window backend: shows the emulated screen in an SDL window, feeds the
-// PC's clock the host's time and turns keyboard and mouse events into PC input.
+// sdl_window.cpp -- the window backend's SDL glue: shows the emulated screen in an SDL window,
+// feeds the PC's clock the host's time and turns SDL's events into PC input and host commands.
+// What can be said without SDL is in host/: the picture's place and the mouse's mickeys
+// (picture_layout), the host's keys (host_commands), the title (window_title), the key help
+// (key_help), dropped files (dropped_file); the PC meaning of a key in pc/host_keys.
 //
-// Sections: clocks; picture geometry; the backend (presenting, events, keys, mouse, the
-// Backend operations); the factory.
+// Sections: host refresh; SDL keys; the backend (the Backend operations, the next run,
+// presenting, the title, events, host commands, keys, full screen, mouse, dropped files); the
+// factory.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -20,7 +24,12 @@
 #include "core/program_status.h"
 #include "core/utf8.h"
 #include "export/capture.h"
+#include "host/dropped_file.h"
+#include "host/host_commands.h"
+#include "host/key_help.h"
+#include "host/picture_layout.h"
 #include "host/script_runner.h"
+#include "host/window_title.h"
 #include "pc/clock.h"
 #include "pc/host_keys.h"
 #include "pc/keyboard.h"
@@ -59,68 +68,10 @@ class RefreshSlots {
 constexpr int64_t blinkRetraces = 16;
 constexpr int64_t cursorRetraces = 8;
 
-// ---- Picture geometry -----------------------------------------------------------------------
+// How long a file failure stays in the title.
+constexpr std::chrono::seconds fileNoteShown{10};
 
-struct Area {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-};
-
-// Where a picture of srcW x srcH pixels is drawn in an output of outW x outH pixels. The 4:3
-// aspect is the monitor's shape; square keeps the pixels square; stretch fills the output. With
-// integer scaling the height (and, for square pixels or stretch, the width) is a whole multiple
-// of the source, falling back to a plain fit when the output is smaller than the source.
-Area pictureArea(int outW, int outH, int srcW, int srcH, AspectMode aspect, bool integer) {
-  Area a;
-  if (outW <= 0 || outH <= 0 || srcW <= 0 || srcH <= 0) return a;
-  if (aspect == AspectMode::stretch) {
-    a.w = integer && outW >= srcW ? outW / srcW * srcW : outW;
-    a.h = integer && outH >= srcH ? outH / srcH * srcH : outH;
-  } else {
-    const double ratio = aspect == AspectMode::fourThree ? 4.0 / 3.0 : double(srcW) / srcH;
-    auto widthFor = [&](int h) { return static_cast<int>(std::lround(h * ratio)); };
-    a.h = outH;
-    a.w = widthFor(outH);
-    if (a.w > outW) {
-      a.w = outW;
-      a.h = static_cast<int>(std::lround(outW / ratio));
-    }
-    if (integer && a.h >= srcH) {
-      int k = a.h / srcH;
-      while (k > 1 && widthFor(k * srcH) > outW) --k;
-      if (widthFor(k * srcH) <= outW) {
-        a.h = k * srcH;
-        a.w = aspect == AspectMode::square ? k * srcW : widthFor(a.h);
-      }
-    }
-  }
-  a.w = std::clamp(a.w, 1, outW);
-  a.h = std::clamp(a.h, 1, outH);
-  a.x = (outW - a.w) / 2;
-  a.y = (outH - a.h) / 2;
-  return a;
-}
-
-// The logical window size for scale k: the 4:3 picture of 320 x 240 (320 x 200 with square
-// pixels) times k.
-void windowSizeForScale(int k, AspectMode aspect, int& w, int& h) {
-  w = 320 * k;
-  h = (aspect == AspectMode::square ? 200 : 240) * k;
-}
-
-// The largest scale whose window takes at most nine tenths of the usable desktop; at least 1.
-int scaleFittingDesktop(AspectMode aspect) {
-  SDL_Rect usable{0, 0, 1280, 1024};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-  int w = 0;
-  int h = 0;
-  windowSizeForScale(1, aspect, w, h);
-  const int byWidth = usable.w * 9 / 10 / w;
-  const int byHeight = usable.h * 9 / 10 / h;
-  return std::max(1, std::min(byWidth, byHeight));
-}
+// ---- SDL keys ---------------------------------------------------------------------------
 
 // The neutral id of an SDL key (by position).
 HostKey hostKeyOf(SDL_Scancode sc) {
@@ -182,7 +133,7 @@ void onHangUp(int) {
 
 // ---- The backend ----------------------------------------------------------------------------
 
-class WindowBackend final : public Backend {
+class WindowBackend final : public WindowHost {
  public:
   WindowBackend(const HostOptions& options, SDL_Window* window, SDL_Renderer* renderer)
       : options_(options),
@@ -208,8 +159,7 @@ class WindowBackend final : public Backend {
     if (x11DisplayLost()) return;
     if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
     SDL_StopTextInput();
-    if (scaled_) SDL_DestroyTexture(scaled_);
-    if (source_) SDL_DestroyTexture(source_);
+    dropTextures();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     settleX11();
@@ -274,6 +224,20 @@ class WindowBackend final : public Backend {
     if (capture_.active()) toggleCapture();
   }
 
+  // -- The next run --
+
+  std::optional<std::vector<std::string>> nextRun() override {
+    if (!dropped_ || windowGone()) return std::nullopt;
+    std::vector<std::string> args{options_.programArgs.empty() ? "vortanex"
+                                                               : options_.programArgs[0]};
+    args.insert(args.end(), dropped_->begin(), dropped_->end());
+    dropped_.reset();
+    fileNotesSeen_ = 0;  // the next run counts its own
+    shown_ = Shown{};
+    redraw_ = true;
+    return args;
+  }
+
  private:
   // -- Presenting --
 
@@ -329,8 +293,9 @@ class WindowBackend final : public Backend {
     quietUntil_ = end + (end - start);
   }
 
-  // Renders the emulated screen into the window's back buffer.
-  void draw(const Shown& want) {
+  // Renders the emulated screen into the window's back buffer, and the key help over it when it
+  // is shown and wanted (a screenshot of the window never holds it).
+  void draw(const Shown& want, bool withKeyHelp = true) {
     const RgbImage image = renderScreen(want.blinkOn, want.cursorOn);
     shown_ = want;
     if (capture_.active()) capture_.screenChanged(captureClock());
@@ -339,7 +304,7 @@ class WindowBackend final : public Backend {
     int outW = 0;
     int outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    const Area area = pictureArea(outW, outH, image.width, image.height, options_.aspect,
+    const Area area = pictureArea({outW, outH}, {image.width, image.height}, options_.aspect,
                                   options_.integerScaling);
     picture_ = area;
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -361,6 +326,29 @@ class WindowBackend final : public Backend {
     } else {
       SDL_RenderCopy(renderer_, source_, nullptr, &dst);
     }
+    if (withKeyHelp && keyHelpShown_) drawKeyHelp(area);
+  }
+
+  // The key help over the picture, as large as it fits with a small margin: in whole multiples
+  // where it fits once, so the font stays sharp, else smoothly smaller.
+  void drawKeyHelp(const Area& picture) {
+    if (!keyHelp_) {
+      const RgbaImage help = keyHelpPicture(keyHelpLines());
+      keyHelp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                   help.width, help.height);
+      if (!keyHelp_) return;
+      SDL_UpdateTexture(keyHelp_, nullptr, help.rgba.data(), help.width * 4);
+      SDL_SetTextureBlendMode(keyHelp_, SDL_BLENDMODE_BLEND);
+      keyHelpW_ = help.width;
+      keyHelpH_ = help.height;
+    }
+    double fit = std::min(picture.w * 0.96 / keyHelpW_, picture.h * 0.96 / keyHelpH_);
+    if (fit >= 1.0) fit = std::floor(fit);
+    SDL_SetTextureScaleMode(keyHelp_, fit >= 1.0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    const int w = static_cast<int>(keyHelpW_ * fit);
+    const int h = static_cast<int>(keyHelpH_ * fit);
+    const SDL_Rect dst{picture.x + (picture.w - w) / 2, picture.y + (picture.h - h) / 2, w, h};
+    SDL_RenderCopy(renderer_, keyHelp_, nullptr, &dst);
   }
 
   bool uploadSource(const RgbImage& image) {
@@ -391,7 +379,7 @@ class WindowBackend final : public Backend {
   // The script's screenshot: what the window shows, read back from the renderer.
   bool screenshotOfWindow(const std::string& path) {
     if (windowGone()) return false;
-    draw(wanted());
+    draw(wanted(), false);
     RgbImage image;
     SDL_GetRendererOutputSize(renderer_, &image.width, &image.height);
     if (image.width <= 0 || image.height <= 0) return false;
@@ -400,6 +388,7 @@ class WindowBackend final : public Backend {
                                           image.rgb.data(), image.width * 3);
     SDL_RenderPresent(renderer_);
     lastPresentSlot_ = hostRefresh_.now();
+    redraw_ = keyHelpShown_;  // the help comes back with the next picture
     return read == 0 && writePng(path, image);
   }
 
@@ -414,11 +403,40 @@ class WindowBackend final : public Backend {
     lastPresentSlot_ = -1;
   }
 
+  // -- The title --
+
+  // A file failure the program noted goes to standard error once and into the title for a while.
+  void takeFileNote() {
+    const ProgramStatus& status = programStatus();
+    if (status.fileNotes == fileNotesSeen_) return;
+    fileNotesSeen_ = status.fileNotes;
+    std::fprintf(stderr, "vortanex: %s\n", utf8Text(status.fileNote).c_str());
+    fileNote_ = status.fileNote;
+    fileNoteUntil_ = Clock::now() + fileNoteShown;
+  }
+
   void updateTitle() {
-    const std::string title = windowTitle(programStatus());
+    takeFileNote();
+    if (!fileNote_.empty() && Clock::now() >= fileNoteUntil_) fileNote_.clear();
+    const HostTitleState host{capture_.active(), captured_, fileNote_};
+    const std::string title = utf8Text(windowTitle(programStatus(), host));
     if (title_ && *title_ == title) return;
     title_ = title;
     SDL_SetWindowTitle(window_, title.c_str());
+  }
+
+  // Names in the program's texts are code page 437 bytes, or the UTF-8 of a command line.
+  static std::string utf8Text(const Text& text) {
+    size_t at = 0;
+    uint32_t codePoint = 0;
+    while (at < text.size()) {
+      if (!decodeUtf8At(text, at, codePoint)) {
+        std::string converted;
+        for (const char c : text) converted += cp437ToUtf8(static_cast<uint8_t>(c));
+        return converted;
+      }
+    }
+    return text;
   }
 
   // -- Events --
@@ -469,6 +487,10 @@ class WindowBackend final : public Backend {
       case SDL_MOUSEMOTION:
         handleMotion(event.motion);
         break;
+      case SDL_DROPFILE:
+        handleDrop(event.drop.file);
+        SDL_free(event.drop.file);
+        break;
       default:
         break;
     }
@@ -499,33 +521,41 @@ class WindowBackend final : public Backend {
   void dropTextures() {
     if (scaled_) SDL_DestroyTexture(scaled_);
     if (source_) SDL_DestroyTexture(source_);
+    if (keyHelp_) SDL_DestroyTexture(keyHelp_);
     scaled_ = nullptr;
     source_ = nullptr;
+    keyHelp_ = nullptr;
   }
 
-  // -- Keys --
+  // -- Host commands: the window's own keys, never passed to the program --
 
-  // Host keys are the window's own and never reach the program: Alt+Enter (full screen),
-  // Ctrl+F10 (release the mouse), Ctrl+F5 (screenshot) and Ctrl+F7 (GIF capture on / off).
-  bool handleHostKey(const SDL_KeyboardEvent& key, bool alt, bool ctrl) {
-    const SDL_Scancode sc = key.keysym.scancode;
-    if (alt && !ctrl && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
-      if (!key.repeat) toggleFullScreen();
-      return true;
+  // True when the key was the window's.
+  bool handleHostCommand(const SDL_KeyboardEvent& key, const HostModifiers& mods) {
+    const HostCommand command = hostCommandFor(hostKeyOf(key.keysym.scancode), mods);
+    if (command == HostCommand::none) return false;
+    if (key.repeat) return true;
+    switch (command) {
+      case HostCommand::fullScreen:
+        toggleFullScreen();
+        break;
+      case HostCommand::releaseMouse:
+        releaseMouse();
+        break;
+      case HostCommand::screenshot:
+        takeScreenshot();
+        break;
+      case HostCommand::capture:
+        toggleCapture();
+        break;
+      case HostCommand::keyHelp:
+        keyHelpShown_ = !keyHelpShown_;
+        redraw_ = true;
+        break;
+      case HostCommand::none:
+      case HostCommand::swallowed:
+        break;
     }
-    if (ctrl && !alt && sc == SDL_SCANCODE_F10) {
-      if (!key.repeat) releaseMouse();
-      return true;
-    }
-    if (ctrl && !alt && sc == SDL_SCANCODE_F5) {
-      if (!key.repeat) takeScreenshot();
-      return true;
-    }
-    if (ctrl && !alt && sc == SDL_SCANCODE_F7) {
-      if (!key.repeat) toggleCapture();
-      return true;
-    }
-    return ctrl && (sc == SDL_SCANCODE_F5 || sc == SDL_SCANCODE_F7);
+    return true;
   }
 
   // -- Screenshots and captures (Ctrl+F5, Ctrl+F7), into the current directory --
@@ -559,18 +589,25 @@ class WindowBackend final : public Backend {
                  capture_.path().c_str());
   }
 
+  // -- Keys --
+
   void handleKeyDown(const SDL_KeyboardEvent& key) {
     const uint16_t mod = key.keysym.mod;
-    const bool alt = (mod & KMOD_ALT) != 0;
-    const bool ctrl = (mod & KMOD_CTRL) != 0;
-    const bool shift = (mod & KMOD_SHIFT) != 0;
+    const HostModifiers mods{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
+                             (mod & KMOD_NUM) != 0};
     swallowText_ = false;
-    if (handleHostKey(key, alt, ctrl)) return;
+    if (handleHostCommand(key, mods)) return;
+    const HostKey hostKey = hostKeyOf(key.keysym.scancode);
+    // Esc closes the key help and goes no further; every other key reaches the program beneath.
+    if (keyHelpShown_ && hostKey == HostKey::escape && !mods.ctrl && !mods.alt) {
+      keyHelpShown_ = false;
+      redraw_ = true;
+      return;
+    }
     if (!takesProgramInput()) return;
     // Alt+1..Alt+9 go by position, whatever the layout puts on those keys; the text event the
     // same key may bring is dropped.
-    const HostModifiers mods{shift, ctrl, alt, (mod & KMOD_NUM) != 0};
-    const PcKey pc = pcKeyFor(hostKeyOf(key.keysym.scancode), mods);
+    const PcKey pc = pcKeyFor(hostKey, mods);
     swallowText_ = pc.dropsText;
     pushPcKey(pc);
   }
@@ -668,12 +705,7 @@ class WindowBackend final : public Backend {
       double sx = 1.0;
       double sy = 1.0;
       pixelsPerUnit(sx, sy);
-      const double px = b.x * sx;
-      const double py = b.y * sy;
-      if (px >= picture_.x && px < picture_.x + picture_.w && py >= picture_.y &&
-          py < picture_.y + picture_.h) {
-        captureMouse();
-      }
+      if (picture_.contains(b.x * sx, b.y * sy)) captureMouse();
       return;
     }
     const uint16_t bit = buttonBit(b.button);
@@ -688,25 +720,17 @@ class WindowBackend final : public Backend {
     double sx = 1.0;
     double sy = 1.0;
     pixelsPerUnit(sx, sy);
-    const double unitsWide = picture_.w > 0 ? picture_.w / sx : 320.0;
-    const double unitsHigh = picture_.h > 0 ? picture_.h / sy : 240.0;
-    mickeyRestX_ += motion.xrel * 640.0 / unitsWide;
-    mickeyRestY_ += motion.yrel * 400.0 / unitsHigh;
-    const double wholeX = std::trunc(mickeyRestX_);
-    const double wholeY = std::trunc(mickeyRestY_);
-    mickeyRestX_ -= wholeX;
-    mickeyRestY_ -= wholeY;
-    if (wholeX != 0.0 || wholeY != 0.0) {
-      mouseAddMotion(static_cast<int32_t>(wholeX), static_cast<int32_t>(wholeY));
-    }
+    // Motion comes in window units: the picture's size in them.
+    const MickeyCounter::Mickeys m =
+        mickeys_.move(motion.xrel, motion.yrel, picture_.w / sx, picture_.h / sy);
+    if (m.x != 0 || m.y != 0) mouseAddMotion(m.x, m.y);
   }
 
   void captureMouse() {
     if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) return;
     captured_ = true;
     buttons_ = 0;
-    mickeyRestX_ = 0.0;
-    mickeyRestY_ = 0.0;
+    mickeys_.reset();
   }
 
   void releaseMouse() {
@@ -715,6 +739,25 @@ class WindowBackend final : public Backend {
     captured_ = false;
     buttons_ = 0;
     mouseSetButtons(0);
+  }
+
+  // -- Dropped files --
+
+  // A .MOV, .PAL or .RAW file dropped onto the window ends the run in order, as closing it would
+  // (a recording is saved), and the next run starts with the file as its argument.
+  void handleDrop(const char* file) {
+    if (!file) return;
+    const std::optional<std::vector<std::string>> args = droppedFileArguments(file);
+    if (!args) {
+      std::fprintf(stderr, "vortanex: %s is no .MOV, .PAL or .RAW file; it is not opened\n", file);
+      return;
+    }
+    if (!takesProgramInput()) {
+      std::fprintf(stderr, "vortanex: %s is not opened while a script runs\n", file);
+      return;
+    }
+    dropped_ = args;
+    machine().closed = true;
   }
 
   HostOptions options_;
@@ -726,6 +769,10 @@ class WindowBackend final : public Backend {
   SDL_Texture* scaled_ = nullptr;  // its whole-multiple enlargement
   int scaledW_ = 0;
   int scaledH_ = 0;
+  SDL_Texture* keyHelp_ = nullptr;  // the key help, made once
+  int keyHelpW_ = 0;
+  int keyHelpH_ = 0;
+  bool keyHelpShown_ = false;
   int maxTexture_ = 4096;
   bool targets_ = false;
   Area picture_;  // where the picture was drawn last, in output pixels
@@ -733,6 +780,10 @@ class WindowBackend final : public Backend {
   Shown shown_;
   bool redraw_ = true;
   std::optional<std::string> title_;
+  uint32_t fileNotesSeen_ = 0;
+  Text fileNote_;
+  Clock::time_point fileNoteUntil_{};
+  std::optional<std::vector<std::string>> dropped_;  // the arguments of the next run
 
   HostTime time_;  // units of 1 / (70 * fps) s
   PcClock clock_;
@@ -745,8 +796,7 @@ class WindowBackend final : public Backend {
   bool swallowText_ = false;
   bool captured_ = false;
   uint16_t buttons_ = 0;
-  double mickeyRestX_ = 0.0;
-  double mickeyRestY_ = 0.0;
+  MickeyCounter mickeys_;
 };
 
 // ---- The factory ----------------------------------------------------------------------------
@@ -784,8 +834,8 @@ std::string noDisplayReason(bool driverChosen) {
 
 }  // namespace
 
-std::unique_ptr<Backend> makeWindowBackend(const HostOptions& options,
-                                           std::vector<ScriptItem> scriptItems, bool hasScript) {
+std::unique_ptr<WindowHost> makeWindowBackend(const HostOptions& options,
+                                              std::vector<ScriptItem> scriptItems, bool hasScript) {
   SDL_SetMainReady();
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   const bool driverChosen = !environment("SDL_VIDEODRIVER").empty();
@@ -801,10 +851,13 @@ std::unique_ptr<Backend> makeWindowBackend(const HostOptions& options,
     reportNoWindow(noDisplayReason(driverChosen));
     return nullptr;
   }
-  const int scale = options.scale > 0 ? options.scale : scaleFittingDesktop(options.aspect);
-  int w = 0;
-  int h = 0;
-  windowSizeForScale(scale, options.aspect, w, h);
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
+    usable = {0, 0, 0, 0};  // unknown: the window as asked
+  }
+  const Size first = firstWindowSize(options.scale, options.aspect, {usable.w, usable.h});
+  const int w = first.w;
+  const int h = first.h;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window =

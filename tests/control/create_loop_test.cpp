@@ -5,6 +5,7 @@
 
 #include "core/program_status.h"
 #include "display/renderers.h"
+#include "host/window_title.h"
 #include "orders/effects.h"
 #include "pc/machine.h"
 #include "state/state.h"
@@ -111,7 +112,8 @@ TEST_F(CreateLoopTest, RecordOrderAtTheEndOfTheBufferIsRefusedWithASign) {
   EXPECT_EQ(state.moviePos, 14998);
   EXPECT_EQ(state.currentEffect, plasma2);
   EXPECT_TRUE(programStatus().bufferFull);
-  EXPECT_EQ(windowTitle(programStatus()), "VORTANEX - movie buffer full - orders are not recorded");
+  EXPECT_EQ(windowTitle(programStatus(), {}),
+            "VORTANEX - movie buffer full - orders are not recorded");
   recordOrder(9);  // refused: neither executed nor recorded
   EXPECT_EQ(state.moviePos, 14998);
   EXPECT_EQ(state.currentEffect, plasma2);

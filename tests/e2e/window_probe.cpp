@@ -1,8 +1,9 @@
 // window_probe.cpp -- what the X server shows of a window, for the window tests under Xvfb.
-//   window_probe WINDOW_ID [OUT.png]
+//   window_probe WINDOW_ID [OUT.png] [--at X Y]
 // Prints "window X Y W H" (its place on the screen) and "picture X Y W H" (the box of its pixels
-// that are not black, relative to the window; "picture none" when all are black), and writes the
-// window's pixels to OUT.png when given. Exits 1 when the window cannot be read.
+// that are not black, relative to the window; "picture none" when all are black), with --at the
+// colour of the window's pixel (X, Y) as "colour RRGGBB", and writes the window's pixels to
+// OUT.png when given. Exits 1 when the window cannot be read.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -33,8 +35,20 @@ bool writePng(const char* path, int w, int h, const std::vector<uint8_t>& rgb) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: window_probe WINDOW_ID [OUT.png]\n");
+  const char* out = nullptr;
+  int atX = -1;
+  int atY = -1;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--at") == 0 && i + 2 < argc) {
+      atX = std::atoi(argv[i + 1]);
+      atY = std::atoi(argv[i + 2]);
+      i += 2;
+    } else {
+      out = argv[i];
+    }
+  }
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: window_probe WINDOW_ID [OUT.png] [--at X Y]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -59,12 +73,12 @@ int main(int argc, char** argv) {
   Box box{w, h, -1, -1};
   for (int row = 0; row < h; ++row) {
     for (int column = 0; column < w; ++column) {
-      const unsigned long pixel = XGetPixel(image, column, row);
-      uint8_t* out = &rgb[(static_cast<size_t>(row) * w + column) * 3];
-      out[0] = static_cast<uint8_t>((pixel & image->red_mask) >> 16);
-      out[1] = static_cast<uint8_t>((pixel & image->green_mask) >> 8);
-      out[2] = static_cast<uint8_t>(pixel & image->blue_mask);
-      if (out[0] | out[1] | out[2]) {
+      const unsigned long value = XGetPixel(image, column, row);
+      uint8_t* pixel = &rgb[(static_cast<size_t>(row) * w + column) * 3];
+      pixel[0] = static_cast<uint8_t>((value & image->red_mask) >> 16);
+      pixel[1] = static_cast<uint8_t>((value & image->green_mask) >> 8);
+      pixel[2] = static_cast<uint8_t>(value & image->blue_mask);
+      if (pixel[0] | pixel[1] | pixel[2]) {
         if (column < box.x0) box.x0 = column;
         if (row < box.y0) box.y0 = row;
         if (column > box.x1) box.x1 = column;
@@ -79,8 +93,12 @@ int main(int argc, char** argv) {
   } else {
     std::printf("picture %d %d %d %d\n", box.x0, box.y0, box.x1 - box.x0 + 1, box.y1 - box.y0 + 1);
   }
-  if (argc == 3 && !writePng(argv[2], w, h, rgb)) {
-    std::fprintf(stderr, "window_probe: cannot write %s\n", argv[2]);
+  if (atX >= 0 && atX < w && atY >= 0 && atY < h) {
+    const uint8_t* p = &rgb[(static_cast<size_t>(atY) * w + atX) * 3];
+    std::printf("colour %02x%02x%02x\n", p[0], p[1], p[2]);
+  }
+  if (out && !writePng(out, w, h, rgb)) {
+    std::fprintf(stderr, "window_probe: cannot write %s\n", out);
     return 1;
   }
   return 0;

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# window_fullscreen.sh -- full screen without a window manager (plain Xvfb): after every switch
+# window_layout.sh -- the window's size and the picture in it, as the X server shows them (plain
+# Xvfb, 1280 x 1024, no window manager): the first window fits the screen, each aspect mode and
+# whole-number scaling letterbox the picture as they should, and after every full-screen switch
 # (Alt+Enter, and --fullscreen at the start) the window really has the size the picture is laid
-# out for, and the whole 4:3 picture shows in it, letterboxed, nothing cut off.
-#   window_fullscreen.sh VORTANEX [PNG_CHECK]
+# out for, the whole picture in it, nothing cut off.
+#   window_layout.sh VORTANEX [PNG_CHECK]
 # Exits 77 (skipped) when Xvfb or xdotool is not installed. window_probe is taken from beside
 # the program.
 set -u
 # shellcheck source=lib/xvfb.bash
 source "$(dirname "$0")/lib/xvfb.bash"
 
-program=${1:?usage: window_fullscreen.sh VORTANEX [PNG_CHECK]}
+program=${1:?usage: window_layout.sh VORTANEX [PNG_CHECK]}
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 probe=$(dirname "$program")/window_probe
 
@@ -73,20 +75,48 @@ expect() {
   fi
 }
 
+# Starts the program with the arguments, on the white picture; sets program_pid and window.
+start_run() {
+  (cd "$work" && exec "$program" "$@" --script script.txt - WHITE.PAL WHITE.RAW \
+    >"$work/out.txt" 2>"$work/err.txt") &
+  program_pid=$!
+  window=$(timeout 30 xdotool search --sync --pid "$program_pid" 2>/dev/null | head -1)
+  if [ -z "$window" ]; then
+    fail "$*: no window"
+    cat "$work/err.txt"
+    return 1
+  fi
+}
+
+end_run() {
+  kill "$program_pid"
+  wait "$program_pid" 2>/dev/null
+  program_pid=
+}
+
+# The first window and the picture in it, per mode.
+while read -r wanted; do
+  read -r -a args <<<"${wanted%%:*}"
+  start_run "${args[@]}" || continue
+  expect "${args[*]}" "${wanted#*: }"
+  end_run
+done <<'CASES'
+--scale 5: window 0 32 1280 960 / picture 0 0 1280 960
+--scale 3 --integer-scaling: window 160 152 960 720 / picture 0 60 960 600
+--fullscreen --integer-scaling: window 0 0 1280 1024 / picture 0 12 1280 1000
+--scale 3 --aspect square: window 160 212 960 600 / picture 0 0 960 600
+--fullscreen --aspect square --integer-scaling: window 0 0 1280 1024 / picture 0 112 1280 800
+--scale 3 --aspect stretch: window 160 152 960 720 / picture 0 0 960 720
+--scale 3 --aspect stretch --integer-scaling: window 160 152 960 720 / picture 0 60 960 600
+CASES
+
+# Full-screen switches, from a window and from full screen.
 windowed="window 160 152 960 720 / picture 0 0 960 720"
 full="window 0 0 1280 1024 / picture 0 32 1280 960"
 for start in windowed fullscreen; do
   args=(--scale 3)
   [ "$start" = fullscreen ] && args+=(--fullscreen)
-  (cd "$work" && exec "$program" "${args[@]}" --script script.txt - WHITE.PAL WHITE.RAW \
-    >"$work/out.txt" 2>"$work/err.txt") &
-  program_pid=$!
-  window=$(timeout 30 xdotool search --sync --pid "$program_pid" 2>/dev/null | head -1)
-  if [ -z "$window" ]; then
-    fail "no window"
-    cat "$work/err.txt"
-    continue
-  fi
+  start_run "${args[@]}" || continue
   if [ "$start" = fullscreen ]; then
     expect "started full screen" "$full"
     first=$windowed second=$full
@@ -102,9 +132,7 @@ for start in windowed fullscreen; do
       expect "$start, Alt+Enter twice" "$second"
     fi
   done
-  kill "$program_pid"
-  wait "$program_pid" 2>/dev/null
-  program_pid=
+  end_run
 done
 
 exit $((failures != 0))

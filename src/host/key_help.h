@@ -1,0 +1,39 @@
+// key_help.h -- the key help a host shows over the running picture (Ctrl+F1): every order key
+// with its order's name, the keys that are no order in create and playback, and the host's own
+// keys, made from the order catalogue, the key bindings and the host commands. The host draws it
+// over the picture; it never reaches the program, its movie, its screenshots or captures.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/keys.h"
+
+namespace vx {
+
+struct HelpLine {
+  std::string text;  // code page 437
+  bool heading = false;
+};
+
+// The key's name as the help and the README write it: "q", "Right", "PgUp", "Backspace", "F2",
+// "Alt+1", "Enter", "Esc", "Space".
+std::string keyName(Key key);
+
+// The help in lines of at most `columns` characters: the order keys in three columns, then the
+// other keys of create, paused and playback, then the host's keys.
+inline constexpr int keyHelpColumns = 128;
+std::vector<HelpLine> keyHelpLines(int columns = keyHelpColumns);
+
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // width * height * 4, straight (not premultiplied) alpha
+};
+
+// The lines in the 8 x 16 screen font on a dark, see-through panel with a margin of one cell:
+// (columns + 2) * 8 x (lines + 2) * 16 pixels. Headings in yellow, the rest in light grey.
+RgbaImage keyHelpPicture(const std::vector<HelpLine>& lines, int columns = keyHelpColumns);
+
+}  // namespace vx

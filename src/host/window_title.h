@@ -1,0 +1,23 @@
+// window_title.h -- the window's title, read from the program's status and the host's own state:
+// "VORTANEX - NEW.MOV - recording", "... - playing", "... - paused", with "capturing GIF", the
+// way to release a captured mouse, the buffer-full note and a start-up file failure behind.
+#pragma once
+
+#include "core/program_status.h"
+#include "core/types.h"
+
+namespace vx {
+
+// What the host adds to the title.
+struct HostTitleState {
+  bool capturing = false;      // a GIF capture runs
+  bool mouseCaptured = false;  // the mouse is the program's until Ctrl+F10
+  Text fileNote;               // a file failure to show for now ("" for none)
+};
+
+// The parts joined by " - ": "VORTANEX", the movie's name (without its folder), what the program
+// does with it (paused, else recording, else playing), then the host's notes and the buffer-full
+// note.
+Text windowTitle(const ProgramStatus& status, const HostTitleState& host);
+
+}  // namespace vx

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# window_host.sh -- what the window itself does under Xvfb, driven by keys as a user would: its
+# title says what the program does (recording, paused, playing, capturing GIF, a start-up file
+# failure); the key help (Ctrl+F1) shows over the picture and goes again (Ctrl+F1, Esc), while
+# nothing of it reaches the program, the movie or a screenshot; a movie file dropped onto the
+# window ends the run in order and plays in a new one.
+#   window_host.sh VORTANEX [PNG_CHECK]
+# Exits 77 (skipped) when Xvfb or xdotool is not installed. window_probe and xdnd_drop are taken
+# from beside the program.
+set -u
+# shellcheck source=lib/xvfb.bash
+source "$(dirname "$0")/lib/xvfb.bash"
+
+program=${1:?usage: window_host.sh VORTANEX [PNG_CHECK]}
+program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+probe=$(dirname "$program")/window_probe
+dropper=$(dirname "$program")/xdnd_drop
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+for helper in "$probe" "$dropper"; do
+  if [ ! -x "$helper" ]; then
+    echo "FAILED: $helper is missing (build the window_probe and xdnd_drop targets)"
+    exit 1
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb "$work"
+export DISPLAY=$xvfb_display
+export SDL_VIDEODRIVER=x11
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+# Starts the program in $work with the arguments, keys from the user (no script); sets
+# program_pid and window, and gives the window the keyboard.
+start_run() {
+  (cd "$work" && exec "$program" "$@" >>"$work/out.txt" 2>>"$work/err.txt") &
+  program_pid=$!
+  window=$(timeout 30 xdotool search --sync --pid "$program_pid" 2>/dev/null | head -1)
+  if [ -z "$window" ]; then
+    fail "$*: no window"
+    cat "$work/err.txt"
+    return 1
+  fi
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  sleep 0.5
+}
+
+# Waits for the run to end (killing it after 30 s).
+wait_end() {
+  for _ in $(seq 300); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    kill -KILL "$program_pid"
+    fail "the run did not end"
+  fi
+  wait "$program_pid"
+  status=$?
+  program_pid=
+}
+
+# The title within 5 s.
+expect_title() {
+  local wanted=$1 seen=
+  for _ in $(seq 50); do
+    seen=$(xdotool getwindowname "$window" 2>/dev/null)
+    [ "$seen" = "$wanted" ] && break
+    sleep 0.1
+  done
+  if [ "$seen" = "$wanted" ]; then
+    echo "ok: title '$seen'"
+  else
+    fail "title '$seen', wanted '$wanted'"
+  fi
+}
+
+# The colour of the window's pixel (x, y), "RRGGBB".
+colour_at() {
+  sleep 0.3
+  "$probe" "$window" "$work/probe.png" --at "$1" "$2" | sed -n 's/^colour //p'
+}
+
+key() {
+  xdotool key --window "$window" "$@"
+  sleep 0.3
+}
+
+# ---- Recording: the title, pausing, the key help, screenshots --------------------------------
+
+# A black picture whose colour 0 is mid grey (every pixel outside the small start window):
+# the window's pixel (40, 200) is grey without the help and the help's dark panel with it.
+printf '\40\40\40' >"$work/GREY.PAL"
+head -c 765 /dev/zero >>"$work/GREY.PAL"
+head -c 64000 /dev/zero >"$work/BLACK.RAW"
+if start_run new.mov GREY.PAL BLACK.RAW; then
+  expect_title "VORTANEX - NEW.MOV - recording"
+  grey=$(colour_at 40 200)
+  [ "$grey" = "828282" ] || fail "the picture at (40, 200) is '$grey', not grey"
+  key Return
+  expect_title "VORTANEX - NEW.MOV - paused"
+  key ctrl+F1
+  shown=$(colour_at 40 200)
+  [ "$shown" != "$grey" ] && echo "ok: the key help shows ($shown)" || fail "no key help"
+  "$probe" "$window" "$work/help.png" >/dev/null
+  key ctrl+F5
+  key ctrl+F1
+  [ "$(colour_at 40 200)" = "$grey" ] && echo "ok: Ctrl+F1 hides the help" || fail "help stays"
+  key ctrl+F1
+  key Escape  # closes the help, and does not end the run
+  [ "$(colour_at 40 200)" = "$grey" ] && echo "ok: Esc hides the help" || fail "help stays"
+  key ctrl+F5
+  expect_title "VORTANEX - NEW.MOV - paused"
+  if cmp -s "$work/vortanex-0001.png" "$work/vortanex-0002.png"; then
+    echo "ok: a screenshot with the help shown is the picture alone"
+  else
+    fail "the screenshots with and without the help differ"
+  fi
+  key Return  # one frame on, still paused
+  key ctrl+F7
+  expect_title "VORTANEX - NEW.MOV - paused - capturing GIF"
+  key ctrl+F7
+  key space  # one frame on, and running
+  expect_title "VORTANEX - NEW.MOV - recording"
+  key Escape  # ends: the recording is saved
+  wait_end
+  [ "$status" -eq 0 ] || fail "the recording run ended with $status"
+  # Increasing Plasma for the frames before the pause and the one step, then the end code:
+  # nothing of the help's keys went into the movie.
+  movie=$(od -An -tx1 "$work/NEW.MOV" 2>/dev/null | tr -d ' \n')
+  [[ $movie =~ ^0c[0-9a-f]{2}00$ ]] && echo "ok: the movie is '$movie'" || fail "movie '$movie'"
+fi
+
+# ---- Playing, and a file dropped onto the window ----------------------------------------------
+
+# LONG.MOV: Increasing Plasma for 2550 frames; PLAY.MOV: one frame of it, 70 of Plasma1.
+for _ in $(seq 10); do printf '\14\377'; done >"$work/LONG.MOV"
+printf '\0' >>"$work/LONG.MOV"
+printf '\14\1\7\106\0' >"$work/PLAY.MOV"
+: >"$work/out.txt"
+if start_run long.mov; then
+  expect_title "VORTANEX - LONG.MOV - playing"
+  key Return
+  expect_title "VORTANEX - LONG.MOV - paused"
+  key space  # any key but Enter plays on
+  expect_title "VORTANEX - LONG.MOV - playing"
+  if "$dropper" "$window" "$work/PLAY.MOV"; then
+    expect_title "VORTANEX - PLAY.MOV - playing"
+  else
+    fail "the window took no drop"
+  fi
+  wait_end  # PLAY.MOV ends by itself
+  [ "$status" -eq 0 ] || fail "the dropped movie's run ended with $status"
+  runs=$(grep -c "Computed images" "$work/out.txt")
+  [ "$runs" -eq 2 ] && echo "ok: two runs, two closing screens" || fail "$runs closing screens"
+  grep -q "Computed images: 71" "$work/out.txt" || fail "PLAY.MOV did not play to its end"
+fi
+
+# A recording ended by a drop is saved.
+: >"$work/out.txt"
+if start_run drop.mov; then
+  key q
+  "$dropper" "$window" "$work/PLAY.MOV" || fail "the window took no drop"
+  wait_end
+  movie=$(od -An -tx1 "$work/DROP.MOV" 2>/dev/null | tr -d ' \n')
+  [[ $movie =~ ^0c[0-9a-f]{2}07[0-9a-f]{2}00$ ]] && echo "ok: DROP.MOV is '$movie'" ||
+    fail "the recording ended by a drop is '$movie'"
+fi
+
+# ---- A palette that cannot be read at the start ----------------------------------------------
+
+: >"$work/err.txt"
+if start_run - MISSING.PAL; then
+  expect_title "VORTANEX - recording - palette file MISSING.PAL not read (Fehler 103)"
+  grep -q "vortanex: palette file MISSING.PAL not read (Fehler 103)" "$work/err.txt" ||
+    fail "no palette failure on standard error"
+  key Escape
+  wait_end
+fi
+
+exit $((failures != 0))

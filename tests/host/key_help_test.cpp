@@ -1,0 +1,132 @@
+// key_help_test.cpp -- the host's own keys, and the key help made from the catalogue and the
+// bindings.
+#include "host/key_help.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "core/key_bindings.h"
+#include "core/order_catalogue.h"
+#include "host/host_commands.h"
+#include "pc/font.h"
+
+namespace vx {
+namespace {
+
+TEST(HostCommandsTest, TheHostsKeysAndNoOthers) {
+  constexpr HostModifiers none{};
+  constexpr HostModifiers ctrl{false, true, false, false};
+  constexpr HostModifiers alt{false, false, true, false};
+  constexpr HostModifiers ctrlAlt{false, true, true, false};
+  constexpr HostModifiers ctrlShift{true, true, false, false};
+  const struct {
+    HostKey key;
+    HostModifiers mods;
+    HostCommand command;
+  } cases[] = {
+      {HostKey::enter, alt, HostCommand::fullScreen},
+      {HostKey::keypadEnter, alt, HostCommand::fullScreen},
+      {HostKey::enter, ctrlAlt, HostCommand::none},
+      {HostKey::enter, none, HostCommand::none},
+      {HostKey::f1, ctrl, HostCommand::keyHelp},
+      {HostKey::f1, ctrlShift, HostCommand::keyHelp},
+      {HostKey::f1, none, HostCommand::none},  // the program-mode screen
+      {HostKey::f1, alt, HostCommand::none},
+      {HostKey::f5, ctrl, HostCommand::screenshot},
+      {HostKey::f7, ctrl, HostCommand::capture},
+      {HostKey::f10, ctrl, HostCommand::releaseMouse},
+      {HostKey::f5, ctrlAlt, HostCommand::swallowed},
+      {HostKey::f7, ctrlAlt, HostCommand::swallowed},
+      {HostKey::f2, ctrl, HostCommand::none},  // Ctrl+F2 is the PC's scan code 95
+      {HostKey::f10, none, HostCommand::none},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(hostCommandFor(c.key, c.mods), c.command) << static_cast<int>(c.key);
+  }
+}
+
+TEST(KeyHelpTest, KeyNames) {
+  const std::pair<Key, const char*> cases[] = {
+      {Key::character('q'), "q"},
+      {Key::character('Q'), "Q"},
+      {Key::character('\''), "'"},
+      {Key::character(keyBackspace), "Backspace"},
+      {Key::character(keyEnter), "Enter"},
+      {Key::character(keyEsc), "Esc"},
+      {Key::character(keySpace), "Space"},
+      {Key::extendedKey(scan::f1), "F1"},
+      {Key::extendedKey(scan::f10), "F10"},
+      {Key::extendedKey(scan::pgUp), "PgUp"},
+      {Key::extendedKey(scan::right), "Right"},
+      {Key::extendedKey(scan::alt1 + 8), "Alt+9"},
+  };
+  for (const auto& [key, name] : cases) EXPECT_EQ(keyName(key), name);
+}
+
+bool anyLineHas(const std::vector<HelpLine>& lines, const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const HelpLine& l) { return l.text.find(text) != std::string::npos; });
+}
+
+// Every order key with its order's name, every other key of each mode with what it does, every
+// host key: nothing bound is left out, and every line fits.
+TEST(KeyHelpTest, HoldsEveryBindingAndHostKey) {
+  const std::vector<HelpLine> lines = keyHelpLines();
+  for (const HelpLine& l : lines) EXPECT_LE(l.text.size(), size_t{keyHelpColumns}) << l.text;
+  for (const KeyBinding& b : keyBindings) {
+    const std::string key = keyName(b.key);
+    if (b.action == KeyAction::order) {
+      const OrderRow row = *orderRow(b.order);
+      std::string entry = key + std::string(9 - std::min<size_t>(9, key.size()), ' ') + " ";
+      entry += row.name ? row.name : "Steep voxel view";
+      EXPECT_TRUE(anyLineHas(lines, entry)) << entry;
+    } else if (b.action == KeyAction::xPlane) {
+      EXPECT_TRUE(anyLineHas(lines, "Alt+1..Alt+9 X-plane N becomes the start image"));
+    } else {
+      EXPECT_TRUE(anyLineHas(lines, key + " ") || anyLineHas(lines, " or " + key)) << key;
+    }
+  }
+  EXPECT_TRUE(anyLineHas(lines, "Playback: Esc stop  Enter pause  F1 or ; program-mode screen"));
+  EXPECT_TRUE(anyLineHas(lines, "F10 or D save menu"));
+  EXPECT_TRUE(anyLineHas(lines, "Create:   Enter pause  Esc end (a recording is saved)"));
+  EXPECT_TRUE(anyLineHas(lines, "Paused:   Enter step one frame  Space step one frame and run on"));
+  for (const HostCommandKey& k : hostCommandKeys) {
+    EXPECT_TRUE(anyLineHas(lines, std::string(k.keys) + " " + k.does)) << k.keys;
+  }
+  EXPECT_TRUE(lines.front().heading);
+}
+
+TEST(KeyHelpTest, PictureIsTheFontOnAPanel) {
+  const std::vector<HelpLine> lines = {{"A", true}, {"", false}, {"b", false}};
+  const RgbaImage image = keyHelpPicture(lines, 4);
+  ASSERT_EQ(image.width, 6 * 8);
+  ASSERT_EQ(image.height, 5 * 16);
+  auto at = [&](int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * image.width + x) * 4;
+    return std::array<uint8_t, 4>{image.rgba[i], image.rgba[i + 1], image.rgba[i + 2],
+                                  image.rgba[i + 3]};
+  };
+  using Rgba = std::array<uint8_t, 4>;
+  const Rgba panel{0, 0, 40, 216};
+  const Rgba yellow{255, 224, 64, 255};
+  const Rgba grey{224, 224, 224, 255};
+  EXPECT_EQ(at(0, 0), panel);  // the margin
+  EXPECT_EQ(at(47, 79), panel);
+  // The cell of "A" (heading, yellow) starts at (8, 16); "b" (light grey) at (8, 48).
+  int inked = 0;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool a = fontGlyphs['A'][y] & (0x80 >> x);
+      const bool b = fontGlyphs['b'][y] & (0x80 >> x);
+      EXPECT_EQ(at(8 + x, 16 + y), a ? yellow : panel);
+      EXPECT_EQ(at(8 + x, 48 + y), b ? grey : panel);
+      inked += a + b;
+    }
+  }
+  EXPECT_GT(inked, 20);
+}
+
+}  // namespace
+}  // namespace vx
