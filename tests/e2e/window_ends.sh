@@ -61,7 +61,8 @@ start_run() {
   local dir=$1
   shift
   mkdir -p "$dir"
-  printf 'key q\nframes 100000\n' >"$work/script.txt"
+  # The dump after q says the run is under way (a loaded machine can be slow to get there).
+  printf 'key q\nframes 2\ndump-text %s\nframes 100000\n' "$dir.started" >"$work/script.txt"
   (cd "$dir" && exec "${wrap[@]}" "$program" --script "$work/script.txt" "$@" \
     >"$dir.out" 2>"$dir.err") &
   program_pid=$!
@@ -71,7 +72,13 @@ start_run() {
     cat "$dir.err"
     return 1
   fi
-  sleep 0.5  # a few frames
+  for _ in $(seq 300); do
+    [ -s "$dir.started" ] && return 0
+    sleep 0.1
+  done
+  fail "$dir: the run did not get under way"
+  cat "$dir.err"
+  return 1
 }
 
 # Waits for the run to end (killing it after 30 s); sets status.
@@ -165,7 +172,8 @@ fi
 wrap=()
 
 # The display lost while a GIF capture runs: a display of its own, whose server ends.
-start_xvfb "$work"
+mkdir -p "$work/second"
+start_xvfb "$work/second"
 export DISPLAY=$xvfb_display
 if start_run "$work/lost" REC.MOV; then
   start_capture "$work/lost"
