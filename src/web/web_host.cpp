@@ -567,6 +567,12 @@ EMSCRIPTEN_KEEPALIVE int vx_recording_so_far() {
   return static_cast<int>(vx::recordingBytes.size());
 }
 
+// Where the movie buffer's recording stands: moves on with each recorded order; 0 when nothing
+// records. The page keeps the recording again when it has moved on.
+EMSCRIPTEN_KEEPALIVE uint32_t vx_recording_position() {
+  return vx::running && vx::programStatus().recording ? vx::state.moviePos : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* vx_recording_name() {
   return vx::recordingName.c_str();
 }

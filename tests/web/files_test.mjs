@@ -25,21 +25,22 @@ test('a recording in progress survives a reload and then plays', async () => {
   const page = await openPage(session, '?args=REC.MOV', { context });
   await page.waitForFunction(() => window.vortanex.computedImages > 20);
   await page.focus('#picture');
-  for (const key of ['q', 'PageUp', 'w']) {
-    await page.keyboard.press(key);
-    await sleep(150);
-  }
+  for (const key of ['q', 'PageUp', 'w']) await page.keyboard.press(key);
+  // The page keeps each recorded order as it comes: 12, 7, 63 and 8 with their counts and the
+  // end code are in IndexedDB before the reload. (The write begun as the page goes away may be
+  // dropped by the browser; this one is complete.)
+  await page.waitForFunction(() => window.vortanex.kept && window.vortanex.kept.length >= 9,
+                             { timeout: 10000 });
   await page.reload({ waitUntil: 'load' });
   await page.waitForFunction(() => window.vortanex && window.vortanex.ready);
   const movie = await page.evaluate(() => Array.from(window.vortanex.readFile('REC.MOV') || []));
   // Pairs (code, count) behind the start pair, closed with a 0 code: 2K + 1 bytes.
-  assert.ok(movie.length >= 7 && movie.length % 2 === 1, `movie of ${movie.length} bytes`);
+  assert.ok(movie.length >= 9 && movie.length % 2 === 1, `movie of ${movie.length} bytes`);
   assert.equal(movie[movie.length - 1], 0);
   const codes = movie.filter((_, i) => i % 2 === 0 && i < movie.length - 1);
   assert.deepEqual(codes.slice(0, 4), [12, 7, 63, 8]);
-  // Started again with its name, it plays.
-  await page.evaluate(() => window.vortanex.start('REC.MOV'));
-  await page.waitForFunction(() => window.vortanex.computedImages > 5);
+  // The address still names it: the reloaded page plays it.
+  await page.waitForFunction(() => window.vortanex.running && window.vortanex.computedImages > 5);
   await page.focus('#picture');
   await page.keyboard.press('F1');
   await page.waitForFunction(() => window.vortanex.screenText().includes('PLAY MOVIE'),

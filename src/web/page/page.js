@@ -69,6 +69,7 @@
     // The program's heap: bytes in use, and the fixed wasm memory.
     memory: () => ({ inUse: Module._vx_heap_in_use() >>> 0, total: Module.HEAPU8.length }),
     storing: 0,  // writes to IndexedDB not yet complete
+    kept: null,  // {name, length}: the recording in progress as last kept in IndexedDB
   });
 
   function showMessage(text) {
@@ -339,6 +340,7 @@
   // step down to the picture's size, so pixels stay crisp with soft edges of one pixel.
   function draw() {
     drawPending = false;
+    if (Module) keepGrowingRecording();
     const w = canvas.width;
     const h = canvas.height;
     const kx = Math.ceil(w / source.width);
@@ -510,16 +512,41 @@
   }
 
   // A recording in progress, as the end of the recording would save it, is kept in a record of
-  // its own when the page may go away; the next page start saves it under its name, unless a
-  // file of that name exists by then. A run that ends saves its recording itself.
+  // its own; the next page start saves it under its name, unless a file of that name exists by
+  // then. A run that ends saves its recording itself. The record follows the recording: each
+  // recorded order is kept within a frame or two, and the frames of the open pair every few
+  // seconds and when the page is hidden or closed. A write begun as the page goes away is the
+  // browser's to finish or drop (it drops it when the page is gone first), so nothing waits
+  // for that one.
+  let keepWriting = false;  // a write of the record not yet complete
+  let keptPosition = 0;     // the recording's position in the last record written
+
   function keepRecording() {
     if (!Module || !running || scriptRun || !db) return;
+    const position = Module._vx_recording_position() >>> 0;
     const length = Module._vx_recording_so_far();
     if (length <= 0) return;
     const name = Module.UTF8ToString(Module._vx_recording_name());
     const at = Module._vx_recording_bytes();
     const bytes = Module.HEAPU8.slice(at, at + length);
-    db.transaction('pending', 'readwrite').objectStore('pending').put({ name, bytes }, 'recording');
+    const tx = db.transaction('pending', 'readwrite');
+    tx.objectStore('pending').put({ name, bytes }, 'recording');
+    keepWriting = true;
+    keptPosition = position;
+    const done = (ok) => () => {
+      keepWriting = false;
+      if (ok) vortanex.kept = { name, length };
+    };
+    tx.oncomplete = done(true);
+    tx.onerror = done(false);
+    tx.onabort = done(false);
+  }
+
+  // At each picture: a recording that has moved on since its last record is kept again.
+  function keepGrowingRecording() {
+    if (!running || scriptRun || keepWriting) return;
+    const position = Module._vx_recording_position() >>> 0;
+    if (position !== 0 && position !== keptPosition) keepRecording();
   }
 
   function dropKeptRecording() {
@@ -589,6 +616,8 @@
     vortanex.stdout = '';
     vortanex.stderr = '';
     lastStart = { args: argumentsOf(argsText), dir };
+    vortanex.kept = null;
+    keptPosition = 0;
     running = true;
     $('run').disabled = true;
     showMessage('');
