@@ -100,8 +100,19 @@ expect_title() {
 
 # The colour of the window's pixel (x, y), "RRGGBB".
 colour_at() {
-  sleep 0.3
-  "$probe" "$window" "$work/probe.png" --at "$1" "$2" | sed -n 's/^colour //p'
+  "$probe" "$window" --at "$1" "$2" | sed -n 's/^colour //p'
+}
+
+# Waits up to 5 s for the pixel (x, y) to be (with "=") or not to be (with "!=") the colour.
+colour_is() {
+  local x=$1 y=$2 how=$3 colour=$4 seen=
+  for _ in $(seq 25); do
+    seen=$(colour_at "$x" "$y")
+    if [ "$how" = "=" ]; then [ "$seen" = "$colour" ] && return 0; fi
+    if [ "$how" = "!=" ]; then [ -n "$seen" ] && [ "$seen" != "$colour" ] && return 0; fi
+    sleep 0.2
+  done
+  return 1
 }
 
 key() {
@@ -118,22 +129,25 @@ head -c 765 /dev/zero >>"$work/GREY.PAL"
 head -c 64000 /dev/zero >"$work/BLACK.RAW"
 if start_run new.mov GREY.PAL BLACK.RAW; then
   expect_title "VORTANEX - NEW.MOV - recording"
-  grey=$(colour_at 40 200)
-  [ "$grey" = "828282" ] || fail "the picture at (40, 200) is '$grey', not grey"
+  grey=828282
+  colour_is 40 200 = "$grey" || fail "the picture at (40, 200) is '$(colour_at 40 200)', not grey"
   key Return
   expect_title "VORTANEX - NEW.MOV - paused"
   key ctrl+F1
-  shown=$(colour_at 40 200)
-  [ "$shown" != "$grey" ] && echo "ok: the key help shows ($shown)" || fail "no key help"
-  "$probe" "$window" "$work/help.png" >/dev/null
+  colour_is 40 200 != "$grey" && echo "ok: the key help shows" || fail "no key help"
   key ctrl+F5
   key ctrl+F1
-  [ "$(colour_at 40 200)" = "$grey" ] && echo "ok: Ctrl+F1 hides the help" || fail "help stays"
+  colour_is 40 200 = "$grey" && echo "ok: Ctrl+F1 hides the help" || fail "the help stays"
   key ctrl+F1
+  colour_is 40 200 != "$grey" || fail "no key help the second time"
   key Escape  # closes the help, and does not end the run
-  [ "$(colour_at 40 200)" = "$grey" ] && echo "ok: Esc hides the help" || fail "help stays"
+  colour_is 40 200 = "$grey" && echo "ok: Esc hides the help" || fail "the help stays"
   key ctrl+F5
   expect_title "VORTANEX - NEW.MOV - paused"
+  for _ in $(seq 50); do
+    grep -q "screenshot vortanex-0002.png" "$work/err.txt" && break
+    sleep 0.1
+  done
   if cmp -s "$work/vortanex-0001.png" "$work/vortanex-0002.png"; then
     echo "ok: a screenshot with the help shown is the picture alone"
   else

@@ -61,13 +61,17 @@ fail() {
 
 # The window and its picture now: "window X Y W H / picture X Y W H".
 looks() {
-  sleep 1  # the switch, and a few frames after it
   "$probe" "$window" | tr '\n' '/' | sed 's|/$||;s|/| / |'
 }
 
+# What the window looks like within 10 s (a switch, and a few frames after it).
 expect() {
   local what=$1 wanted=$2 seen
-  seen=$(looks)
+  for _ in $(seq 50); do
+    sleep 0.2
+    seen=$(looks)
+    [ "$seen" = "$wanted" ] && break
+  done
   if [ "$seen" = "$wanted" ]; then
     echo "ok: $what: $seen"
   else
