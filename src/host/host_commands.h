@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "pc/host_keys.h"
+#include "core/host_keys.h"
 
 namespace vx {
 

@@ -192,7 +192,7 @@ RgbaImage keyHelpPicture(const std::vector<HelpLine>& lines, int columns) {
     image.rgba[i] = 0;
     image.rgba[i + 1] = 0;
     image.rgba[i + 2] = 40;
-    image.rgba[i + 3] = 216;
+    image.rgba[i + 3] = 236;
   }
   for (size_t row = 0; row < lines.size(); ++row) {
     const uint8_t ink[3] = {static_cast<uint8_t>(lines[row].heading ? 255 : 224),

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # window_host.sh -- what the window itself does under Xvfb, driven by keys as a user would: its
-# title says what the program does (recording, paused, playing, capturing GIF, a start-up file
-# failure); the key help (Ctrl+F1) shows over the picture and goes again (Ctrl+F1, Esc), while
+# title says what the program does (recording, paused, playing, capturing GIF, the mouse taken,
+# a start-up file failure); the key help (Ctrl+F1) shows over the picture and goes again (Ctrl+F1, Esc), while
 # nothing of it reaches the program, the movie or a screenshot; a movie file dropped onto the
 # window ends the run in order and plays in a new one.
 #   window_host.sh VORTANEX [PNG_CHECK]
@@ -180,6 +180,10 @@ if start_run long.mov; then
   key Return
   expect_title "VORTANEX - LONG.MOV - paused"
   key space  # any key but Enter plays on
+  expect_title "VORTANEX - LONG.MOV - playing"
+  xdotool mousemove --window "$window" 100 100 click 1  # a click into the picture takes the mouse
+  expect_title "VORTANEX - LONG.MOV - playing - Ctrl+F10 releases the mouse"
+  key ctrl+F10
   expect_title "VORTANEX - LONG.MOV - playing"
   if "$dropper" "$window" "$work/PLAY.MOV"; then
     expect_title "VORTANEX - PLAY.MOV - playing"

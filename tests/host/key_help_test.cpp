@@ -109,7 +109,7 @@ TEST(KeyHelpTest, PictureIsTheFontOnAPanel) {
                                   image.rgba[i + 3]};
   };
   using Rgba = std::array<uint8_t, 4>;
-  const Rgba panel{0, 0, 40, 216};
+  const Rgba panel{0, 0, 40, 236};
   const Rgba yellow{255, 224, 64, 255};
   const Rgba grey{224, 224, 224, 255};
   EXPECT_EQ(at(0, 0), panel);  // the margin
