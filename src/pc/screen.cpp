@@ -5,6 +5,7 @@
 #include <array>
 #include <unordered_map>
 
+#include "core/utf8.h"
 #include "pc/font.h"
 #include "pc/machine.h"
 #include "pc/vga.h"
@@ -211,6 +212,19 @@ std::string cp437ToUtf8(uint8_t character) {
   std::string out;
   appendUtf8(out, cp437Table[character]);
   return out;
+}
+
+std::string textToUtf8(const Text& text) {
+  size_t at = 0;
+  uint32_t codePoint = 0;
+  while (at < text.size()) {
+    if (!decodeUtf8At(text, at, codePoint)) {
+      std::string converted;
+      for (const char c : text) converted += cp437ToUtf8(static_cast<uint8_t>(c));
+      return converted;
+    }
+  }
+  return text;
 }
 
 uint8_t unicodeToCp437(uint32_t codePoint) {

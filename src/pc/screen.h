@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/types.h"
+
 namespace vx {
 
 struct RgbImage {
@@ -28,6 +30,9 @@ std::vector<uint8_t> dumpCells();
 // The final text screen as printed at the end of a run: rows up to the last non-blank one.
 std::string finalTextScreen();
 std::string cp437ToUtf8(uint8_t character);
+// A text of the program (a name from the command line, a note) for a host's own text: as it is
+// when it is UTF-8, else each byte as its code page 437 character.
+std::string textToUtf8(const Text& text);
 // One Unicode code point to code page 437; 0 when it has no character there.
 uint8_t unicodeToCp437(uint32_t codePoint);
 

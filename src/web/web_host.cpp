@@ -22,6 +22,7 @@
 #include "core/program_status.h"
 #include "host/script.h"
 #include "host/script_runner.h"
+#include "host/window_title.h"
 #include "orders/order_table.h"
 #include "pc/clock.h"
 #include "pc/heap.h"
@@ -48,13 +49,31 @@ int vxweb_encode_png(const uint8_t* rgb, int w, int h);
 void vxweb_take_png(uint8_t* to);
 // A script output item was written to this file.
 void vxweb_output(const char* path);
-// The note the window would show in its title ("" for none).
-void vxweb_note(const char* note);
+// The program's status as JSON (see WebBackend::sendStatus), when it has changed.
+void vxweb_status(const char* json);
 }
 
 namespace vx {
 
 namespace {
+
+// A text as a JSON string, for what the page reads as JSON.
+void appendJsonString(std::string& out, const std::string& text) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<uint8_t>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
 
 // ---- The clock -----------------------------------------------------------------------------
 
@@ -62,6 +81,8 @@ constexpr int64_t blinkRetraces = 16;
 constexpr int64_t cursorRetraces = 8;
 // A run that never waits still lets the page run this often (ms).
 constexpr double longestTurn = 12.0;
+// A file failure shows in the status this long (ms).
+constexpr double fileNoteMs = 10000.0;
 
 // The PC's clock on the page's time: the browser's frame times. A wait sleeps until the page's
 // next animation frame at or after it, whatever the display's refresh.
@@ -216,12 +237,39 @@ class WebBackend final : public Backend {
            a.cursorRow == b.cursorRow && a.blinkOn == b.blinkOn && a.cursorOn == b.cursorOn;
   }
 
-  void present(bool force) {
-    const std::string note = programStatus().bufferFull ? bufferFullNote : "";
-    if (note != note_) {
-      note_ = note;
-      vxweb_note(note_.c_str());
+  // The page's title and status line: the window's title for the program's status, and the
+  // status's parts on their own. A file failure stays in it for a while, as in the window.
+  void sendStatus() {
+    const ProgramStatus& status = programStatus();
+    const double now = vxweb_now();
+    if (status.fileNotes != fileNotesSeen_) {
+      fileNotesSeen_ = status.fileNotes;
+      fileNote_ = status.fileNote;
+      fileNoteUntil_ = now + fileNoteMs;
     }
+    if (!fileNote_.empty() && now >= fileNoteUntil_) fileNote_.clear();
+    std::string json = "{\"title\":";
+    appendJsonString(json,
+                     textToUtf8(windowTitle(status, HostTitleState{false, false, fileNote_})));
+    json += ",\"movie\":";
+    appendJsonString(json, textToUtf8(status.movieName));
+    const auto flag = [&](const char* name, bool on) {
+      json += std::string(",\"") + name + "\":" + (on ? "true" : "false");
+    };
+    flag("recording", status.recording);
+    flag("playing", status.playing);
+    flag("paused", status.paused);
+    flag("bufferFull", status.bufferFull);
+    json += ",\"fileNote\":";
+    appendJsonString(json, textToUtf8(fileNote_));
+    json += "}";
+    if (json == statusSent_) return;
+    statusSent_ = json;
+    vxweb_status(json.c_str());
+  }
+
+  void present(bool force) {
+    sendStatus();
     const Shown want = wanted();
     if (!force && same(want, shown_)) return;
     shown_ = want;
@@ -245,7 +293,10 @@ class WebBackend final : public Backend {
   int framesSincePresent_ = 0;
   std::optional<ScriptRunner> runner_;
   Shown shown_;
-  std::string note_;
+  std::string statusSent_;
+  uint32_t fileNotesSeen_ = 0;
+  Text fileNote_;
+  double fileNoteUntil_ = 0.0;
   std::vector<uint8_t> rgba_;
 };
 
@@ -267,23 +318,6 @@ std::vector<std::string> splitArguments(const std::string& line) {
     at = end;
   }
   return args;
-}
-
-void appendJsonString(std::string& out, const std::string& text) {
-  out += '"';
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<uint8_t>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
 }
 
 // One button of the page's key panel: its label, what it says, and the key it gives (a page
@@ -405,6 +439,7 @@ EMSCRIPTEN_KEEPALIVE int vx_run(const char* arguments, const char* scriptText, i
   umask(022);
   resetState();
   resetMachine();
+  programStatus() = ProgramStatus{};  // the page sees nothing of the last run's status
   heapSetSize(defaultHeapBytes);
   mickeyRestX = 0.0;
   mickeyRestY = 0.0;

@@ -33,7 +33,7 @@ mergeInto(LibraryManager.library, {
   vxweb_output: function (path) {
     Module.vxPage.output(UTF8ToString(path));
   },
-  vxweb_note: function (note) {
-    Module.vxPage.note(UTF8ToString(note));
+  vxweb_status: function (json) {
+    Module.vxPage.status(UTF8ToString(json));
   },
 });

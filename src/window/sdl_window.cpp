@@ -410,7 +410,7 @@ class WindowBackend final : public WindowHost {
     const ProgramStatus& status = programStatus();
     if (status.fileNotes == fileNotesSeen_) return;
     fileNotesSeen_ = status.fileNotes;
-    std::fprintf(stderr, "vortanex: %s\n", utf8Text(status.fileNote).c_str());
+    std::fprintf(stderr, "vortanex: %s\n", textToUtf8(status.fileNote).c_str());
     fileNote_ = status.fileNote;
     fileNoteUntil_ = Clock::now() + fileNoteShown;
   }
@@ -419,24 +419,10 @@ class WindowBackend final : public WindowHost {
     takeFileNote();
     if (!fileNote_.empty() && Clock::now() >= fileNoteUntil_) fileNote_.clear();
     const HostTitleState host{capture_.active(), captured_, fileNote_};
-    const std::string title = utf8Text(windowTitle(programStatus(), host));
+    const std::string title = textToUtf8(windowTitle(programStatus(), host));
     if (title_ && *title_ == title) return;
     title_ = title;
     SDL_SetWindowTitle(window_, title.c_str());
-  }
-
-  // Names in the program's texts are code page 437 bytes, or the UTF-8 of a command line.
-  static std::string utf8Text(const Text& text) {
-    size_t at = 0;
-    uint32_t codePoint = 0;
-    while (at < text.size()) {
-      if (!decodeUtf8At(text, at, codePoint)) {
-        std::string converted;
-        for (const char c : text) converted += cp437ToUtf8(static_cast<uint8_t>(c));
-        return converted;
-      }
-    }
-    return text;
   }
 
   // -- Events --

@@ -36,6 +36,14 @@ TEST(CodePage437, CharactersAndTheirUnicodeForms) {
   for (const Case& c : cases) EXPECT_EQ(cp437ToUtf8(c.character), c.utf8) << int(c.character);
 }
 
+TEST(CodePage437, ProgramTextsForTheHostsKeepUtf8AndConvertTheRest) {
+  EXPECT_EQ(textToUtf8("NEW.MOV"), "NEW.MOV");
+  EXPECT_EQ(textToUtf8("M\xC3\x9CLL.MOV"), "M\xC3\x9CLL.MOV") << "UTF-8 from a command line stays";
+  EXPECT_EQ(textToUtf8("M\x9ALL.MOV"), "M\xC3\x9CLL.MOV") << "code page 437 \"\xC3\x9C\" as UTF-8";
+  EXPECT_EQ(textToUtf8("\xC3"), "\xE2\x94\x9C") << "a cut-off sequence is code page 437";
+  EXPECT_EQ(textToUtf8(""), "");
+}
+
 TEST(CodePage437, EveryCharacterComesBackFromItsUnicodeForm) {
   for (int c = 1; c < 256; ++c) {
     const std::string utf8 = cp437ToUtf8(static_cast<uint8_t>(c));

@@ -1,16 +1,22 @@
 // page_test.mjs -- the page in headless chromium: it loads, a script run gives the native
-// program's outputs byte for byte, keys reach the program, the touch panel gives orders, and a
-// capture makes a WebM.
+// program's outputs byte for byte, keys reach the program, the status line follows the program,
+// the touch panel gives orders, and a capture makes a WebM.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { base64Url, openBrowser, openPage, outputsOf, runNative, waitForEnd } from './support.mjs';
 
 let session;
+let scratch;
 before(async () => {
   session = await openBrowser();
+  scratch = mkdtempSync(join(tmpdir(), 'vx-web-page-'));
 });
 after(async () => {
   await session.close();
+  rmSync(scratch, { recursive: true, force: true });
 });
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
@@ -130,6 +136,51 @@ test('keys typed into the page change the picture and open the program-mode scre
   assert.match(await page.evaluate(() => window.vortanex.screenText()), /Computed images: \d+/);
   assert.deepEqual(page.errors, []);
   await page.close();
+});
+
+test('the status line and the title follow the program\'s status', async () => {
+  const context = await session.browser.createBrowserContext();
+  const page = await openPage(session, '?args=REC.MOV', { context });
+  const shows = async (line) => {
+    await page.waitForFunction((l) => document.getElementById('status').textContent === l,
+                               { timeout: 10000 }, line);
+    assert.equal(await page.title(), 'VORTANEX - ' + line);
+  };
+  await shows('REC.MOV - recording');
+  await page.focus('#picture');
+  await page.keyboard.press('Enter');
+  await shows('REC.MOV - paused');
+  await page.keyboard.press('Space');  // one frame, then it runs on
+  await shows('REC.MOV - recording');
+  await page.keyboard.press('Escape');
+  assert.equal(await waitForEnd(page, 10000), 0);
+  assert.equal(await page.title(), 'VORTANEX');
+  page.evaluate(() => window.vortanex.start('REC.MOV')).catch(() => {});
+  await shows('REC.MOV - playing');
+  await page.focus('#picture');
+  await page.keyboard.press('Escape');
+  await waitForEnd(page, 10000);
+  // A movie whose playback hands over to a create at the end of the buffer: 7498 pairs of no
+  // operation for no frames, then code 34. The create starts paused, with no room for a pair.
+  const full = Buffer.alloc(7498 * 2 + 2);
+  for (let i = 0; i < 7498; i++) full[i * 2] = 32;
+  full[7498 * 2] = 34;
+  const upload = join(scratch, 'FULL.MOV');
+  writeFileSync(upload, full);
+  await (await page.$('#upload')).uploadFile(upload);
+  await page.waitForFunction(() => window.vortanex.files().some((f) => f.name === 'FULL.MOV'));
+  // And a palette that is no file: its failure shows in the status for a while.
+  page.evaluate(() => window.vortanex.start('FULL.MOV NOPE.PAL')).catch(() => {});
+  await shows('FULL.MOV - paused - movie buffer full - orders are not recorded - ' +
+              'palette file NOPE.PAL not read (Fehler 103)');
+  assert.deepEqual(
+    await page.evaluate(() => window.vortanex.status),
+    { title: 'VORTANEX - FULL.MOV - paused - movie buffer full - orders are not recorded - ' +
+             'palette file NOPE.PAL not read (Fehler 103)',
+      movie: 'FULL.MOV', recording: true, playing: true, paused: true, bufferFull: true,
+      fileNote: 'palette file NOPE.PAL not read (Fehler 103)' });
+  assert.deepEqual(page.errors, []);
+  await context.close();
 });
 
 test('the program keeps its 70 Hz pace and sleeps on a text screen', async () => {

@@ -70,6 +70,7 @@
     memory: () => ({ inUse: Module._vx_heap_in_use() >>> 0, total: Module.HEAPU8.length }),
     storing: 0,  // writes to IndexedDB not yet complete
     kept: null,  // {name, length}: the recording in progress as last kept in IndexedDB
+    status: null,  // the running program's status (see page.status), null between runs
   });
 
   function showMessage(text) {
@@ -160,9 +161,18 @@
         vortanex.stderr += 'vortanex: output ' + path + ' not readable\n';
       }
     },
-    note(text) {
-      document.title = text ? 'VORTANEX - ' + text : 'VORTANEX';
-      setStatus(text);
+    // The program's status: the window's title for it, and its parts (movie, recording,
+    // playing, paused, bufferFull, fileNote).
+    status(json) {
+      let status;
+      try {
+        status = JSON.parse(json);
+      } catch (e) {
+        return;
+      }
+      vortanex.status = status;
+      document.title = status.title;
+      setStatus(status.title.replace(/^VORTANEX( - )?/, '') || 'running');
     },
   };
 
@@ -616,6 +626,7 @@
     vortanex.stdout = '';
     vortanex.stderr = '';
     lastStart = { args: argumentsOf(argsText), dir };
+    vortanex.status = null;
     vortanex.kept = null;
     keptPosition = 0;
     running = true;
@@ -641,6 +652,8 @@
       renderFiles();
       await syncFiles();
     }
+    vortanex.status = null;
+    document.title = 'VORTANEX';
     setStatus(code === 0 ? 'ended' : 'ended with exit code ' + code);
     return code;
   }
