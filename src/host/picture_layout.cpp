@@ -70,6 +70,15 @@ Area pictureArea(Size output, Size picture, AspectMode aspect, bool wholeNumbers
   return centred(output, w, h);
 }
 
+Blocks sharpEnlargement(Size shown, Size picture, int maxTexture) {
+  if (picture.w <= 0 || picture.h <= 0) return {1, 1};
+  auto blocks = [&](int shownSide, int pictureSide) {
+    return std::clamp((shownSide + pictureSide - 1) / pictureSide, 1,
+                      std::max(1, maxTexture / pictureSide));
+  };
+  return {blocks(shown.w, picture.w), blocks(shown.h, picture.h)};
+}
+
 Size windowSizeForScale(int k, AspectMode aspect) {
   return {320 * k, (aspect == AspectMode::square ? 200 : 240) * k};
 }

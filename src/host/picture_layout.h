@@ -52,6 +52,11 @@ std::optional<Blocks> wholeBlocks(Size output, Size picture, AspectMode aspect);
 // the output is smaller than the picture.
 Area pictureArea(Size output, Size picture, AspectMode aspect, bool wholeNumbers);
 
+// Sharp scaling in two steps: first whole blocks, the smallest at or above the shown size (at
+// most maxTexture pixels across and down), then one smooth step down to it, so each pixel stays
+// a crisp block with soft edges of one pixel. The shown size itself when it is whole blocks.
+Blocks sharpEnlargement(Size shown, Size picture, int maxTexture);
+
 // The window for scale k: the 4:3 picture of 320 x 240 (320 x 200 with square pixels) times k.
 Size windowSizeForScale(int k, AspectMode aspect);
 // The largest scale whose window takes at most nine tenths of the usable desktop; at least 1.

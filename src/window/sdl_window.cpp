@@ -4,6 +4,8 @@
 // (picture_layout), the host's keys (host_commands), the title (window_title), the key help
 // (key_help), dropped files (dropped_file); the PC meaning of a key in pc/host_keys.
 //
+// Drawing into the renderer is sdl_picture; Xlib beneath SDL is sdl_x11.
+//
 // Sections: host refresh; SDL keys; the backend (the Backend operations, the next run,
 // presenting, the title, events, host commands, keys, full screen, mouse, dropped files); the
 // factory.
@@ -13,7 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,6 @@
 #include "export/capture.h"
 #include "host/dropped_file.h"
 #include "host/host_commands.h"
-#include "host/key_help.h"
 #include "host/picture_layout.h"
 #include "host/script_runner.h"
 #include "host/window_title.h"
@@ -35,6 +35,7 @@
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/screen.h"
+#include "window/sdl_picture.h"
 #include "window/sdl_x11.h"
 #include "window/window_backend.h"
 
@@ -139,14 +140,9 @@ class WindowBackend final : public WindowHost {
       : options_(options),
         window_(window),
         renderer_(renderer),
+        pictures_(renderer),
         time_(PcClock::unitsPerSecond(options.fps)),
         clock_(time_, PcClock::Feed::host, options.fps) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-      maxTexture_ = std::min(info.max_texture_width > 0 ? info.max_texture_width : 4096,
-                             info.max_texture_height > 0 ? info.max_texture_height : 4096);
-      targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-    }
     queryHostRefresh();
     updateTitle();
     SDL_StartTextInput();
@@ -159,7 +155,7 @@ class WindowBackend final : public WindowHost {
     if (x11DisplayLost()) return;
     if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
     SDL_StopTextInput();
-    dropTextures();
+    pictures_.dropTextures();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     settleX11();
@@ -300,80 +296,9 @@ class WindowBackend final : public WindowHost {
     shown_ = want;
     if (capture_.active()) capture_.screenChanged(captureClock());
     redraw_ = false;
-    if (!uploadSource(image)) return;
-    int outW = 0;
-    int outH = 0;
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    const Area area = pictureArea({outW, outH}, {image.width, image.height}, options_.aspect,
-                                  options_.integerScaling);
-    picture_ = area;
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_Rect dst{area.x, area.y, area.w, area.h};
-    // Sharp scaling: the nearest whole multiple at or above the picture size, blurred only in
-    // the last step down to it, so each pixel stays a crisp block with soft edges of one pixel.
-    const int kx = std::clamp((area.w + image.width - 1) / image.width, 1,
-                              std::max(1, maxTexture_ / image.width));
-    const int ky = std::clamp((area.h + image.height - 1) / image.height, 1,
-                              std::max(1, maxTexture_ / image.height));
-    const bool exact = area.w == kx * image.width && area.h == ky * image.height;
-    if (!exact && targets_ && prepareScaled(image.width * kx, image.height * ky)) {
-      SDL_SetRenderTarget(renderer_, scaled_);
-      SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
-      SDL_SetRenderTarget(renderer_, nullptr);
-      SDL_RenderCopy(renderer_, scaled_, nullptr, &dst);
-    } else {
-      SDL_RenderCopy(renderer_, source_, nullptr, &dst);
-    }
-    if (withKeyHelp && keyHelpShown_) drawKeyHelp(area);
-  }
-
-  // The key help over the picture, as large as it fits with a small margin: in whole multiples
-  // where it fits once, so the font stays sharp, else smoothly smaller.
-  void drawKeyHelp(const Area& picture) {
-    if (!keyHelp_) {
-      const RgbaImage help = keyHelpPicture(keyHelpLines());
-      keyHelp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                   help.width, help.height);
-      if (!keyHelp_) return;
-      SDL_UpdateTexture(keyHelp_, nullptr, help.rgba.data(), help.width * 4);
-      SDL_SetTextureBlendMode(keyHelp_, SDL_BLENDMODE_BLEND);
-      keyHelpW_ = help.width;
-      keyHelpH_ = help.height;
-    }
-    double fit = std::min(picture.w * 0.96 / keyHelpW_, picture.h * 0.96 / keyHelpH_);
-    if (fit >= 1.0) fit = std::floor(fit);
-    SDL_SetTextureScaleMode(keyHelp_, fit >= 1.0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    const int w = static_cast<int>(keyHelpW_ * fit);
-    const int h = static_cast<int>(keyHelpH_ * fit);
-    const SDL_Rect dst{picture.x + (picture.w - w) / 2, picture.y + (picture.h - h) / 2, w, h};
-    SDL_RenderCopy(renderer_, keyHelp_, nullptr, &dst);
-  }
-
-  bool uploadSource(const RgbImage& image) {
-    if (image.width <= 0 || image.height <= 0) return false;
-    if (!source_ || sourceW_ != image.width || sourceH_ != image.height) {
-      if (source_) SDL_DestroyTexture(source_);
-      source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                  image.width, image.height);
-      if (!source_) return false;
-      SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
-      sourceW_ = image.width;
-      sourceH_ = image.height;
-    }
-    return SDL_UpdateTexture(source_, nullptr, image.rgb.data(), image.width * 3) == 0;
-  }
-
-  bool prepareScaled(int w, int h) {
-    if (scaled_ && scaledW_ == w && scaledH_ == h) return true;
-    if (scaled_) SDL_DestroyTexture(scaled_);
-    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!scaled_) return false;
-    SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-    scaledW_ = w;
-    scaledH_ = h;
-    return true;
+    const Area area = pictures_.draw(image, options_.aspect, options_.integerScaling,
+                                     withKeyHelp && keyHelpShown_);
+    if (area.w > 0) picture_ = area;
   }
 
   // The script's screenshot: what the window shows, read back from the renderer.
@@ -381,15 +306,11 @@ class WindowBackend final : public WindowHost {
     if (windowGone()) return false;
     draw(wanted(), false);
     RgbImage image;
-    SDL_GetRendererOutputSize(renderer_, &image.width, &image.height);
-    if (image.width <= 0 || image.height <= 0) return false;
-    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-    const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24,
-                                          image.rgb.data(), image.width * 3);
+    const bool read = pictures_.readBack(image);
     SDL_RenderPresent(renderer_);
     lastPresentSlot_ = hostRefresh_.now();
     redraw_ = keyHelpShown_;  // the help comes back with the next picture
-    return read == 0 && writePng(path, image);
+    return read && writePng(path, image);
   }
 
   void queryHostRefresh() {
@@ -457,7 +378,7 @@ class WindowBackend final : public WindowHost {
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
-        dropTextures();
+        pictures_.dropTextures();
         redraw_ = true;
         break;
       case SDL_KEYDOWN:
@@ -502,15 +423,6 @@ class WindowBackend final : public WindowHost {
       default:
         break;
     }
-  }
-
-  void dropTextures() {
-    if (scaled_) SDL_DestroyTexture(scaled_);
-    if (source_) SDL_DestroyTexture(source_);
-    if (keyHelp_) SDL_DestroyTexture(keyHelp_);
-    scaled_ = nullptr;
-    source_ = nullptr;
-    keyHelp_ = nullptr;
   }
 
   // -- Host commands: the window's own keys, never passed to the program --
@@ -749,18 +661,8 @@ class WindowBackend final : public WindowHost {
   HostOptions options_;
   SDL_Window* window_;
   SDL_Renderer* renderer_;
-  SDL_Texture* source_ = nullptr;  // the emulated screen, 320 x 200 or 720 x 400
-  int sourceW_ = 0;
-  int sourceH_ = 0;
-  SDL_Texture* scaled_ = nullptr;  // its whole-multiple enlargement
-  int scaledW_ = 0;
-  int scaledH_ = 0;
-  SDL_Texture* keyHelp_ = nullptr;  // the key help, made once
-  int keyHelpW_ = 0;
-  int keyHelpH_ = 0;
+  PictureRenderer pictures_;
   bool keyHelpShown_ = false;
-  int maxTexture_ = 4096;
-  bool targets_ = false;
   Area picture_;  // where the picture was drawn last, in output pixels
   SDL_Rect windowed_{};
   Shown shown_;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/program_status.h"
 #include "file_dir_fixture.h"
 #include "pc/console.h"
 #include "pc/heap.h"
@@ -178,6 +179,7 @@ struct PaletteCase {
   const char* label;
   int fileSize;  // -1: no file
   const char* errorLine;
+  const char* note;  // what the hosts are told, where the text screen is covered at once
 };
 
 class ReadPaletteFileTest : public ImageFilesTest,
@@ -201,13 +203,17 @@ TEST_P(ReadPaletteFileTest, ReadsIntoTheCurrentPaletteAndLoadsTheDacWithoutAKeyW
   } else {
     EXPECT_EQ(rowText(2), std::string(80, ' '));
   }
+  EXPECT_EQ(programStatus().fileNote, c.note);
+  EXPECT_EQ(programStatus().fileNotes, *c.note ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ReadPaletteFileTest,
-                         ::testing::Values(PaletteCase{"whole", 768, ""},
-                                           PaletteCase{"short", 300, " Fehler 100!"},
-                                           PaletteCase{"missing", -1, " Fehler 103!"}),
-                         [](const auto& tc) { return std::string(tc.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ReadPaletteFileTest,
+    ::testing::Values(
+        PaletteCase{"whole", 768, "", ""},
+        PaletteCase{"short", 300, " Fehler 100!", "palette file NEON.PAL not read (Fehler 100)"},
+        PaletteCase{"missing", -1, " Fehler 103!", "palette file NEON.PAL not read (Fehler 103)"}),
+    [](const auto& tc) { return std::string(tc.param.label); });
 
 struct PlaneAnswer {
   const char* typed;

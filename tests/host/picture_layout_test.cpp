@@ -88,6 +88,29 @@ TEST(PictureLayoutTest, PictureAreaAtEachMode) {
   }
 }
 
+// The first step of sharp scaling: whole blocks at or above the shown size, within the largest
+// texture; exactly the shown size where that is whole blocks.
+TEST(PictureLayoutTest, SharpEnlargementReachesTheShownSizeInWholeBlocks) {
+  const struct {
+    Size shown;
+    Size picture;
+    int maxTexture;
+    Blocks blocks;
+  } cases[] = {
+      {{960, 720}, graphics, 4096, {3, 4}},  // 960 x 800, then down to 960 x 720
+      {{1280, 960}, graphics, 4096, {4, 5}},
+      {{1600, 1200}, graphics, 4096, {5, 6}},    // exact: one step
+      {{300, 150}, graphics, 4096, {1, 1}},      // smaller than the picture: no enlargement
+      {{5120, 3840}, graphics, 4096, {12, 20}},  // held within 4096 pixels
+      {{1280, 960}, text, 4096, {2, 3}},
+      {{1280, 960}, graphics, 100, {1, 1}},  // a texture smaller than the picture
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sharpEnlargement(c.shown, c.picture, c.maxTexture), c.blocks)
+        << c.shown.w << "x" << c.shown.h;
+  }
+}
+
 TEST(PictureLayoutTest, FirstWindowFitsTheDesktopInItsShape) {
   const struct {
     int scale;

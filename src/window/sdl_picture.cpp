@@ -1,0 +1,106 @@
+// sdl_picture.cpp -- the picture and the key help into an SDL renderer.
+#include "window/sdl_picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/key_help.h"
+
+namespace vx {
+
+PictureRenderer::PictureRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    maxTexture_ = std::min(info.max_texture_width > 0 ? info.max_texture_width : 4096,
+                           info.max_texture_height > 0 ? info.max_texture_height : 4096);
+    targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  }
+}
+
+Area PictureRenderer::draw(const RgbImage& image, AspectMode aspect, bool wholeNumbers,
+                           bool keyHelp) {
+  if (!uploadSource(image)) return {};
+  int outW = 0;
+  int outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  const Size picture{image.width, image.height};
+  const Area area = pictureArea({outW, outH}, picture, aspect, wholeNumbers);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect dst{area.x, area.y, area.w, area.h};
+  // Sharp scaling: whole blocks first, blurred only in the last step down to the picture's size.
+  const Blocks k = sharpEnlargement({area.w, area.h}, picture, maxTexture_);
+  const bool exact = area.w == k.x * picture.w && area.h == k.y * picture.h;
+  if (!exact && targets_ && prepareEnlarged(picture.w * k.x, picture.h * k.y)) {
+    SDL_SetRenderTarget(renderer_, enlarged_);
+    SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, enlarged_, nullptr, &dst);
+  } else {
+    SDL_RenderCopy(renderer_, source_, nullptr, &dst);
+  }
+  if (keyHelp) drawKeyHelp(area);
+  return area;
+}
+
+bool PictureRenderer::readBack(RgbImage& image) const {
+  SDL_GetRendererOutputSize(renderer_, &image.width, &image.height);
+  if (image.width <= 0 || image.height <= 0) return false;
+  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+  return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, image.rgb.data(),
+                              image.width * 3) == 0;
+}
+
+void PictureRenderer::dropTextures() {
+  for (SDL_Texture** t : {&source_, &enlarged_, &keyHelp_}) {
+    if (*t) SDL_DestroyTexture(*t);
+    *t = nullptr;
+  }
+}
+
+bool PictureRenderer::uploadSource(const RgbImage& image) {
+  if (image.width <= 0 || image.height <= 0) return false;
+  if (!source_ || sourceSize_ != Size{image.width, image.height}) {
+    if (source_) SDL_DestroyTexture(source_);
+    source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                image.width, image.height);
+    if (!source_) return false;
+    SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
+    sourceSize_ = {image.width, image.height};
+  }
+  return SDL_UpdateTexture(source_, nullptr, image.rgb.data(), image.width * 3) == 0;
+}
+
+bool PictureRenderer::prepareEnlarged(int w, int h) {
+  if (enlarged_ && enlargedSize_ == Size{w, h}) return true;
+  if (enlarged_) SDL_DestroyTexture(enlarged_);
+  enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!enlarged_) return false;
+  SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+  enlargedSize_ = {w, h};
+  return true;
+}
+
+// As large as it fits with a small margin: in whole multiples where it fits once, so the font
+// stays sharp, else smoothly smaller.
+void PictureRenderer::drawKeyHelp(const Area& picture) {
+  if (!keyHelp_) {
+    const RgbaImage help = keyHelpPicture(keyHelpLines());
+    keyHelp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                 help.width, help.height);
+    if (!keyHelp_) return;
+    SDL_UpdateTexture(keyHelp_, nullptr, help.rgba.data(), help.width * 4);
+    SDL_SetTextureBlendMode(keyHelp_, SDL_BLENDMODE_BLEND);
+    keyHelpSize_ = {help.width, help.height};
+  }
+  double fit = std::min(picture.w * 0.96 / keyHelpSize_.w, picture.h * 0.96 / keyHelpSize_.h);
+  if (fit >= 1.0) fit = std::floor(fit);
+  SDL_SetTextureScaleMode(keyHelp_, fit >= 1.0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  const int w = static_cast<int>(keyHelpSize_.w * fit);
+  const int h = static_cast<int>(keyHelpSize_.h * fit);
+  const SDL_Rect dst{picture.x + (picture.w - w) / 2, picture.y + (picture.h - h) / 2, w, h};
+  SDL_RenderCopy(renderer_, keyHelp_, nullptr, &dst);
+}
+
+}  // namespace vx
