@@ -32,7 +32,9 @@ void putMovieByte(uint32_t pos, uint8_t value) {
   if (pos >= 1 && pos <= movieSize) state.movie[pos] = value;
 }
 
-bool roomForAnotherPair() { return state.moviePos + 2 <= lastOpenCountSlot; }
+bool roomForAnotherPair() {
+  return state.moviePos + 2 <= lastOpenCountSlot;
+}
 
 void redrawAfterTextScreen() {
   setGraphicsMode();
@@ -86,7 +88,7 @@ void runningFrame(LoopState& loop) {
   state.currentRenderer(state.workPlane);  // render
   ++state.computedImages;
   if (state.frameCount == 255) recordOrder(order::noChange);  // close a long pair
-  if (keyPressed()) handleKey(readKey(), loop);   // look once at the keyboard, never wait
+  if (keyPressed()) handleKey(readKey(), loop);  // look once at the keyboard, never wait
 }
 
 void pausedStep(LoopState& loop) {
@@ -103,16 +105,6 @@ void pausedStep(LoopState& loop) {
 }
 
 }  // namespace
-
-OrderCode createKeyOrder(uint8_t character) {
-  const auto binding = keyBinding(KeyMode::create, Key::character(character));
-  return binding && binding->action == KeyAction::order ? binding->order : 0;
-}
-
-OrderCode createExtendedKeyOrder(uint8_t scanCode) {
-  const auto binding = keyBinding(KeyMode::create, Key::extendedKey(scanCode));
-  return binding && binding->action == KeyAction::order ? binding->order : 0;
-}
 
 void recordOrder(OrderCode code) {
   const bool recorded = orderRecorded(code);

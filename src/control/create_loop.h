@@ -15,9 +15,4 @@ void createLoop(uint16_t startPos);
 // code.
 void recordOrder(OrderCode code);
 
-// The create loop's order keys (0 where a key gives no order), from the key bindings
-// (core/key_bindings.h): an ordinary key's character, an extended key's scan code.
-OrderCode createKeyOrder(uint8_t character);
-OrderCode createExtendedKeyOrder(uint8_t scanCode);
-
 }  // namespace vx

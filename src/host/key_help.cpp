@@ -19,36 +19,6 @@ std::string padded(std::string text, size_t width) {
   return text;
 }
 
-const char* orderHelpName(OrderCode code) {
-  const std::optional<OrderRow> row = orderRow(code);
-  if (!row) return "?";
-  if (row->name) return row->name;
-  return row->action == OrderAction::selectView && row->view == View::steepVoxel
-             ? "Steep voxel view"
-             : "?";
-}
-
-// What a key that is no order does, in its mode.
-std::string actionText(const KeyBinding& b) {
-  switch (b.action) {
-    case KeyAction::pause:
-      return b.mode == KeyMode::paused ? "step one frame" : "pause";
-    case KeyAction::step:
-      return "step one frame and run on";
-    case KeyAction::end:
-      return b.mode == KeyMode::playback ? "stop" : "end (a recording is saved)";
-    case KeyAction::programMode:
-      return "program-mode screen";
-    case KeyAction::saveMenu:
-      return "save menu";
-    case KeyAction::xPlane:
-      return "X-plane N becomes the start image";
-    case KeyAction::order:
-      break;
-  }
-  return "";
-}
-
 // "key what" entries behind a label, two blanks apart, wrapped at the width under the label.
 void addEntries(std::vector<HelpLine>& lines, const std::string& label,
                 const std::vector<std::string>& entries, int columns) {
@@ -88,12 +58,41 @@ std::vector<std::string> actionEntries(KeyMode mode) {
         keys += " or " + keyName(other.key);
       }
     }
-    entries.push_back(keys + " " + actionText(b));
+    entries.push_back(keys + " " + keyActionText(b));
   }
   return entries;
 }
 
 }  // namespace
+
+const char* orderHelpName(OrderCode code) {
+  const std::optional<OrderRow> row = orderRow(code);
+  if (!row) return "?";
+  if (row->name) return row->name;
+  return row->action == OrderAction::selectView && row->view == View::steepVoxel
+             ? "Steep voxel view"
+             : "?";
+}
+
+std::string keyActionText(const KeyBinding& b) {
+  switch (b.action) {
+    case KeyAction::pause:
+      return b.mode == KeyMode::paused ? "step one frame" : "pause";
+    case KeyAction::step:
+      return "step one frame and run on";
+    case KeyAction::end:
+      return b.mode == KeyMode::playback ? "stop" : "end (a recording is saved)";
+    case KeyAction::programMode:
+      return "program-mode screen";
+    case KeyAction::saveMenu:
+      return "save menu";
+    case KeyAction::xPlane:
+      return "X-plane N becomes the start image";
+    case KeyAction::order:
+      break;
+  }
+  return "";
+}
 
 std::string keyName(Key key) {
   if (key.extended) {

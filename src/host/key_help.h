@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/key_bindings.h"
 #include "core/keys.h"
+#include "core/types.h"
 
 namespace vx {
 
@@ -20,6 +22,14 @@ struct HelpLine {
 // The key's name as the help and the README write it: "q", "Right", "PgUp", "Backspace", "F2",
 // "Alt+1", "Enter", "Esc", "Space".
 std::string keyName(Key key);
+
+// An order's name as the help shows it (code page 437, "■ " marks included): the catalogue's
+// name, "Steep voxel view" for the view without one, "?" for a code the program does not know.
+const char* orderHelpName(OrderCode code);
+
+// What a key that is no order does in its mode: "pause", "stop", "program-mode screen", ...
+// ("X-plane N becomes the start image" for each of Alt+1..Alt+9).
+std::string keyActionText(const KeyBinding& binding);
 
 // The help in lines of at most `columns` characters: the order keys in three columns, then the
 // other keys of create, paused and playback, then the host's keys.

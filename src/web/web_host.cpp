@@ -2,7 +2,8 @@
 // keys, mouse and frame times. The program's blocking loops sleep through ASYNCIFY at the places
 // a PC waits (a retrace, the frame pace, a key), so the page keeps running around them.
 //
-// Sections: the page's side (imports); the clock; the backend; the exports the page calls.
+// Sections: the page's side (imports); the clock; the backend; the key panel; the exports the
+// page calls.
 #include <emscripten.h>
 #include <malloc.h>
 #include <sys/stat.h>
@@ -17,13 +18,14 @@
 #include <string_view>
 #include <vector>
 
-#include "control/create_loop.h"
 #include "control/startup.h"
+#include "core/key_bindings.h"
+#include "core/order_catalogue.h"
 #include "core/program_status.h"
+#include "host/key_help.h"
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "host/window_title.h"
-#include "orders/order_table.h"
 #include "pc/clock.h"
 #include "pc/heap.h"
 #include "pc/host_keys.h"
@@ -320,86 +322,147 @@ std::vector<std::string> splitArguments(const std::string& line) {
   return args;
 }
 
-// One button of the page's key panel: its label, what it says, and the key it gives (a page
-// key code, a character, or Alt with a digit).
-void appendPanelKey(std::string& out, const std::string& label, const std::string& name,
-                    const std::string& code, const std::string& text, int altDigit) {
+// ---- The key panel ------------------------------------------------------------------------
+
+// The page's name of a key it gives the program: a KeyboardEvent.code, for the keys the page
+// maps through the host keys; "" for a key given as its character.
+std::string pageKeyCode(Key key) {
+  if (!key.extended) {
+    switch (key.code) {
+      case keyEnter:
+        return "Enter";
+      case keyEsc:
+        return "Escape";
+      case keyBackspace:
+        return "Backspace";
+      case keyTab:
+        return "Tab";
+      default:
+        return "";
+    }
+  }
+  const uint8_t c = key.code;
+  if (c >= scan::f1 && c <= scan::f10) return "F" + std::to_string(c - scan::f1 + 1);
+  switch (c) {
+    case scan::home:
+      return "Home";
+    case scan::up:
+      return "ArrowUp";
+    case scan::pgUp:
+      return "PageUp";
+    case scan::left:
+      return "ArrowLeft";
+    case scan::right:
+      return "ArrowRight";
+    case scan::end:
+      return "End";
+    case scan::down:
+      return "ArrowDown";
+    case scan::pgDn:
+      return "PageDown";
+    case scan::ins:
+      return "Insert";
+    case scan::del:
+      return "Delete";
+    default:
+      return "";
+  }
+}
+
+// A name of the help as the page shows it: UTF-8, without the mark of the orders that act at
+// once.
+std::string panelText(const std::string& cp437) {
+  const std::string mark = "\xFE ";
+  const bool marked = cp437.compare(0, mark.size(), mark) == 0;
+  return textToUtf8(marked ? cp437.substr(mark.size()) : cp437);
+}
+
+// One button of the panel: its group, the key's name, what it does, and the key it gives (a
+// page key code, a character, or Alt with a digit).
+void appendPanelKey(std::string& out, const char* group, Key key, const std::string& does,
+                    const std::string& title) {
   out += out.size() > 1 ? ",{" : "{";
-  out += "\"label\":";
-  appendJsonString(out, label);
+  out += "\"group\":";
+  appendJsonString(out, group);
+  out += ",\"label\":";
+  appendJsonString(out, keyName(key));
   out += ",\"name\":";
-  appendJsonString(out, name);
-  if (!code.empty()) {
+  appendJsonString(out, does);
+  out += ",\"title\":";
+  appendJsonString(out, title);
+  if (key.extended && key.code >= scan::alt1 && key.code < scan::alt1 + 9) {
+    out += ",\"alt\":" + std::to_string(key.code - scan::alt1 + 1);
+  } else if (const std::string code = pageKeyCode(key); !code.empty()) {
     out += ",\"code\":";
     appendJsonString(out, code);
-  }
-  if (!text.empty()) {
+  } else {
     out += ",\"text\":";
-    appendJsonString(out, text);
+    appendJsonString(out, textToUtf8(std::string(1, static_cast<char>(key.code))));
   }
-  if (altDigit != 0) out += ",\"alt\":" + std::to_string(altDigit);
   out += "}";
 }
 
-// An order's name as the page shows it: UTF-8, without the marker some names start with.
-std::string panelName(OrderCode code) {
-  const Text name = orderName(code);
-  std::string out;
-  for (const char c : name) {
-    const uint8_t byte = static_cast<uint8_t>(c);
-    if (byte >= 0x80 && out.empty()) continue;
-    out += cp437ToUtf8(byte);
+// What a key that is no order does in every mode it has a binding in: "pause · paused: step one
+// frame". Playback's twins of F1 and F10 (";" and "D", one byte each) are those keys.
+std::string keyDoes(Key key) {
+  std::string does;
+  for (const KeyMode mode : {KeyMode::create, KeyMode::paused, KeyMode::playback}) {
+    const std::optional<KeyBinding> b = keyBinding(mode, key);
+    if (!b || b->action == KeyAction::order) continue;
+    std::string text = keyActionText(*b);
+    if (b->action == KeyAction::xPlane) {
+      text = "X-plane " + std::to_string(b->plane) + " becomes the start image";
+    }
+    if (mode != KeyMode::create) {
+      const std::optional<KeyBinding> inCreate = keyBinding(KeyMode::create, key);
+      if (inCreate && inCreate->action != KeyAction::order && keyActionText(*inCreate) == text) {
+        continue;  // the same as in the picture
+      }
+      text = (mode == KeyMode::paused ? "paused: " : "playback: ") + text;
+    }
+    does += (does.empty() ? "" : " \xC2\xB7 ") + text;
   }
-  const size_t start = out.find_first_not_of(' ');
-  return start == std::string::npos ? std::string() : out.substr(start);
+  return does;
 }
 
-// The keys of the create loop and playback, from the program's own bindings and order names.
+// The panel, from the key bindings and the order catalogue: the keys that are no order, then
+// the order keys by the kind of their order.
 std::string keyPanelJson() {
   std::string out = "[";
-  appendPanelKey(out, "Esc", "end (a recording is saved)", "Escape", "", 0);
-  appendPanelKey(out, "F1", "program-mode screen", "F1", "", 0);
-  appendPanelKey(out, "F10", "save menu", "F10", "", 0);
-  appendPanelKey(out, "Enter", "pause; step one frame", "Enter", "", 0);
-  appendPanelKey(out, "Space", "step and run on", "", " ", 0);
-  struct Extended {
-    uint8_t scanCode;
-    const char* label;
-    const char* code;
-  };
-  static constexpr Extended extendedKeys[] = {
-      {scan::f2, "F2", "F2"},
-      {scan::f3, "F3", "F3"},
-      {scan::f4, "F4", "F4"},
-      {scan::f5, "F5", "F5"},
-      {scan::f6, "F6", "F6"},
-      {scan::f7, "F7", "F7"},
-      {scan::f8, "F8", "F8"},
-      {scan::f9, "F9", "F9"},
-      {scan::up, "Up", "ArrowUp"},
-      {scan::down, "Down", "ArrowDown"},
-      {scan::left, "Left", "ArrowLeft"},
-      {scan::right, "Right", "ArrowRight"},
-      {scan::pgUp, "PgUp", "PageUp"},
-      {scan::pgDn, "PgDn", "PageDown"},
-  };
-  for (const Extended& k : extendedKeys) {
-    const OrderCode code = createExtendedKeyOrder(k.scanCode);
-    if (code != 0) appendPanelKey(out, k.label, panelName(code), k.code, "", 0);
-  }
-  if (const OrderCode code = createKeyOrder(keyBackspace); code != 0) {
-    appendPanelKey(out, "Bksp", panelName(code), "Backspace", "", 0);
-  }
-  for (int c = 0x21; c < 0x7F; ++c) {
-    const OrderCode code = createKeyOrder(static_cast<uint8_t>(c));
-    if (code != 0) {
-      const std::string key(1, static_cast<char>(c));
-      appendPanelKey(out, key, panelName(code), "", key, 0);
+  std::vector<Key> done;
+  for (const KeyBinding& b : keyBindings) {
+    if (b.action == KeyAction::order) continue;
+    if (b.mode == KeyMode::playback && !b.key.extended &&
+        keyBinding(KeyMode::playback, Key::extendedKey(b.key.code))) {
+      continue;  // playback's twin of an extended key
     }
+    if (std::find(done.begin(), done.end(), b.key) != done.end()) continue;
+    done.push_back(b.key);
+    const std::string does = keyDoes(b.key);
+    appendPanelKey(out, "Keys", b.key, does, keyName(b.key) + ": " + does);
   }
-  for (int digit = 1; digit <= 9; ++digit) {
-    appendPanelKey(out, "Alt+" + std::to_string(digit),
-                   "X-plane " + std::to_string(digit) + " as start image", "", "", digit);
+  struct Group {
+    OrderKind kind;
+    const char* name;
+  };
+  static constexpr Group groups[] = {
+      {OrderKind::effect, "Effects"},  {OrderKind::palette, "Palette"},
+      {OrderKind::window, "Window"},   {OrderKind::view, "Views"},
+      {OrderKind::picture, "Picture"}, {OrderKind::control, "Other orders"},
+  };
+  for (const Group& group : groups) {
+    for (const KeyBinding& b : keyBindings) {
+      if (b.mode != KeyMode::create || b.action != KeyAction::order) continue;
+      const std::optional<OrderRow> row = orderRow(b.order);
+      if (!row || row->kind != group.kind) continue;
+      std::string name = panelText(orderHelpName(b.order));
+      // Two orders share a name: their buttons say how they lead back.
+      if (row->effect == Effect::leadBackStepwise) name += ", stepwise";
+      if (row->effect == Effect::leadBackProportional) name += ", proportional";
+      appendPanelKey(out, group.name, b.key, name,
+                     keyName(b.key) + ": " + name + " (order " + std::to_string(b.order) +
+                         (row->recorded ? ")" : ", not recorded)"));
+    }
   }
   out += "]";
   return out;

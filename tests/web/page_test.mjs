@@ -21,18 +21,49 @@ after(async () => {
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
-test('the page loads, with its controls, and waits for a start', async () => {
+test('the page loads, with its controls and its key panel, and waits for a start', async () => {
   const page = await openPage(session);
   const state = await page.evaluate(() => ({
     running: window.vortanex.running,
     buttons: Array.from(document.querySelectorAll('#controls button')).map((b) => b.textContent),
-    panelKeys: document.querySelectorAll('#keypanel button').length,
+    panel: Array.from(document.querySelectorAll('#keypanel button')).map((b) => ({
+      group: b.dataset.group,
+      label: b.querySelector('b').textContent,
+      name: b.lastChild.textContent,
+    })),
     title: document.title,
   }));
   assert.equal(state.running, false);
   assert.deepEqual(state.buttons, ['End (Esc)', 'Screenshot', 'Record', 'Full screen', 'Keys']);
-  assert.ok(state.panelKeys > 50, `key panel has ${state.panelKeys} keys`);
   assert.equal(state.title, 'VORTANEX');
+  // The panel from the key bindings and the order catalogue: each key once, each with what it
+  // does, grouped by what its order changes.
+  const labels = state.panel.map((k) => k.label);
+  assert.equal(new Set(labels).size, labels.length, 'each key once');
+  for (const k of state.panel) {
+    assert.ok(k.name && k.name !== '?' && !/unknown/i.test(k.name), `${k.label}: "${k.name}"`);
+  }
+  const cases = [
+    ['Keys', 'Esc', 'end (a recording is saved) \u00b7 playback: stop'],
+    ['Keys', 'Enter', 'pause \u00b7 paused: step one frame'],
+    ['Keys', 'Space', 'paused: step one frame and run on'],
+    ['Keys', 'F1', 'program-mode screen'],
+    ['Keys', 'Alt+3', 'X-plane 3 becomes the start image'],
+    ['Effects', 'w', 'Plasma2'],
+    ['Effects', 'Backspace', '<no operation>'],
+    ['Effects', "'", 'Lead back to start image, stepwise'],
+    ['Effects', '#', 'Lead back to start image, proportional'],
+    ['Palette', '?', 'Random pallette'],
+    ['Palette', '0', 'Invert active pallette'],
+    ['Window', 'PgUp', 'Set big window'],
+    ['Views', 'F2', 'Set 2D mode'],
+    ['Views', 'F9', 'Steep voxel view'],
+    ['Picture', 'z', 'R-Zoom'],
+  ];
+  for (const [group, label, name] of cases) {
+    assert.deepEqual(state.panel.find((k) => k.label === label), { group, label, name });
+  }
+  assert.ok(!labels.includes(';') && !labels.includes('Tab'), 'no key without its own binding');
   assert.deepEqual(page.errors, []);
   await page.close();
 });

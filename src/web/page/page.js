@@ -791,7 +791,7 @@
   $('record').addEventListener('click', toggleCapture);
   $('full').addEventListener('click', toggleFullScreen);
 
-  // ---- Key panel (from the program's key bindings) ------------------------------------------
+  // ---- Key panel (from the program's key bindings and order catalogue) -----------------------
 
   function buildKeyPanel() {
     const panel = $('keypanel');
@@ -802,13 +802,21 @@
     } catch (e) {
       keys = [];
     }
+    let group = null;
     for (const k of keys) {
+      if (k.group !== group) {
+        group = k.group;
+        const heading = document.createElement('h3');
+        heading.textContent = group;
+        panel.appendChild(heading);
+      }
       const b = document.createElement('button');
       b.type = 'button';
+      b.dataset.group = k.group;
       const label = document.createElement('b');
       label.textContent = k.label;
       b.append(label, document.createTextNode(k.name));
-      b.title = k.name;
+      b.title = k.title;
       b.addEventListener('click', () => {
         if (k.alt) giveAltDigit(k.alt);
         else giveKey(k.code, k.text);
