@@ -410,9 +410,7 @@ std::string keyDoes(Key key) {
     const std::optional<KeyBinding> b = keyBinding(mode, key);
     if (!b || b->action == KeyAction::order) continue;
     std::string text = keyActionText(*b);
-    if (b->action == KeyAction::xPlane) {
-      text = "X-plane " + std::to_string(b->plane) + " becomes the start image";
-    }
+    if (b->action == KeyAction::xPlane) text = "X-plane " + std::to_string(b->plane) + " as start";
     if (mode != KeyMode::create) {
       const std::optional<KeyBinding> inCreate = keyBinding(KeyMode::create, key);
       if (inCreate && inCreate->action != KeyAction::order && keyActionText(*inCreate) == text) {
@@ -439,7 +437,10 @@ std::string keyPanelJson() {
     if (std::find(done.begin(), done.end(), b.key) != done.end()) continue;
     done.push_back(b.key);
     const std::string does = keyDoes(b.key);
-    appendPanelKey(out, "Keys", b.key, does, keyName(b.key) + ": " + does);
+    const std::string title = b.action == KeyAction::xPlane ? "X-plane " + std::to_string(b.plane) +
+                                                                  " becomes the start image"
+                                                            : does;
+    appendPanelKey(out, "Keys", b.key, does, keyName(b.key) + ": " + title);
   }
   struct Group {
     OrderKind kind;

@@ -48,7 +48,7 @@ test('the page loads, with its controls and its key panel, and waits for a start
     ['Keys', 'Enter', 'pause \u00b7 paused: step one frame'],
     ['Keys', 'Space', 'paused: step one frame and run on'],
     ['Keys', 'F1', 'program-mode screen'],
-    ['Keys', 'Alt+3', 'X-plane 3 becomes the start image'],
+    ['Keys', 'Alt+3', 'X-plane 3 as start'],
     ['Effects', 'w', 'Plasma2'],
     ['Effects', 'Backspace', '<no operation>'],
     ['Effects', "'", 'Lead back to start image, stepwise'],
