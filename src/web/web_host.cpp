@@ -650,6 +650,13 @@ EMSCRIPTEN_KEEPALIVE void vx_mouse_buttons(int buttons) {
   if (vx::running) vx::mouseSetButtons(static_cast<uint16_t>(buttons & 7));
 }
 
+// The PC mouse as the program would find it: 0 the horizontal and 1 the vertical mickeys not
+// read yet, 2 the buttons held.
+EMSCRIPTEN_KEEPALIVE int32_t vx_mouse_counter(int which) {
+  const vx::Machine& m = vx::machine();
+  return which == 0 ? m.mickeysX : which == 1 ? m.mickeysY : m.buttons;
+}
+
 // The page is closed: the run ends as after closing the window (a recording is saved).
 EMSCRIPTEN_KEEPALIVE void vx_close() {
   if (vx::running) vx::machine().closed = true;

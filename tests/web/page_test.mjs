@@ -169,6 +169,64 @@ test('keys typed into the page change the picture and open the program-mode scre
   await page.close();
 });
 
+test('in full screen the keyboard lock takes Esc, and Esc reaches the program', async () => {
+  const page = await openPage(session, '?args=-');
+  await page.waitForFunction(() => window.vortanex.computedImages > 5);
+  await page.click('#full');
+  await page.waitForFunction(() => document.fullscreenElement && window.vortanex.keyboardLock,
+                             { timeout: 10000 });
+  assert.equal(await page.evaluate(() => window.vortanex.keyboardLock), 'locked');
+  assert.equal(await page.$eval('#full', (b) => b.getAttribute('aria-pressed')), 'true');
+  // The canvas has the keys in full screen; Esc ends the run and the page stays in full screen.
+  await page.keyboard.press('Escape');
+  assert.equal(await waitForEnd(page, 10000), 0);
+  assert.equal(await page.evaluate(() => !!document.fullscreenElement), true);
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');  // Alt+Enter: the window's full-screen key
+  await page.keyboard.up('Alt');
+  await page.waitForFunction(() => !document.fullscreenElement && !window.vortanex.keyboardLock);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a click captures the mouse: its motion and buttons reach the PC mouse until Ctrl+F10',
+     async () => {
+  const page = await openPage(session, '?args=-');
+  await page.waitForFunction(() => window.vortanex.computedImages > 5);
+  const box = await (await page.$('#picture')).boundingBox();
+  await page.mouse.move(box.x + 100, box.y + 100);
+  await page.mouse.down();
+  await page.mouse.up();
+  await page.waitForFunction(() => document.pointerLockElement?.id === 'picture' &&
+                                   /The mouse is captured/.test(mousenote.textContent));
+  // The capturing click is the page's; the flat view reads no motion, so it adds up in the
+  // mouse's counters: 640 mickeys across the picture's width, 400 down its height.
+  assert.deepEqual(await page.evaluate(() => window.vortanex.mouse()), { x: 0, y: 0, buttons: 0 });
+  const dx = Math.round(box.width / 4);
+  const dy = Math.round(box.height / 4);
+  await page.mouse.move(box.x + 100 + dx, box.y + 100 + dy);
+  await page.waitForFunction(() => window.vortanex.mouse().x !== 0);
+  const moved = await page.evaluate(() => window.vortanex.mouse());
+  assert.equal(moved.x, Math.trunc((dx * 640) / box.width));
+  assert.equal(moved.y, Math.trunc((dy * 400) / box.height));
+  await page.mouse.down({ button: 'right' });
+  assert.equal(await page.evaluate(() => window.vortanex.mouse().buttons), 2);
+  await page.mouse.up({ button: 'right' });
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F10');
+  await page.keyboard.up('Control');
+  await page.waitForFunction(() => !document.pointerLockElement &&
+                                   /A click on the picture/.test(mousenote.textContent));
+  await page.mouse.move(box.x + 10, box.y + 10);
+  await page.mouse.down();
+  await page.mouse.up();  // captures again, gives no button
+  assert.deepEqual(await page.evaluate(() => window.vortanex.mouse()),
+                   { x: moved.x, y: moved.y, buttons: 0 });
+  assert.equal(await page.evaluate(() => window.vortanex.running), true, 'Ctrl+F10 is no key');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('the status line and the title follow the program\'s status', async () => {
   const context = await session.browser.createBrowserContext();
   const page = await openPage(session, '?args=REC.MOV', { context });

@@ -1,18 +1,25 @@
-// share_test.mjs -- share links: a link plays its movie in a fresh browser, a damaged, foreign or
-// oversized link shows its message and starts nothing; the codec's checks on their own.
+// share_test.mjs -- share links: a link plays its movie in a fresh browser, Copy link copies it,
+// shows it or offers the files, a damaged, foreign or oversized link shows its message and
+// starts nothing; the codec's checks on their own.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { base64Url, openBrowser, openPage, runNative, waitForEnd } from './support.mjs';
 
 const share = createRequire(import.meta.url)('../../src/web/page/share.js');
 
 let session;
+let scratch;
 before(async () => {
   session = await openBrowser();
+  scratch = mkdtempSync(join(tmpdir(), 'vx-web-share-'));
 });
 after(async () => {
   await session.close();
+  rmSync(scratch, { recursive: true, force: true });
 });
 
 test('a share link plays its movie, with its palette, in a browser that never saw it', async () => {
@@ -42,6 +49,72 @@ test('a share link plays its movie, with its palette, in a browser that never sa
   const files = await share.decode(again);
   assert.deepEqual(files.map((f) => f.name), ['SHARE.MOV', 'SOFT.PAL']);
   assert.ok(Buffer.from(files[0].bytes).equals(movie));
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('Copy link: to the clipboard, by hand where there is none, the files where it is too long',
+     async () => {
+  const script = 'frames 10\nkey w\nframes 10\nkey Esc\n';
+  const movie = runNative(script, ['M.MOV'], { outputs: ['M.MOV'] }).outputs['M.MOV'];
+  const noise = Buffer.alloc(64000);
+  let seed = 7;
+  for (let i = 0; i < noise.length; i++) {
+    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+    noise[i] = seed >>> 24;
+  }
+  writeFileSync(join(scratch, 'M.MOV'), movie);
+  writeFileSync(join(scratch, 'NOISE.RAW'), noise);
+  // The page with both files, after a start with the given arguments.
+  const started = async (base, args) => {
+    const context = await session.browser.createBrowserContext();
+    if (base === session.base) {
+      await context.overridePermissions(base.replace(/\/$/, ''),
+                                        ['clipboard-read', 'clipboard-sanitized-write']);
+    }
+    const page = await openPage(session, '', { context, base });
+    const input = await page.$('#upload');
+    await input.uploadFile(join(scratch, 'M.MOV'), join(scratch, 'NOISE.RAW'));
+    await page.waitForFunction(() => window.vortanex.files().length === 2);
+    await page.evaluate((a) => window.vortanex.start(a, { script: 'frames 2\n' }), args);
+    await page.click('#copylink');
+    await page.waitForFunction(() => document.getElementById('sharenote').textContent);
+    const shown = await page.evaluate(() => ({
+      note: document.getElementById('sharenote').textContent,
+      box: document.getElementById('sharebox').hidden ? null :
+           document.getElementById('sharebox').value,
+      offered: Array.from(document.querySelectorAll('#sharefiles:not([hidden]) button'))
+                 .map((b) => b.dataset.file),
+      link: window.vortanex.lastLink,
+    }));
+    return { context, page, shown };
+  };
+  const filesOf = async (link) => (await share.decode(link.split('#')[1])).map((f) => f.name);
+
+  // 127.0.0.1 counts as secure: the link goes to the clipboard.
+  let { context, page, shown } = await started(session.base, 'M.MOV');
+  assert.match(shown.note, /^Link copied \(\d+ characters\): M\.MOV\.$/);
+  assert.equal(shown.box, null);
+  assert.deepEqual(shown.offered, []);
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), shown.link);
+  assert.deepEqual(await filesOf(shown.link), ['M.MOV']);
+  await context.close();
+
+  // Plain http away from this machine: no clipboard, the link is shown to copy by hand.
+  ({ context, page, shown } = await started(session.plainBase, 'M.MOV'));
+  assert.match(shown.note, /^Copy this link by hand/);
+  assert.equal(shown.box, shown.link);
+  assert.ok(shown.link.startsWith(session.plainBase + '#play=1.'), shown.link.slice(0, 60));
+  assert.deepEqual(shown.offered, []);
+  await context.close();
+
+  // With a RAW of noise the link is too long to pass on: the files are offered instead.
+  ({ context, page, shown } = await started(session.base, 'M.MOV - NOISE.RAW'));
+  assert.match(shown.note, /too long to pass on well: download the files instead/);
+  assert.ok(shown.link.length > 65536, `${shown.link.length} characters`);
+  assert.equal(shown.box, null);
+  assert.deepEqual(shown.offered, ['M.MOV', 'NOISE.RAW']);
+  assert.deepEqual(await filesOf(shown.link), ['M.MOV', 'NOISE.RAW']);
   assert.deepEqual(page.errors, []);
   await context.close();
 });

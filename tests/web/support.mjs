@@ -13,11 +13,15 @@ export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const pageDir = process.env.VX_WEB_DIR || join(root, 'build-web');
 export const nativeBinary = resolve(process.env.VX_BINARY || join(root, 'build-test/vortanex'));
 
-// One browser and one server for a test file.
+// One browser and one server for a test file. The page is at base (127.0.0.1, where the
+// browser counts plain http as secure) and at plainBase, a name for the same server that is
+// plain http away from this machine to the browser (no clipboard there, for one).
+const plainHost = 'vortanex.test';
 export async function openBrowser() {
   const server = await serve(pageDir, 0);
   const args = ['--headless=new', '--disable-gpu', '--mute-audio', '--no-first-run',
-                '--disable-dev-shm-usage', '--autoplay-policy=no-user-gesture-required'];
+                '--disable-dev-shm-usage', '--autoplay-policy=no-user-gesture-required',
+                `--host-resolver-rules=MAP ${plainHost} 127.0.0.1`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: process.env.VX_CHROMIUM || '/usr/bin/chromium',
@@ -28,6 +32,7 @@ export async function openBrowser() {
   return {
     browser,
     base,
+    plainBase: `http://${plainHost}:${server.address().port}/`,
     async close() {
       await browser.close();
       await new Promise((ok) => server.close(ok));
@@ -40,11 +45,11 @@ export function base64Url(text) {
 }
 
 // The page, opened and started; console errors collected.
-export async function openPage(session, path = '', { context = null } = {}) {
+export async function openPage(session, path = '', { context = null, base = session.base } = {}) {
   const page = await (context || session.browser).newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(String(e)));
-  await page.goto(session.base + path, { waitUntil: 'load' });
+  await page.goto(base + path, { waitUntil: 'load' });
   await page.waitForFunction(() => window.vortanex && window.vortanex.ready, { timeout: 30000 });
   return page;
 }

@@ -71,6 +71,13 @@
     storing: 0,  // writes to IndexedDB not yet complete
     kept: null,  // {name, length}: the recording in progress as last kept in IndexedDB
     status: null,  // the running program's status (see page.status), null between runs
+    keyboardLock: null,  // in full screen: 'asked', 'locked' (Esc is the program's) or 'refused'
+    // The PC mouse: the motion (mickeys) the program has not read yet, and the buttons held.
+    mouse: () => ({
+      x: Module._vx_mouse_counter(0),
+      y: Module._vx_mouse_counter(1),
+      buttons: Module._vx_mouse_counter(2),
+    }),
   });
 
   function showMessage(text) {
@@ -372,10 +379,23 @@
   }
 
   window.addEventListener('resize', layout);
+  // In full screen the keyboard lock gives Esc to the program (the browser's way out of full
+  // screen is then holding Esc); vortanex.keyboardLock says how it went.
   document.addEventListener('fullscreenchange', () => {
     $('full').setAttribute('aria-pressed', document.fullscreenElement ? 'true' : 'false');
-    if (document.fullscreenElement && navigator.keyboard && navigator.keyboard.lock) {
-      navigator.keyboard.lock(['Escape']).catch(() => {});
+    const keyboard = navigator.keyboard;
+    if (document.fullscreenElement && keyboard && keyboard.lock) {
+      vortanex.keyboardLock = 'asked';
+      keyboard.lock(['Escape']).then(
+        () => {
+          if (document.fullscreenElement) vortanex.keyboardLock = 'locked';
+        },
+        () => {
+          vortanex.keyboardLock = 'refused';
+        });
+    } else if (!document.fullscreenElement) {
+      if (keyboard && keyboard.unlock) keyboard.unlock();
+      vortanex.keyboardLock = null;
     }
     requestAnimationFrame(layout);
   });
@@ -692,10 +712,26 @@
 
   const longestLinkToCopy = 65536;
 
+  // The files of a link that cannot be passed on, each to download.
+  function offerFiles(files) {
+    const offer = $('sharefiles');
+    offer.textContent = '';
+    for (const f of files) {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = 'Download ' + f.name;
+      b.dataset.file = f.name;
+      b.onclick = () => download(f.bytes, f.name, 'application/octet-stream');
+      offer.appendChild(b);
+    }
+    offer.hidden = files.length === 0;
+  }
+
   async function copyLink() {
     const note = $('sharenote');
     const box = $('sharebox');
     box.hidden = true;
+    offerFiles([]);
     const files = shareFiles();
     if (!files) {
       note.textContent = 'Record or play a movie first: the link carries the last one.';
@@ -706,13 +742,15 @@
       link = location.href.split('#')[0].split('?')[0] + '#' + (await vxShare.encode(files));
     } catch (e) {
       note.textContent = 'No link: ' + e.message + '. Download the files instead.';
+      offerFiles(files);
       return null;
     }
     vortanex.lastLink = link;
     const names = files.map((f) => f.name).join(', ');
     if (link.length > longestLinkToCopy) {
       note.textContent = 'The link for ' + names + ' is ' + link.length +
-          ' characters, too long to pass on well: download the files from the list instead.';
+          ' characters, too long to pass on well: download the files instead.';
+      offerFiles(files);
       return link;
     }
     try {
