@@ -173,11 +173,13 @@ test('in full screen the keyboard lock takes Esc, and Esc reaches the program', 
   const page = await openPage(session, '?args=-');
   await page.waitForFunction(() => window.vortanex.computedImages > 5);
   await page.click('#full');
-  await page.waitForFunction(() => document.fullscreenElement && window.vortanex.keyboardLock,
+  await page.waitForFunction(() => document.fullscreenElement &&
+                                   ['locked', 'refused'].includes(window.vortanex.keyboardLock),
                              { timeout: 10000 });
   assert.equal(await page.evaluate(() => window.vortanex.keyboardLock), 'locked');
   assert.equal(await page.$eval('#full', (b) => b.getAttribute('aria-pressed')), 'true');
-  // The canvas has the keys in full screen; Esc ends the run and the page stays in full screen.
+  // The picture has the keys in full screen; Esc ends the run and the page stays in full screen.
+  await page.waitForFunction(() => document.activeElement.id === 'picture');
   await page.keyboard.press('Escape');
   assert.equal(await waitForEnd(page, 10000), 0);
   assert.equal(await page.evaluate(() => !!document.fullscreenElement), true);
@@ -210,7 +212,7 @@ test('a click captures the mouse: its motion and buttons reach the PC mouse unti
   assert.equal(moved.x, Math.trunc((dx * 640) / box.width));
   assert.equal(moved.y, Math.trunc((dy * 400) / box.height));
   await page.mouse.down({ button: 'right' });
-  assert.equal(await page.evaluate(() => window.vortanex.mouse().buttons), 2);
+  await page.waitForFunction(() => window.vortanex.mouse().buttons === 2);
   await page.mouse.up({ button: 'right' });
   await page.keyboard.down('Control');
   await page.keyboard.press('F10');

@@ -665,6 +665,9 @@
     scriptRun = false;
     $('run').disabled = false;
     if (document.pointerLockElement) document.exitPointerLock();
+    vortanex.status = null;
+    document.title = 'VORTANEX';
+    setStatus(code === 0 ? 'ended' : 'ended with exit code ' + code);
     vortanex.exitCode = code;
     vortanex.ended = true;
     if (dir === dosDir) {
@@ -672,9 +675,6 @@
       renderFiles();
       await syncFiles();
     }
-    vortanex.status = null;
-    document.title = 'VORTANEX';
-    setStatus(code === 0 ? 'ended' : 'ended with exit code ' + code);
     return code;
   }
 
