@@ -41,7 +41,7 @@ class ScriptRunner {
   bool runImmediate(const ScriptItem& item, bool duringRun);
   // The current item is done: the next `frames` item counts from now.
   void itemDone();
-  // The current item was done at that value of the frame counter: the next counts from there.
+  // The current item was done at that count of computed images: the next counts from there.
   void itemDoneAt(uint32_t frame);
   [[noreturn]] void scriptError(const ScriptItem& item, const std::string& why);
 
@@ -49,7 +49,7 @@ class ScriptRunner {
   size_t next_ = 0;         // the first item not done
   size_t keyInItem_ = 0;    // the next key of the current key item to deliver
   int charsInFlight_ = 0;   // characters delivered that the program has not read yet
-  uint32_t frameMark_ = 0;  // the frame counter when the item before the current one was done
+  uint32_t frameMark_ = 0;  // the images computed when the item before the current one was done
   bool finished_ = false;
   // Key tests in a row, while a `frames` item is pending, that found no new frame computed.
   uint32_t framesAtLastTest_ = 0;

@@ -88,7 +88,7 @@ struct Machine {
 
 Machine& machine();
 // Powers the machine on again: text mode, empty console and buffers, black DAC. Keeps the
-// backend and frame counter.
+// backend.
 void resetMachine();
 void setBackend(Backend* backend);
 
