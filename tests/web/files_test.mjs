@@ -1,11 +1,12 @@
 // files_test.mjs -- the page's DOS files in IndexedDB: a recording survives a reload, files go
-// up (picker) and come down (download) unchanged and can be deleted.
+// up (picker, drag and drop) and come down (download) unchanged and can be deleted, and the
+// program reads uploaded bytes of any kind as it reads them from disk.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { openBrowser, openPage, waitForEnd } from './support.mjs';
+import { openBrowser, openPage, outputsOf, runNative, waitForEnd } from './support.mjs';
 
 let session;
 let scratch;
@@ -82,5 +83,60 @@ test('upload, download and delete of a file', async () => {
   await page.reload({ waitUntil: 'load' });
   await page.waitForFunction(() => window.vortanex && window.vortanex.ready);
   assert.deepEqual(await page.evaluate(() => window.vortanex.files()), []);
+  await context.close();
+});
+
+test('files dropped on the page are taken, other kinds refused with a message', async () => {
+  const context = await session.browser.createBrowserContext();
+  const page = await openPage(session, '', { context });
+  // A drop as the browser delivers it: a DataTransfer with the files, onto the drop zone.
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array([12, 5, 0])], 'tiny.mov'));
+    data.items.add(new File(['notes'], 'notes.txt'));
+    const zone = document.getElementById('drop');
+    zone.dispatchEvent(new DragEvent('dragover', { dataTransfer: data, bubbles: true, cancelable: true }));
+    zone.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  });
+  await page.waitForFunction(() => window.vortanex.message);
+  assert.equal(await page.evaluate(() => window.vortanex.message),
+               'Only .MOV, .PAL and .RAW files: not taken notes.txt');
+  assert.deepEqual(await page.evaluate(() => window.vortanex.files()), [{ name: 'TINY.MOV', size: 3 }]);
+  assert.deepEqual(await page.evaluate(() => Array.from(window.vortanex.readFile('TINY.MOV'))),
+                   [12, 5, 0]);
+  await context.close();
+});
+
+test('uploaded files of any bytes are read as the native program reads them from disk', async () => {
+  // A movie longer than the buffer, of noise; a palette too short, a RAW too long.
+  let seed = 99;
+  const noise = (n) => Buffer.from(Array.from({ length: n }, () => {
+    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+    return seed >>> 24;
+  }));
+  const files = { 'NOISE.MOV': noise(20000), 'SHORT.PAL': noise(100), 'LONG.RAW': noise(70000) };
+  const dir = mkdtempSync(join(scratch, 'any-'));
+  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(dir, name), bytes);
+  // The movie's cut is reported first; F1 goes on and plays what the buffer holds.
+  const script = 'dump-text cut.txt\nkey F1\nframes 60\ndump-vga a.vga\nkey F1\n' +
+                 'dump-text a.txt\nkey Esc\nkey Esc\n';
+  const args = ['NOISE.MOV', 'SHORT.PAL', 'LONG.RAW'];
+  const native = runNative(script, args, { files, outputs: ['cut.txt', 'a.vga', 'a.txt'] });
+  assert.equal(native.status, 0);
+  assert.match(native.outputs['cut.txt'].toString(), /NOISE\.MOV is cut at 15000 bytes/);
+  assert.match(native.outputs['a.txt'].toString(), /PLAY MOVIE/);
+  const context = await session.browser.createBrowserContext();
+  const page = await openPage(session, '', { context });
+  await (await page.$('#upload')).uploadFile(...Object.keys(files).map((n) => join(dir, n)));
+  await page.waitForFunction(() => window.vortanex.files().length === 3);
+  const code = await page.evaluate((a, s) => window.vortanex.start(a, { script: s }),
+                                   args.join(' '), script);
+  assert.equal(code, native.status);
+  const web = await outputsOf(page);
+  assert.equal(web['cut.txt'].toString(), native.outputs['cut.txt'].toString());
+  assert.ok(web['a.vga'].equals(native.outputs['a.vga']), 'the same picture and DAC');
+  assert.equal(web['a.txt'].toString(), native.outputs['a.txt'].toString());
+  assert.equal(await page.evaluate(() => window.vortanex.stdout), native.stdout);
+  assert.deepEqual(page.errors, []);
   await context.close();
 });

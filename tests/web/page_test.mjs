@@ -3,7 +3,7 @@
 // the touch panel gives orders, and a capture makes a WebM.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { base64Url, openBrowser, openPage, outputsOf, runNative, waitForEnd } from './support.mjs';
@@ -166,6 +166,85 @@ test('keys typed into the page change the picture and open the program-mode scre
   assert.equal(await waitForEnd(page, 10000), 0);
   assert.match(await page.evaluate(() => window.vortanex.screenText()), /Computed images: \d+/);
   assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the browser\'s own meaning of the program\'s keys stays away from the picture', async () => {
+  const page = await openPage(session, '?args=-');
+  await page.waitForFunction(() => window.vortanex.computedImages > 5);
+  await page.evaluate(() => {
+    window.keysSeen = [];
+    window.addEventListener('keydown', (e) => window.keysSeen.push([e.code, e.defaultPrevented]));
+  });
+  await page.focus('#picture');
+  const keys = ['F3', 'F5', 'F7', 'Backspace', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown',
+                'F10', 'F1', 'Alt+Digit1', 'Alt+Digit9'];
+  for (const key of keys) {
+    const [modifier, code] = key.includes('+') ? key.split('+') : [null, key];
+    if (modifier) await page.keyboard.down(modifier);
+    await page.keyboard.press(code);
+    if (modifier) await page.keyboard.up(modifier);
+  }
+  const seen = await page.evaluate(() => window.keysSeen.filter(([c]) => !/^Alt/.test(c)));
+  assert.deepEqual(seen, keys.map((k) => [k.replace('Alt+', ''), true]));
+  assert.ok(page.url().endsWith('?args=-'), 'still the same page');
+  assert.equal(await page.evaluate(() => window.vortanex.running), true);
+  await page.close();
+});
+
+test('"End (Esc)" gives the program an Esc', async () => {
+  const page = await openPage(session, '?args=-');
+  await page.waitForFunction(() => window.vortanex.computedImages > 5);
+  await page.click('#end');
+  assert.equal(await waitForEnd(page, 10000), 0);
+  assert.match(await page.evaluate(() => window.vortanex.screenText()), /Computed images: \d+/);
+  await page.close();
+});
+
+test('Screenshot downloads a PNG of the emulated screen', async () => {
+  const context = await session.browser.createBrowserContext();
+  const page = await openPage(session, '?args=-', { context });
+  await page.waitForFunction(() => window.vortanex.computedImages > 5);
+  await page.focus('#picture');
+  await page.keyboard.press('w');
+  await page.keyboard.press('Enter');  // paused: the picture stands still
+  await page.waitForFunction(() => window.vortanex.status?.paused);
+  const downloads = mkdtempSync(join(scratch, 'shot-'));
+  const cdp = await session.browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior',
+                 { behavior: 'allow', downloadPath: downloads, browserContextId: context.id });
+  await page.click('#shot');
+  const deadline = Date.now() + 10000;
+  const done = () => readdirSync(downloads).filter((n) => /^vortanex-\d{8}-\d{6}\.png$/.test(n));
+  while (done().length === 0 && Date.now() < deadline) await sleep(50);
+  assert.equal(done().length, 1, readdirSync(downloads).join(', '));
+  const png = await pixelsOfPng(page, readFileSync(join(downloads, done()[0])));
+  assert.equal(`${png.w}x${png.h}`, '320x200');
+  const screen = await page.evaluate(() => {
+    const rgb = [];
+    for (let y = 0; y < 200; y++) {
+      for (let x = 0; x < 320; x++) rgb.push(...window.vortanex.pixel(x, y));
+    }
+    return rgb.join(',');
+  });
+  assert.ok(png.rgb === screen, 'the PNG has the screen\'s pixels');
+  await cdp.detach();
+  await context.close();
+});
+
+test('a paced script run (&fps=70) takes its frames\' time and gives the same bytes', async () => {
+  const script = 'frames 140\ndump-vga a.vga\n';
+  const page = await openPage(session, `?args=-#script=${base64Url(script)}&fps=70`);
+  const [t0, images0] = await page.evaluate(() => [performance.now(), window.vortanex.computedImages]);
+  await waitForEnd(page, 30000);
+  const seconds = (await page.evaluate(() => performance.now()) - t0) / 1000;
+  // Two seconds of frames: most are still to come, and they take their time at 70 per second
+  // (one frame's slack).
+  assert.ok(images0 < 70, `${images0} of 140 frames computed at the first look`);
+  const least = (140 - images0 - 1) / 70;
+  assert.ok(seconds >= least, `${140 - images0} frames in ${seconds.toFixed(2)} s, at least ${least}`);
+  const web = await outputsOf(page);
+  assert.ok(web['a.vga'].equals(runNative(script, ['-'], { outputs: ['a.vga'] }).outputs['a.vga']));
   await page.close();
 });
 
