@@ -746,7 +746,9 @@ std::unique_ptr<WindowHost> makeWindowBackend(const HostOptions& options,
   const Size first = firstWindowSize(options.scale, options.aspect, {usable.w, usable.h});
   const int w = first.w;
   const int h = first.h;
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Hidden until the renderer is made: an accelerated renderer makes the window anew, and a
+  // window shown before that would flash up and vanish at the start.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window =
       SDL_CreateWindow("VORTANEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -765,6 +767,7 @@ std::unique_ptr<WindowHost> makeWindowBackend(const HostOptions& options,
     SDL_Quit();
     return nullptr;
   }
+  SDL_ShowWindow(window);
   watchX11(window);  // after the renderer, which may have made the window anew
   struct sigaction hangUpAction {};
   hangUpAction.sa_handler = onHangUp;

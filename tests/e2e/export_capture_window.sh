@@ -46,7 +46,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   >"$work/out.txt" 2>"$work/err.txt") &
 program_pid=$!
 
-if ! xdotool search --sync --name VORTANEX >/dev/null 2>&1; then
+if ! timeout 30 xdotool search --sync --onlyvisible --name VORTANEX >/dev/null 2>&1; then
   echo "FAILED: no window"
   cat "$work/err.txt"
   exit 1

@@ -66,7 +66,7 @@ start_run() {
   (cd "$dir" && exec "${wrap[@]}" "$program" --script "$work/script.txt" "$@" \
     >"$dir.out" 2>"$dir.err") &
   program_pid=$!
-  window=$(timeout 30 xdotool search --sync --pid "$program_pid" 2>/dev/null | head -1)
+  window=$(program_window "$program_pid")
   if [ -z "$window" ]; then
     fail "$dir: no window"
     cat "$dir.err"

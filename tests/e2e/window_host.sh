@@ -58,7 +58,7 @@ fail() {
 start_run() {
   (cd "$work" && exec "$program" "$@" >>"$work/out.txt" 2>>"$work/err.txt") &
   program_pid=$!
-  window=$(timeout 30 xdotool search --sync --pid "$program_pid" 2>/dev/null | head -1)
+  window=$(program_window "$program_pid")
   if [ -z "$window" ]; then
     fail "$*: no window"
     cat "$work/err.txt"

@@ -5,8 +5,8 @@
 # (Alt+Enter, and --fullscreen at the start) the window really has the size the picture is laid
 # out for, the whole picture in it, nothing cut off.
 #   window_layout.sh VORTANEX [PNG_CHECK]
-# Exits 77 (skipped) when Xvfb or xdotool is not installed. window_probe is taken from beside
-# the program.
+# Every run shows one window, the one it keeps. Exits 77 (skipped) when Xvfb or xdotool is not
+# installed. window_probe is taken from beside the program.
 set -u
 # shellcheck source=lib/xvfb.bash
 source "$(dirname "$0")/lib/xvfb.bash"
@@ -29,8 +29,10 @@ fi
 work=$(mktemp -d)
 xvfb_pid=
 program_pid=
+maps_pid=
 cleanup() {
   [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
+  [ -n "$maps_pid" ] && kill "$maps_pid" 2>/dev/null
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
@@ -80,22 +82,41 @@ expect() {
 }
 
 # Starts the program with the arguments, on the white picture; sets program_pid and window.
+# The top-level windows mapped meanwhile are written to maps.txt.
 start_run() {
+  run_args="$*"
+  "$probe" --maps >"$work/maps.txt" &
+  maps_pid=$!
+  until grep -q ready "$work/maps.txt" 2>/dev/null; do
+    kill -0 "$maps_pid" 2>/dev/null || break
+    sleep 0.02
+  done
   (cd "$work" && exec "$program" "$@" --script script.txt - WHITE.PAL WHITE.RAW \
     >"$work/out.txt" 2>"$work/err.txt") &
   program_pid=$!
-  window=$(timeout 30 xdotool search --sync --pid "$program_pid" 2>/dev/null | head -1)
+  window=$(program_window "$program_pid")
   if [ -z "$window" ]; then
     fail "$*: no window"
     cat "$work/err.txt"
+    kill "$maps_pid"
+    wait "$maps_pid" 2>/dev/null
+    maps_pid=
     return 1
   fi
 }
 
+# Ends the run; the window it showed must be the only one it ever showed (none that flashed up
+# at the start and was made anew).
 end_run() {
   kill "$program_pid"
   wait "$program_pid" 2>/dev/null
   program_pid=
+  kill "$maps_pid"
+  wait "$maps_pid" 2>/dev/null
+  maps_pid=
+  local shown
+  shown=$(grep -v ready "$work/maps.txt" | sort -u | tr '\n' ' ')
+  [ "$shown" = "$window " ] || fail "$run_args: showed windows ${shown}for its window $window"
 }
 
 # The first window and the picture in it, per mode.

@@ -1,9 +1,12 @@
 // window_probe.cpp -- what the X server shows of a window, for the window tests under Xvfb.
 //   window_probe WINDOW_ID [OUT.png] [--at X Y]
+//   window_probe --maps
 // Prints "window X Y W H" (its place on the screen) and "picture X Y W H" (the box of its pixels
 // that are not black, relative to the window; "picture none" when all are black), with --at the
 // colour of the window's pixel (X, Y) as "colour RRGGBB", and writes the window's pixels to
-// OUT.png when given. Exits 1 when the window cannot be read.
+// OUT.png when given. Exits 1 when the window cannot be read. With --maps it prints "ready" once
+// it watches the screen, then the id (decimal, as xdotool gives it) of every top-level window
+// mapped from then on, until it is ended.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
@@ -32,9 +35,31 @@ bool writePng(const char* path, int w, int h, const std::vector<uint8_t>& rgb) {
   return png_image_write_to_file(&png, path, 0, rgb.data(), 0, nullptr) != 0;
 }
 
+// Every top-level window mapped on the screen, as it is mapped.
+int watchMaps() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "window_probe: no display\n");
+    return 1;
+  }
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, False);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == MapNotify) {
+      std::printf("%lu\n", static_cast<unsigned long>(event.xmap.window));
+      std::fflush(stdout);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--maps") == 0) return watchMaps();
   const char* out = nullptr;
   int atX = -1;
   int atY = -1;

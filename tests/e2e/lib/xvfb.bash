@@ -18,3 +18,19 @@ start_xvfb() {
   fi
   xvfb_display=:$(tr -d '[:space:]' <"$work/display")
 }
+
+#   program_window PID   prints the id of the window that program PID shows, once it is on the
+#   screen (30 s at most); prints nothing and returns 1 when none shows.
+program_window() {
+  local pid=$1 id end=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$end" ]; do
+    id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.02
+  done
+  return 1
+}
