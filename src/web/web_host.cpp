@@ -22,6 +22,7 @@
 #include "core/key_bindings.h"
 #include "core/order_catalogue.h"
 #include "core/program_status.h"
+#include "host/host_commands.h"
 #include "host/key_help.h"
 #include "host/script.h"
 #include "host/script_runner.h"
@@ -604,6 +605,32 @@ EMSCRIPTEN_KEEPALIVE const char* vx_host_key_table() {
     return out + "}";
   }();
   return table.c_str();
+}
+
+// The host's command for a key pressed in the page (the window's rule): "fullScreen",
+// "releaseMouse", "screenshot", "capture", "keyHelp", "swallowed", or "" for a key of the
+// program. Modifiers as for vx_key.
+EMSCRIPTEN_KEEPALIVE const char* vx_host_command(int hostKey, int modifiers) {
+  using namespace vx;
+  const HostModifiers mods{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
+                           (modifiers & 8) != 0};
+  switch (hostCommandFor(static_cast<HostKey>(hostKey), mods)) {
+    case HostCommand::fullScreen:
+      return "fullScreen";
+    case HostCommand::releaseMouse:
+      return "releaseMouse";
+    case HostCommand::screenshot:
+      return "screenshot";
+    case HostCommand::capture:
+      return "capture";
+    case HostCommand::keyHelp:
+      return "keyHelp";
+    case HostCommand::swallowed:
+      return "swallowed";
+    case HostCommand::none:
+      break;
+  }
+  return "";
 }
 
 // A key pressed in the page: a neutral host key id with its modifiers (bit 0 Shift, 1 Ctrl,

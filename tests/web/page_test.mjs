@@ -192,6 +192,38 @@ test('the browser\'s own meaning of the program\'s keys stays away from the pict
   await page.close();
 });
 
+test('the window\'s own keys are the page\'s: Ctrl+F1 the key panel, Ctrl+F10 and Ctrl+Alt+F5 no key',
+     async () => {
+  const page = await openPage(session, '?args=-');
+  await page.waitForFunction(() => window.vortanex.computedImages > 5);
+  await page.evaluate(() => {
+    window.keysSeen = [];
+    window.addEventListener('keydown', (e) => window.keysSeen.push([e.code, e.defaultPrevented]));
+  });
+  await page.focus('#picture');
+  const chord = async (modifiers, code) => {
+    for (const m of modifiers) await page.keyboard.down(m);
+    await page.keyboard.press(code);
+    for (const m of modifiers.reverse()) await page.keyboard.up(m);
+  };
+  const panelShown = () => page.$eval('#keypanel', (p) => !p.hidden);
+  assert.equal(await panelShown(), false);
+  await chord(['Control'], 'F1');
+  assert.equal(await panelShown(), true);
+  assert.equal(await page.$eval('#keys', (b) => b.getAttribute('aria-expanded')), 'true');
+  await chord(['Control'], 'F1');
+  assert.equal(await panelShown(), false);
+  await chord(['Control'], 'F10');
+  await chord(['Control', 'Alt'], 'F5');
+  const seen = await page.evaluate(() => window.keysSeen.filter(([c]) => /^F/.test(c)));
+  assert.deepEqual(seen, [['F1', true], ['F1', true], ['F10', true], ['F5', true]]);
+  // The run goes on in the picture.
+  assert.equal(await page.evaluate(() => window.vortanex.running), true);
+  assert.equal(await page.evaluate(() => window.vortanex.status.recording), true);
+  assert.equal(await page.evaluate(() => document.title), 'VORTANEX - recording');
+  await page.close();
+});
+
 test('"End (Esc)" gives the program an Esc', async () => {
   const page = await openPage(session, '?args=-');
   await page.waitForFunction(() => window.vortanex.computedImages > 5);

@@ -218,25 +218,33 @@
     if (keyWake) keyWake();
   }
 
-  // The window's host keys, as page controls: never given to the program.
+  // The window's host keys (the program's one rule for them), as page controls: never given to
+  // the program. Ctrl+F1, the window's key help, shows and hides the key panel.
   function hostKey(e) {
-    if (e.altKey && !e.ctrlKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
-      if (!e.repeat) toggleFullScreen();
+    const id = hostKeyIds[e.code] || 0;
+    if (!id) return false;
+    const command = Module.UTF8ToString(Module._vx_host_command(id, modifierBits(e)));
+    const once = (act) => {
+      if (!e.repeat) act();
       return true;
+    };
+    switch (command) {
+      case 'fullScreen':
+        return once(toggleFullScreen);
+      case 'releaseMouse':
+        if (document.pointerLockElement) document.exitPointerLock();
+        return true;
+      case 'screenshot':
+        return once(screenshot);
+      case 'capture':
+        return once(toggleCapture);
+      case 'keyHelp':
+        return once(() => showKeyPanel($('keypanel').hidden));
+      case 'swallowed':
+        return true;
+      default:
+        return false;
     }
-    if (e.ctrlKey && !e.altKey && e.code === 'F10') {
-      if (document.pointerLockElement) document.exitPointerLock();
-      return true;
-    }
-    if (e.ctrlKey && !e.altKey && e.code === 'F5') {
-      if (!e.repeat) screenshot();
-      return true;
-    }
-    if (e.ctrlKey && !e.altKey && e.code === 'F7') {
-      if (!e.repeat) toggleCapture();
-      return true;
-    }
-    return false;
   }
 
   function onKeyDown(e) {
