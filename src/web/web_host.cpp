@@ -24,6 +24,7 @@
 #include "core/program_status.h"
 #include "host/host_commands.h"
 #include "host/key_help.h"
+#include "host/picture_layout.h"
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "host/window_title.h"
@@ -86,6 +87,8 @@ constexpr int64_t cursorRetraces = 8;
 constexpr double longestTurn = 12.0;
 // A file failure shows in the status this long (ms).
 constexpr double fileNoteMs = 10000.0;
+// The largest side of the sharp scaling's first step (a canvas of the page), in pixels.
+constexpr int largestEnlargement = 8192;
 
 // The PC's clock on the page's time: the browser's frame times. A wait sleeps until the page's
 // next animation frame at or after it, whatever the display's refresh.
@@ -306,8 +309,7 @@ class WebBackend final : public Backend {
 // One run at a time; each start begins from the state a fresh program has.
 std::unique_ptr<WebBackend> backend;
 bool running = false;
-double mickeyRestX = 0.0;
-double mickeyRestY = 0.0;
+MickeyCounter mickeys;
 std::string recordingName;
 std::vector<uint8_t> recordingBytes;
 
@@ -506,8 +508,7 @@ EMSCRIPTEN_KEEPALIVE int vx_run(const char* arguments, const char* scriptText, i
   resetMachine();
   programStatus() = ProgramStatus{};  // the page sees nothing of the last run's status
   heapSetSize(defaultHeapBytes);
-  mickeyRestX = 0.0;
-  mickeyRestY = 0.0;
+  mickeys.reset();
   backend = std::make_unique<WebBackend>(options, std::move(items));
   setBackend(backend.get());
   int exitCode = 0;
@@ -662,15 +663,24 @@ EMSCRIPTEN_KEEPALIVE int vx_text(uint32_t codePoint, int leftAlt, int ctrl) {
 EMSCRIPTEN_KEEPALIVE void vx_mouse_motion(double dx, double dy, double pictureW, double pictureH) {
   using namespace vx;
   if (!running) return;
-  mickeyRestX += dx * 640.0 / (pictureW > 0 ? pictureW : 320.0);
-  mickeyRestY += dy * 400.0 / (pictureH > 0 ? pictureH : 240.0);
-  const double wholeX = std::trunc(mickeyRestX);
-  const double wholeY = std::trunc(mickeyRestY);
-  mickeyRestX -= wholeX;
-  mickeyRestY -= wholeY;
-  if (wholeX != 0.0 || wholeY != 0.0) {
-    mouseAddMotion(static_cast<int32_t>(wholeX), static_cast<int32_t>(wholeY));
-  }
+  const MickeyCounter::Mickeys m = mickeys.move(dx, dy, pictureW, pictureH);
+  if (m.x != 0 || m.y != 0) mouseAddMotion(m.x, m.y);
+}
+
+// The picture's place in the page's screen area of outW x outH device pixels, for a picture of
+// picW x picH: its size at 4:3 as large as the area allows, then the blocks of the first,
+// whole-number step of the sharp scaling. Four ints: w, h, blocks across, blocks down.
+EMSCRIPTEN_KEEPALIVE const int32_t* vx_picture_layout(int outW, int outH, int picW, int picH) {
+  using namespace vx;
+  static int32_t out[4];
+  const Size picture{picW, picH};
+  const Area area = pictureArea({outW, outH}, picture, AspectMode::fourThree, false);
+  const Blocks b = sharpEnlargement({area.w, area.h}, picture, largestEnlargement);
+  out[0] = area.w;
+  out[1] = area.h;
+  out[2] = b.x;
+  out[3] = b.y;
+  return out;
 }
 
 EMSCRIPTEN_KEEPALIVE void vx_mouse_buttons(int buttons) {

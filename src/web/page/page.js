@@ -340,18 +340,18 @@
 
   // ---- Picture layout -----------------------------------------------------------------------
 
-  // The picture at 4:3, as large as the screen area allows, in device pixels.
+  // The picture at 4:3, as large as the screen area allows, in device pixels, and the blocks of
+  // its first, whole-number step: the window's rules for both (host/picture_layout.h).
+  let blocks = { x: 1, y: 1 };
   function layout() {
+    if (!Module) return;
     const area = $('screen');
     const dpr = window.devicePixelRatio || 1;
     const outW = Math.max(1, Math.floor(area.clientWidth * dpr));
     const outH = Math.max(1, Math.floor(area.clientHeight * dpr));
-    let h = outH;
-    let w = Math.round((h * 4) / 3);
-    if (w > outW) {
-      w = outW;
-      h = Math.round((w * 3) / 4);
-    }
+    const at = Module._vx_picture_layout(outW, outH, source.width, source.height) >> 2;
+    const [w, h, bx, by] = Module.HEAP32.subarray(at, at + 4);
+    blocks = { x: bx, y: by };
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
@@ -368,8 +368,8 @@
     if (Module) keepGrowingRecording();
     const w = canvas.width;
     const h = canvas.height;
-    const kx = Math.ceil(w / source.width);
-    const ky = Math.ceil(h / source.height);
+    const kx = blocks.x;
+    const ky = blocks.y;
     if (kx * source.width === w && ky * source.height === h) {
       ctx.imageSmoothingEnabled = false;
       ctx.drawImage(source, 0, 0, w, h);
@@ -881,7 +881,6 @@
   // ---- Start-up -----------------------------------------------------------------------------
 
   async function boot() {
-    layout();
     Module = await createVortanex({
       vxPage: page,
       print: (text) => {
