@@ -81,8 +81,12 @@ bool ScriptRunner::runImmediate(const ScriptItem& item, bool duringRun) {
   if (written && outputWritten) outputWritten(item.path);
   if (!written) {
     const std::string why = "cannot write \"" + item.path + "\"";
-    // At the program's end there is nothing left to stop: the message is all.
-    if (duringRun) scriptError(item, why);
+    // The item is done, so the outputs run at the program's end do not try it again. There
+    // nothing is left to stop: the message is all.
+    if (duringRun) {
+      itemDone();
+      scriptError(item, why);
+    }
     std::cerr << "vortanex: script line " << item.line << ": " << why << "\n";
   }
   return true;

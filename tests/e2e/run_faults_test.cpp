@@ -153,5 +153,33 @@ TEST(RunFaults, ScriptsAndOptionsThatCannotRunAreRefusedInOneSafeLine) {
   }
 }
 
+// An output item that cannot be written stops the run with exit code 2 and says so once, also
+// though output items still pending at the program's end are run then; the items after it still
+// run there. One that fails at the end is reported the same way.
+TEST(RunFaults, OutputThatCannotBeWrittenIsReportedOnce) {
+  struct Case {
+    std::string script;
+    int exitCode;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"frames 2\nscreenshot NO/s.png\ndump-text t.txt\n", 2,
+       "vortanex: script line 2: cannot write \"NO/s.png\"\n"},
+      {"frames 2\ndump-vga NO/v.bin\ndump-text t.txt\n", 2,
+       "vortanex: script line 2: cannot write \"NO/v.bin\"\n"},
+      {"frames 2\ndump-cells NO/c.bin\ndump-text t.txt\n", 2,
+       "vortanex: script line 2: cannot write \"NO/c.bin\"\n"},
+      {"frames 2\nkey Esc\ndump-text NO/t.txt\ndump-text t.txt\n", 0,
+       "vortanex: script line 3: cannot write \"NO/t.txt\"\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const RunResult run = runHeadless(dir, c.script, {"NEW.MOV"});
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.script;
+    EXPECT_EQ(run.err, c.err) << c.script;
+    EXPECT_TRUE(dir.exists("t.txt")) << c.script;
+  }
+}
+
 }  // namespace
 }  // namespace vx::e2e
