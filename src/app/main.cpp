@@ -70,7 +70,11 @@ int main(int argc, char** argv) {
   }
   vx::HostOptions options = parsed.options;
   if (options.help) {
-    std::cout << vx::hostHelpText();
+#if defined(VX_HEADLESS)
+    std::cout << vx::hostHelpText(false);
+#else
+    std::cout << vx::hostHelpText(true);
+#endif
     return 0;
   }
   if (options.version) {

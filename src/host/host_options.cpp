@@ -147,8 +147,8 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
   return result;
 }
 
-std::string hostHelpText() {
-  return R"(Usage: vortanex [host options] [program arguments]
+std::string hostHelpText(bool windowAndExports) {
+  std::string text = R"(Usage: vortanex [host options] [program arguments]
 
 Program arguments (as the program has always taken them):
   vortanex                         create: the small window of random colours, Vulcano palette
@@ -161,7 +161,10 @@ Program arguments (as the program has always taken them):
 Host options:
   --headless            no window: input from --script, no waiting (needs --script)
   --script FILE         work the keys, frame waits and screen dumps of FILE (see README)
-  --fps N               frames per second in the window (default 70, 0 = as fast as computed)
+)";
+  if (windowAndExports) {
+    text +=
+        R"(  --fps N               frames per second in the window (default 70, 0 = as fast as computed)
   --scale N             initial window size as N times the 4:3 picture (1..16)
   --fullscreen          start in desktop full screen (Alt+Enter toggles)
   --aspect [MODE]       MODE is 4:3 (the default: 320x200 pixels shown 5:6 as on a real
@@ -169,13 +172,22 @@ Host options:
                         another -- option) it means 4:3
   --integer-scaling     each pixel a block of whole pixels, the block nearest the mode's shape
                         (at 4:3: 5 x 6 where the window has room, else 4 x 5, 3 x 4, ...)
-  --heap-bytes N        size of the program's heap (a testing aid; default 1024000)
+)";
+  }
+  text += R"(  --heap-bytes N        size of the program's heap (a testing aid; default 1024000)
   --gallery [NAME]      list the gallery of movies installed with the program, or play one
   --desktop             work in the folder VORTANEX in your home folder (made on first start),
                         as the desktop menu's entry starts the program
   --help                this text
   --version             the program's version
-
+)";
+  if (!windowAndExports) {
+    text += R"(
+This build has no window and no exports: it runs with --headless --script FILE.
+)";
+    return text;
+  }
+  text += R"(
 Export (no window): vortanex --export OUT MOVIE [PALETTE [RAW]]
                     or vortanex --export OUT --gallery NAME
   --export OUT          play MOVIE into OUT: .gif (animated, 35 pictures a second at --fps 70),
@@ -193,6 +205,7 @@ release the mouse, Ctrl+F5 screenshot (vortanex-NNNN.png and a 4:3 vortanex-NNNN
 current directory), Ctrl+F7 start / stop an animated GIF capture (vortanex-NNNN.gif). A .MOV,
 .PAL or .RAW file dropped onto the window starts a new run with it.
 )";
+  return text;
 }
 
 }  // namespace vx

@@ -40,7 +40,8 @@ struct HostOptionsResult {
 };
 
 HostOptionsResult parseHostOptions(const std::vector<std::string>& argv);
-// The --help text: host options and the program's own argument forms.
-std::string hostHelpText();
+// The --help text: host options and the program's own argument forms; without the window's and
+// the exports' options for a build that has neither.
+std::string hostHelpText(bool windowAndExports);
 
 }  // namespace vx

@@ -58,7 +58,7 @@ TEST(ExportOptions, BadFormsNameTheOption) {
 }
 
 TEST(ExportOptions, HelpNamesTheExportAndTheCaptureKeys) {
-  const std::string help = hostHelpText();
+  const std::string help = hostHelpText(true);
   for (const char* word :
        {"--export OUT", "--export-scale", "--export-frames", "Ctrl+F5", "Ctrl+F7"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;

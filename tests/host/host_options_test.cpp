@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+
 namespace vx {
 namespace {
 
@@ -111,6 +116,52 @@ TEST(HostOptionsTest, BadOptionsNameThemselves) {
     EXPECT_NE(r.error.find(name), std::string::npos) << r.error;
     EXPECT_EQ(r.error.find('\n'), std::string::npos);
   }
+}
+
+std::string readSource(const std::string& path) {
+  std::ifstream in(std::string(VX_SOURCE_DIR) + "/" + path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The "--" words of a text (in the man page written \-\-), each once.
+std::set<std::string> optionWords(std::string text) {
+  text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+  std::set<std::string> words;
+  const std::regex option(R"(--[a-z][a-z-]*[a-z])");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
+       it != std::sregex_iterator(); ++it) {
+    words.insert(it->str());
+  }
+  return words;
+}
+
+// Every option the parser takes is in the --help text, the man page and the README's command
+// line, and these name no option it does not take; a build without window and exports lists only
+// its own.
+TEST(HostOptionsTest, HelpManPageAndReadmeListEveryOptionTheParserTakes) {
+  std::set<std::string> parsed;
+  const std::string parser = readSource("src/host/host_options.cpp");
+  const std::regex compared(R"(name == "(--[a-z-]+)\")");
+  for (auto it = std::sregex_iterator(parser.begin(), parser.end(), compared);
+       it != std::sregex_iterator(); ++it) {
+    parsed.insert((*it)[1].str());
+  }
+  ASSERT_TRUE(parsed.count("--headless"));
+  const std::set<std::string> windowAndExportOnly = {
+      "--fps",    "--scale",        "--fullscreen",    "--aspect",     "--integer-scaling",
+      "--export", "--export-scale", "--export-frames", "--export-icon"};
+  std::set<std::string> headless;
+  for (const std::string& name : parsed) {
+    if (!windowAndExportOnly.count(name)) headless.insert(name);
+  }
+  EXPECT_EQ(optionWords(hostHelpText(true)), parsed);
+  EXPECT_EQ(optionWords(hostHelpText(false)), headless);
+  EXPECT_EQ(optionWords(readSource("data/vortanex.6")), parsed);
+  const std::string readme = readSource("README.md");
+  const size_t section = readme.find("\n## Command line\n");
+  ASSERT_NE(section, std::string::npos);
+  EXPECT_EQ(optionWords(readme.substr(section, readme.find("\n## ", section + 1) - section)),
+            parsed);
 }
 
 }  // namespace
