@@ -282,6 +282,8 @@ class WindowBackend final : public WindowHost {
     const int64_t slot = hostRefresh_.tickAt(start);
     if (!force && (slot == lastPresentSlot_ || start < quietUntil_)) return;
     draw(want);
+    checkX11Connection();
+    if (windowGone()) return;
     SDL_RenderPresent(renderer_);
     lastPresentSlot_ = slot;
     // On a slow display (a remote or virtual one) presenting takes at most half of the time.
@@ -307,7 +309,8 @@ class WindowBackend final : public WindowHost {
     draw(wanted(), false);
     RgbImage image;
     const bool read = pictures_.readBack(image);
-    SDL_RenderPresent(renderer_);
+    checkX11Connection();
+    if (!windowGone()) SDL_RenderPresent(renderer_);
     lastPresentSlot_ = hostRefresh_.now();
     redraw_ = keyHelpShown_;  // the help comes back with the next picture
     return read && writePng(path, image);
@@ -725,6 +728,9 @@ std::string noDisplayReason(bool driverChosen) {
 std::unique_ptr<WindowHost> makeWindowBackend(const HostOptions& options,
                                               std::vector<ScriptItem> scriptItems, bool hasScript) {
   SDL_SetMainReady();
+  // A write to a display connection that is gone would end the program by SIGPIPE before the
+  // window library reports the loss; ignored, the loss is reported and the run ends in order.
+  std::signal(SIGPIPE, SIG_IGN);
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   const bool driverChosen = !environment("SDL_VIDEODRIVER").empty();
   if (!driverChosen) {

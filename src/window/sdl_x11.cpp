@@ -95,6 +95,10 @@ bool x11DisplayLost() {
   return displayLost != 0;
 }
 
+void checkX11Connection() {
+  if (watchedDisplay && !displayLost) XEventsQueued(watchedDisplay, QueuedAfterReading);
+}
+
 void settleX11() {
   if (watchedDisplay && !displayLost) XSync(watchedDisplay, False);
 }

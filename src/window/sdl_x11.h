@@ -19,6 +19,10 @@ bool x11WindowGone();
 // The connection was lost: no call into the window system may be made any more, teardown
 // included.
 bool x11DisplayLost();
+// Reads what the X server has sent, without waiting: a connection that is gone is noticed now
+// (x11DisplayLost), before a swap of the window's buffers meets it. The graphics driver does
+// not survive a connection lost in the middle of a swap.
+void checkX11Connection();
 // Waits until the X server has answered every request so far, so that their errors reach the
 // watch: SDL puts Xlib's own handler back before it closes the connection, and that one ends
 // the process on an error about the destroyed window. Call before SDL_Quit.

@@ -2,7 +2,7 @@
 # window_ends.sh -- a window run ended from outside ends in order under Xvfb: the recording is
 # saved, a running GIF capture written, the closing screen printed, exit code 0. Cases: SIGHUP,
 # SIGTERM and SIGINT; the window destroyed from outside (xdotool windowclose); the display lost
-# (its X server ends). And a GIF capture that cannot be written says so when it starts.
+# (its X server ends), also while the program is stopped. And a GIF capture that cannot be written says so when it starts.
 #   window_ends.sh VORTANEX [PNG_CHECK]
 # Exits 77 (skipped) when Xvfb or xdotool is not installed. export_check is taken from beside
 # the program.
@@ -184,6 +184,21 @@ if start_run "$work/lost" REC.MOV; then
   wait_end
   ended_in_order "$work/lost" "display lost" capture
   grep -q "connection to the display was lost" "$work/lost.err" || fail "display lost: no message"
+fi
+
+# The display lost while the program is stopped: it meets the dead connection wherever it goes
+# on, drawing or presenting a frame included.
+mkdir -p "$work/third"
+start_xvfb "$work/third"
+export DISPLAY=$xvfb_display
+if start_run "$work/stopped" REC.MOV; then
+  kill -STOP "$program_pid"
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
+  kill -CONT "$program_pid"
+  wait_end
+  ended_in_order "$work/stopped" "display lost while stopped"
 fi
 
 [ "$failures" -eq 0 ] && echo "ok: every run ended in order"
