@@ -20,17 +20,9 @@ start_xvfb() {
 }
 
 #   program_window PID   prints the id of the window that program PID shows, once it is on the
-#   screen (30 s at most); prints nothing and returns 1 when none shows.
+#   screen (30 s at most); prints nothing when none shows. One client that waits, rather than
+#   one a moment: a server that many clients connect to in a row now and then refuses one, and
+#   that one can be the program's.
 program_window() {
-  local pid=$1 id end=$((SECONDS + 30))
-  while [ "$SECONDS" -lt "$end" ]; do
-    id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.02
-  done
-  return 1
+  timeout 30 xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1
 }
