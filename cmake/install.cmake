@@ -46,6 +46,10 @@ if(VX_ICONS)
 endif()
 
 # The manual page and the changelog, compressed as Debian keeps them (gzip -n: no time stamp).
+# The page names the version and where the gallery and the README are installed.
+set(VERSION ${PROJECT_VERSION})
+set(GALLERY ${CMAKE_INSTALL_FULL_DATADIR}/vortanex/gallery)
+set(DOCDIR ${CMAKE_INSTALL_FULL_DOCDIR})
 configure_file(${CMAKE_SOURCE_DIR}/data/vortanex.6 ${CMAKE_BINARY_DIR}/man/vortanex.6 @ONLY)
 find_program(GZIP_PROGRAM gzip REQUIRED)
 add_custom_command(

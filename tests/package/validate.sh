@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # validate.sh -- the desktop entry, the AppStream metainfo and the manual page through their
-# validators; each must pass without a word.
+# validators; each must pass without a word (and the manual page be filled in).
 #   validate.sh desktop|metainfo|man SOURCE_DIR BUILD_DIR
 # Exits 77 (skipped) when the validator is not installed.
 set -u
@@ -24,6 +24,12 @@ echo "${command[*]}: exit $status"
 if [ "$what" = metainfo ]; then
   # appstreamcli ends with a line of praise; anything else is a finding.
   [ "$status" -eq 0 ] && ! echo "$output" | grep -qE '^[EWIP]:'
+elif [ "$what" = man ]; then
+  # Every place holder of the page filled in at configure time: the version, the gallery's and the
+  # README's folders.
+  unfilled=$(grep -nE '@[A-Z_]+@|^\.TH .*"VORTANEX "|^\.IR? *\.?$' "$build/man/vortanex.6")
+  [ -n "$unfilled" ] && echo "not filled in: $unfilled"
+  [ "$status" -eq 0 ] && [ -z "$output" ] && [ -z "$unfilled" ]
 else
   [ "$status" -eq 0 ] && [ -z "$output" ]
 fi
