@@ -22,7 +22,8 @@ struct Screenshot {
   std::string rawPath;        // 320 x 200 (or the 720 x 400 text screen), indexed
   std::string fourThreePath;  // the same at 4:3: 1600 x 1200 (text: 960 x 720), indexed
 };
-// Writes what the screen shows now under the next free number in directory.
+// Writes what the screen shows now under the next free number in directory; errno set when it
+// could not.
 Screenshot saveScreenshot(const std::string& directory);
 
 // The picture at 4:3: graphics as 5 x 6 pixel blocks; other sizes fitted to the nearest pixel.

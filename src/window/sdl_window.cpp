@@ -467,11 +467,13 @@ class WindowBackend final : public WindowHost {
 
   void takeScreenshot() {
     const Screenshot shot = saveScreenshot(".");
+    const int error = errno;
     if (shot.ok) {
       std::fprintf(stderr, "vortanex: screenshot %s, %s\n", shot.rawPath.c_str(),
                    shot.fourThreePath.c_str());
     } else {
-      std::fprintf(stderr, "vortanex: cannot write the screenshot %s\n", shot.rawPath.c_str());
+      std::fprintf(stderr, "vortanex: cannot write the screenshot %s: %s\n", shot.rawPath.c_str(),
+                   std::strerror(error));
     }
   }
 

@@ -150,8 +150,9 @@ if start_run "$work/destroyed" REC.MOV; then
   ended_in_order "$work/destroyed" "window destroyed" capture
 fi
 
-# A capture into a directory that cannot be written to is refused when it starts: a read-only
-# mount (root, in a mount namespace of its own), or a directory without write permission.
+# A capture into a directory that cannot be written to is refused when it starts, and a screenshot
+# there says why it failed, one line each: a read-only mount (root, in a mount namespace of its
+# own), or a directory without write permission.
 readonly_dir=$work/readonly
 mkdir -p "$readonly_dir"
 if [ "$(id -u)" -eq 0 ]; then
@@ -163,8 +164,11 @@ if ( cd "$readonly_dir" && "${wrap[@]}" sh -c ': >probe' ) 2>/dev/null; then
   echo "SKIP: no directory that cannot be written to here; the capture refusal is not tried"
 elif start_run "$readonly_dir"; then
   xdotool key ctrl+F7
-  wait_for "$readonly_dir.err" "cannot write the capture vortanex-0001.gif"
+  wait_for "$readonly_dir.err" "cannot write the capture vortanex-0001.gif: "
   grep -q "capturing" "$readonly_dir.err" && fail "read-only: a capture started"
+  xdotool key ctrl+F5
+  wait_for "$readonly_dir.err" "cannot write the screenshot vortanex-0001.png: "
+  [ "$(grep -c "cannot write" "$readonly_dir.err")" -eq 2 ] || fail "read-only: not one line each"
   kill -TERM "$program_pid"
   wait_end
   [ "$status" -eq 0 ] || fail "read-only: exit code $status"
