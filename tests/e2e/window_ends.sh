@@ -192,6 +192,10 @@ fi
 
 # The display lost while the program is stopped: it meets the dead connection wherever it goes
 # on, drawing or presenting a frame included.
+if [ -n "$xvfb_pid" ]; then  # the case before did not get to end its server
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null
+fi
 mkdir -p "$work/third"
 start_xvfb "$work/third"
 export DISPLAY=$xvfb_display
