@@ -24,6 +24,9 @@ foreach(source ${vx_gallery_sources})
   list(APPEND vx_gallery_outputs ${output})
 endforeach()
 add_custom_target(vx_gallery ALL DEPENDS ${vx_gallery_outputs})
+if(TARGET vortanex)
+  add_dependencies(vortanex vx_gallery)  # ./run builds the program alone; its gallery comes along
+endif()
 
 # Icons: a frame of a gallery movie, exported by the program itself at each size.
 if(VX_ICONS)
