@@ -25,6 +25,7 @@
 #include "host/host_commands.h"
 #include "host/key_help.h"
 #include "host/picture_layout.h"
+#include "host/screen_shown.h"
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "host/window_title.h"
@@ -81,8 +82,6 @@ void appendJsonString(std::string& out, const std::string& text) {
 
 // ---- The clock -----------------------------------------------------------------------------
 
-constexpr int64_t blinkRetraces = 16;
-constexpr int64_t cursorRetraces = 8;
 // A run that never waits still lets the page run this often (ms).
 constexpr double longestTurn = 12.0;
 // A file failure shows in the status this long (ms).
@@ -208,40 +207,9 @@ class WebBackend final : public Backend {
     keepPageRunning();  // a program slower than its pace never waits there
   }
 
-  struct Shown {
-    VideoMode mode = VideoMode::text;
-    uint64_t frameVersion = ~0ull;
-    uint64_t dacVersion = ~0ull;
-    uint64_t textVersion = ~0ull;
-    int cursorColumn = 0;
-    int cursorRow = 0;
-    bool blinkOn = false;
-    bool cursorOn = false;
-  };
+  using Shown = ScreenShown;
 
-  Shown wanted() const {
-    const Machine& m = machine();
-    const int64_t tick = clock_.tick();
-    Shown s;
-    s.mode = m.mode;
-    if (m.mode == VideoMode::graphics) {
-      s.frameVersion = m.frameVersion;
-      s.dacVersion = m.dacVersion;
-    } else {
-      s.textVersion = m.textVersion;
-      s.cursorColumn = m.cursorColumn;
-      s.cursorRow = m.cursorRow;
-      s.blinkOn = (tick / blinkRetraces) % 2 == 0;
-      s.cursorOn = m.typingLine && (tick / cursorRetraces) % 2 == 0;
-    }
-    return s;
-  }
-
-  static bool same(const Shown& a, const Shown& b) {
-    return a.mode == b.mode && a.frameVersion == b.frameVersion && a.dacVersion == b.dacVersion &&
-           a.textVersion == b.textVersion && a.cursorColumn == b.cursorColumn &&
-           a.cursorRow == b.cursorRow && a.blinkOn == b.blinkOn && a.cursorOn == b.cursorOn;
-  }
+  Shown wanted() const { return screenShownAt(machine(), clock_.tick()); }
 
   // The page's title and status line: the window's title for the program's status, and the
   // status's parts on their own. A file failure stays in it for a while, as in the window.
@@ -277,7 +245,7 @@ class WebBackend final : public Backend {
   void present(bool force) {
     sendStatus();
     const Shown want = wanted();
-    if (!force && same(want, shown_)) return;
+    if (!force && want == shown_) return;
     shown_ = want;
     const RgbImage image = renderScreen(want.blinkOn, want.cursorOn);
     const size_t pixels = static_cast<size_t>(image.width) * image.height;

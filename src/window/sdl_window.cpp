@@ -28,6 +28,7 @@
 #include "host/dropped_file.h"
 #include "host/host_commands.h"
 #include "host/picture_layout.h"
+#include "host/screen_shown.h"
 #include "host/script_runner.h"
 #include "host/window_title.h"
 #include "pc/clock.h"
@@ -63,11 +64,6 @@ class RefreshSlots {
   double rate_;
   Clock::time_point start_;
 };
-
-// The text-mode blink rates derived from the 70 Hz retrace: the blink attribute changes every 16
-// retraces, the cursor every 8.
-constexpr int64_t blinkRetraces = 16;
-constexpr int64_t cursorRetraces = 8;
 
 // How long a file failure stays in the title.
 constexpr std::chrono::seconds fileNoteShown{10};
@@ -237,47 +233,16 @@ class WindowBackend final : public WindowHost {
  private:
   // -- Presenting --
 
-  struct Shown {
-    VideoMode mode = VideoMode::text;
-    uint64_t frameVersion = ~0ull;
-    uint64_t dacVersion = ~0ull;
-    uint64_t textVersion = ~0ull;
-    int cursorColumn = 0;
-    int cursorRow = 0;
-    bool blinkOn = false;
-    bool cursorOn = false;
-  };
+  using Shown = ScreenShown;
 
-  Shown wanted() const {
-    const Machine& m = machine();
-    const int64_t tick = clock_.tick();
-    Shown s;
-    s.mode = m.mode;
-    if (m.mode == VideoMode::graphics) {
-      s.frameVersion = m.frameVersion;
-      s.dacVersion = m.dacVersion;
-    } else {
-      s.textVersion = m.textVersion;
-      s.cursorColumn = m.cursorColumn;
-      s.cursorRow = m.cursorRow;
-      s.blinkOn = (tick / blinkRetraces) % 2 == 0;
-      s.cursorOn = m.typingLine && (tick / cursorRetraces) % 2 == 0;
-    }
-    return s;
-  }
-
-  static bool same(const Shown& a, const Shown& b) {
-    return a.mode == b.mode && a.frameVersion == b.frameVersion && a.dacVersion == b.dacVersion &&
-           a.textVersion == b.textVersion && a.cursorColumn == b.cursorColumn &&
-           a.cursorRow == b.cursorRow && a.blinkOn == b.blinkOn && a.cursorOn == b.cursorOn;
-  }
+  Shown wanted() const { return screenShownAt(machine(), clock_.tick()); }
 
   // Shows what changed, at most once per refresh of the host display: the program's own pace
   // never waits for the host's. force: now, whatever the host refresh.
   void present(bool force) {
     if (windowGone()) return;
     const Shown want = wanted();
-    if (!force && !redraw_ && same(want, shown_)) return;
+    if (!force && !redraw_ && want == shown_) return;
     const Clock::time_point start = Clock::now();
     const int64_t slot = hostRefresh_.tickAt(start);
     if (!force && (slot == lastPresentSlot_ || start < quietUntil_)) return;
