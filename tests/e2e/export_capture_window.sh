@@ -12,12 +12,7 @@ program=${1:?usage: export_capture_window.sh VORTANEX [PNG_CHECK]}
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 checker=$(dirname "$program")/export_check
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+require_tools Xvfb xdotool
 if [ ! -x "$checker" ]; then
   echo "FAILED: $checker is missing (build the export_check target)"
   exit 1

@@ -16,12 +16,7 @@ program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 probe=$(dirname "$program")/window_probe
 dropper=$(dirname "$program")/xdnd_drop
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+require_tools Xvfb xdotool
 for helper in "$probe" "$dropper"; do
   if [ ! -x "$helper" ]; then
     echo "FAILED: $helper is missing (build the window_probe and xdnd_drop targets)"

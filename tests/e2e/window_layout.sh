@@ -15,12 +15,7 @@ program=${1:?usage: window_layout.sh VORTANEX [PNG_CHECK]}
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 probe=$(dirname "$program")/window_probe
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+require_tools Xvfb xdotool
 if [ ! -x "$probe" ]; then
   echo "FAILED: $probe is missing (build the window_probe target)"
   exit 1

@@ -1,5 +1,16 @@
 # xvfb.bash -- sourced by the window tests: starts Xvfb on a free display.
 #   start_xvfb WORKDIR   sets xvfb_pid and xvfb_display (":N"); exits 1 when Xvfb does not start.
+#   require_tools TOOL... exits 77 (the test is skipped) when one of the tools is not installed.
+
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed"
+      exit 77
+    fi
+  done
+}
 
 start_xvfb() {
   local work=$1
