@@ -16,7 +16,7 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Installs a headless backend on this script (the README's format); fails the test on a
+  // Installs a headless backend on this script (docs/scripts.md's format); fails the test on a
   // malformed script.
   void useScript(std::string_view scriptText);
   // Allocates the three standard planes (zeroed) as a start would.

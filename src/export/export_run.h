@@ -16,7 +16,8 @@ using ProgramEntry = std::function<int(const std::vector<std::string>& args)>;
 enum class OutputKind { gif, mp4, mkv, png, pngDirectory };
 
 // What an output of one kind can take: the largest side its format stores, and the most pixels a
-// picture may have so that the export's peak memory stays under 1 GB (the README has the figures).
+// picture may have so that the export's peak memory stays under 1 GB (docs/exports.md has the
+// figures).
 struct OutputLimit {
   const char* name;
   int maxSide;

@@ -9,7 +9,7 @@
 
 namespace vx {
 
-// The backend that works a parsed script through (see the README's "Headless scripts").
+// The backend that works a parsed script through (see docs/scripts.md).
 std::unique_ptr<Backend> makeHeadlessBackend(std::vector<ScriptItem> items);
 
 }  // namespace vx

@@ -160,7 +160,7 @@ Program arguments (as the program has always taken them):
 
 Host options:
   --headless            no window: input from --script, no waiting (needs --script)
-  --script FILE         work the keys, frame waits and screen dumps of FILE (see README)
+  --script FILE         work the keys, frame waits and screen dumps of FILE (see man 6 vortanex)
 )";
   if (windowAndExports) {
     text +=

@@ -1,5 +1,5 @@
 // script_runner.h -- works a parsed script through at the program's keyboard looks, exactly as
-// the README's "Headless scripts" describes. Shared by the headless and the window backend.
+// docs/scripts.md describes. Shared by the headless and the window backend.
 #pragma once
 
 #include <functional>

@@ -55,8 +55,8 @@ constexpr int notAFile = -1;
 enum class Step { open, create, transfer };
 
 // The status number of every host error of a create, read, write or close, one row per cause;
-// the README lists them. A create that fails for a cause not listed reports 103 (the file is not
-// open), a read, write or close the host's own number. An open of an existing file reports 103
+// docs/behaviour.md lists them. A create that fails for a cause not listed reports 103 (the file is
+// not open), a read, write or close the host's own number. An open of an existing file reports 103
 // whatever the cause: files are opened for writing too, so a read-only one does not open either.
 struct ErrorNumber {
   int hostError;
