@@ -1,6 +1,7 @@
-# install.cmake -- what `cmake --install` puts where: the program, its gallery, the desktop entry
-# with its icons, the AppStream metainfo, the manual page and the documents. The gallery is also
-# copied beside the built program, which finds it relative to its own executable.
+# install.cmake -- what `cmake --install` puts where: the program and its export module, its
+# gallery, the desktop entry with its icons, the AppStream metainfo, the manual page and the
+# documents. The gallery is also copied beside the built program, which finds it relative to its
+# own executable.
 include(GNUInstallDirs)
 
 set(VX_APP_ID org.vortanex.vortanex)
@@ -69,6 +70,9 @@ add_custom_target(vx_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/man/vortanex.6.gz
 
 if(TARGET vortanex)
   install(TARGETS vortanex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TARGET vx_export_module)  # where the installed program's RUNPATH finds it (src/app)
+  install(TARGETS vx_export_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vortanex)
 endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/gallery/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vortanex/gallery)
 install(FILES ${CMAKE_SOURCE_DIR}/data/${VX_APP_ID}.desktop

@@ -14,7 +14,7 @@
 
 #include "control/startup.h"
 #if !defined(VX_HEADLESS)
-#include "export/export_run.h"
+#include "export/export_module.h"
 #endif
 #include "host/headless.h"
 #include "host/host_options.h"
@@ -88,8 +88,10 @@ int main(int argc, char** argv) {
     std::cerr << "vortanex: this build has no exports\n";
     return 2;
 #else
+    const vx::ExportModule* module = vx::loadExportModule();
+    if (module == nullptr) return 2;
     if (options.heapBytes != 0) vx::heapSetSize(options.heapBytes);
-    return vx::runExport(options, vx::programMain);
+    return module->runExport(options, vx::programMain);
 #endif
   }
 

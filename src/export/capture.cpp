@@ -1,106 +1,42 @@
-// capture.cpp -- numbered screenshot and capture files in the current directory.
+// capture.cpp -- the window's screenshots and captures, which the export module writes.
 #include "export/capture.h"
 
-#include <sys/stat.h>
+#include <cerrno>
 
-#include <algorithm>
-#include <cstdio>
-
-#include "export/export_files.h"
-#include "export/export_png.h"
+#include "export/export_module.h"
 
 namespace vx {
 
-namespace {
-
-constexpr int64_t nanosecondsPerSecond = 1000000000;
-constexpr int64_t capturePicturesPerSecond = 35;
-
-bool exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-}  // namespace
-
-std::string captureName(const std::string& directory, int number, const std::string& suffix) {
-  char name[64];
-  std::snprintf(name, sizeof name, "vortanex-%04d%s", number, suffix.c_str());
-  return directory.empty() || directory == "." ? name : directory + "/" + name;
-}
-
-int nextCaptureNumber(const std::string& directory) {
-  int n = 1;
-  while (exists(captureName(directory, n, ".png")) ||
-         exists(captureName(directory, n, "-4x3.png")) ||
-         exists(captureName(directory, n, ".gif"))) {
-    ++n;
-  }
-  return n;
-}
-
-Picture fourThreePicture(const Picture& picture) {
-  if (picture.width == 320 && picture.height == 200) return enlargePicture(picture, 5, 6);
-  // The 720 x 400 text screen: 960 x 720, each cell 12 x 28.8 pixels to the nearest.
-  const int height = picture.height * 9 / 5;
-  return fitPicture(picture, height * 4 / 3, height);
-}
-
 Screenshot saveScreenshot(const std::string& directory) {
-  const Picture picture = pictureOfScreen();
-  const int n = nextCaptureNumber(directory);
-  Screenshot shot;
-  shot.rawPath = captureName(directory, n, ".png");
-  shot.fourThreePath = captureName(directory, n, "-4x3.png");
-  shot.ok = writeIndexedPng(shot.rawPath, picture) &&
-            writeIndexedPng(shot.fourThreePath, fourThreePicture(picture));
-  return shot;
+  const ExportModule* module = loadExportModule();
+  if (module == nullptr) {
+    errno = ELIBACC;
+    return {};
+  }
+  return module->saveScreenshot(directory);
 }
+
+LiveCapture::LiveCapture() = default;
+LiveCapture::~LiveCapture() = default;
 
 bool LiveCapture::start(const std::string& directory, int64_t now) {
-  path_ = captureName(directory, nextCaptureNumber(directory), ".gif");
-  // The GIF's temporary file is made with its first picture; one made now tells whether it can be.
-  const std::string probe = createTemporaryBeside(path_);
-  if (probe.empty()) return false;
-  std::remove(probe.c_str());
-  const Picture first = pictureOfScreen();
-  width_ = first.width;
-  height_ = first.height;
-  GifLayout layout;
-  layout.unitsPerSecond = nanosecondsPerSecond;
-  layout.stepNum = nanosecondsPerSecond;
-  layout.stepDen = capturePicturesPerSecond;
-  gif_ = std::make_unique<GifExport>(path_, layout);
-  current_ = first;
-  start_ = now;
-  since_ = now;
-  failed_ = false;
-  return true;
-}
-
-bool LiveCapture::record(int64_t now) {
-  if (failed_ || !current_ || now <= since_) return !failed_;
-  failed_ = !gif_->add(*current_, since_ - start_, now - start_);
-  since_ = now;
-  return !failed_;
+  const ExportModule* module = loadExportModule();
+  if (module == nullptr) {
+    errno = ELIBACC;
+    return false;
+  }
+  session_ = module->startCapture(directory, now, path_);
+  return session_ != nullptr;
 }
 
 void LiveCapture::screenChanged(int64_t now) {
-  if (!gif_) return;
-  Picture picture = fitPicture(pictureOfScreen(), width_, height_);
-  if (current_ && picture == *current_) return;
-  record(now);
-  current_ = std::move(picture);
+  if (session_) session_->screenChanged(now);
 }
 
 bool LiveCapture::stop(int64_t now) {
-  if (!gif_) return false;
-  // Even a capture stopped at once holds one picture.
-  record(std::max(now, start_ + nanosecondsPerSecond / capturePicturesPerSecond));
-  bool ok = !failed_ && gif_->finish();
-  if (!ok) gif_->abort();
-  gif_.reset();
-  current_.reset();
+  if (!session_) return false;
+  const bool ok = session_->stop(now);
+  session_.reset();
   return ok;
 }
 

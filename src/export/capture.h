@@ -1,39 +1,35 @@
 // capture.h -- the window's own screenshots (Ctrl+F5) and live GIF captures (Ctrl+F7) of what
-// the emulated screen shows. No SDL here: the window calls these with its clock's time.
+// the emulated screen shows. No SDL here: the window calls these with its clock's time. The
+// export module (export/export_module.h) writes them; the first of them loads it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-
-#include "export/export_gif.h"
-#include "export/export_picture.h"
 
 namespace vx {
 
-// The first number n whose vortanex-NNNN.png, vortanex-NNNN-4x3.png and vortanex-NNNN.gif are
-// all free in directory.
-int nextCaptureNumber(const std::string& directory);
-std::string captureName(const std::string& directory, int number, const std::string& suffix);
+class CaptureSession;
 
 struct Screenshot {
   bool ok = false;
   std::string rawPath;        // 320 x 200 (or the 720 x 400 text screen), indexed
   std::string fourThreePath;  // the same at 4:3: 1600 x 1200 (text: 960 x 720), indexed
 };
-// Writes what the screen shows now under the next free number in directory; errno set when it
-// could not.
+// Writes what the screen shows now under the next free number in directory (vortanex-NNNN.png
+// and vortanex-NNNN-4x3.png); errno set when it could not (ELIBACC: no export module).
 Screenshot saveScreenshot(const std::string& directory);
-
-// The picture at 4:3: graphics as 5 x 6 pixel blocks; other sizes fitted to the nearest pixel.
-Picture fourThreePicture(const Picture& picture);
 
 // An animated GIF of the live screen at 35 pictures a second. Times are nanoseconds of one
 // steady clock.
 class LiveCapture {
  public:
-  bool active() const { return gif_ != nullptr; }
+  LiveCapture();
+  ~LiveCapture();
+  LiveCapture(const LiveCapture&) = delete;
+  LiveCapture& operator=(const LiveCapture&) = delete;
+
+  bool active() const { return session_ != nullptr; }
   const std::string& path() const { return path_; }
   // Starts into the next free vortanex-NNNN.gif in directory. The picture size is that of the
   // screen now; a screen of the other mode is fitted into it. False (errno set, no capture
@@ -45,16 +41,8 @@ class LiveCapture {
   bool stop(int64_t now);
 
  private:
-  bool record(int64_t now);
-
-  std::unique_ptr<GifExport> gif_;
+  std::unique_ptr<CaptureSession> session_;
   std::string path_;
-  std::optional<Picture> current_;
-  int64_t start_ = 0;
-  int64_t since_ = 0;
-  int width_ = 0;
-  int height_ = 0;
-  bool failed_ = false;
 };
 
 }  // namespace vx

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # deb_package.sh -- `cpack -G DEB` of the build into a temporary folder: the package's control
-# fields, its files under /usr, and lintian without errors (where lintian is installed).
+# fields, its files under /usr, the packaged program finding its export module, and lintian
+# without errors (where lintian is installed).
 #   deb_package.sh BUILD_DIR VERSION
 # Exits 77 (skipped) when cpack or dpkg-deb is missing.
 set -u
@@ -39,13 +40,17 @@ check "Section: graphics" test "$(field Section)" = graphics
 check "Maintainer is the project's own" test "$(field Maintainer)" = \
   "VORTANEX maintainers <maintainers@vortanex.invalid>"
 depends=$(field Depends)
-for library in libsdl2-2.0-0 libavcodec libavformat libpng16-16 libcgif0 libc6 libstdc++6; do
-  check "Depends names $library (worked out from the binary)" \
+# The export libraries are the export module's, which the program loads when it exports.
+for library in libsdl2-2.0-0 libavcodec libavformat libswscale libpng16-16 libcgif0 libc6 \
+  libstdc++6; do
+  check "Depends names $library (worked out from the binaries)" \
     sh -c "echo '$depends' | grep -q '$library'"
 done
 check "a description of more than its summary" test "$(field Description | wc -l)" -gt 3
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/files.txt"
+module=$(grep -x '\./usr/lib/.*/vortanex/export\.so' "$work/files.txt")
+check "contains the export module under /usr/lib" test -n "$module"
 for f in ./usr/bin/vortanex ./usr/share/applications/org.vortanex.vortanex.desktop \
   ./usr/share/metainfo/org.vortanex.vortanex.metainfo.xml ./usr/share/man/man6/vortanex.6.gz \
   ./usr/share/doc/vortanex/copyright ./usr/share/doc/vortanex/changelog.gz \
@@ -53,6 +58,13 @@ for f in ./usr/bin/vortanex ./usr/share/applications/org.vortanex.vortanex.deskt
   check "contains $f" grep -qx "$f" "$work/files.txt"
 done
 check "nothing outside /usr" sh -c "! grep -v '^\./usr/' '$work/files.txt' | grep -vqx './'"
+
+# The packaged program, unpacked anywhere, finds its module: an export works.
+dpkg-deb -x "$deb" "$work/root"
+(cd "$work" && root/usr/bin/vortanex --export out.gif --export-frames 5 --gallery flight \
+  >"$work/export.txt" 2>&1)
+check "the packaged program exports a GIF" sh -c "head -c 6 '$work/out.gif' | grep -q GIF89a"
+[ -s "$work/out.gif" ] || cat "$work/export.txt"
 
 if command -v lintian >/dev/null 2>&1; then
   lintian --allow-root --fail-on error "$deb" >"$work/lintian.txt" 2>&1

@@ -1,0 +1,49 @@
+// export_module.cpp -- loads the export module once, the first time a run needs it.
+#include "export/export_module.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <string>
+
+namespace vx {
+
+namespace {
+
+struct Loaded {
+  const ExportModule* module = nullptr;
+  std::string failure;  // why it could not be loaded
+};
+
+Loaded load() {
+  Loaded loaded;
+  // Now, not at the first call into it: a module that does not fit the program fails here.
+  void* handle = ::dlopen(exportModuleFile, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    loaded.failure = ::dlerror();
+    return loaded;
+  }
+  using Entry = const ExportModule* (*)();
+  const auto entry = reinterpret_cast<Entry>(::dlsym(handle, exportModuleEntry));
+  if (entry == nullptr) {
+    loaded.failure = std::string(exportModuleFile) + " has no entry " + exportModuleEntry;
+    return loaded;
+  }
+  loaded.module = entry();  // never unloaded: what it made lives as long as the program
+  return loaded;
+}
+
+}  // namespace
+
+const ExportModule* loadExportModule() {
+  static const Loaded loaded = load();
+  if (loaded.module == nullptr) {
+    std::fprintf(stderr,
+                 "vortanex: the export module cannot be loaded (%s); exports, screenshots and "
+                 "captures need it\n",
+                 loaded.failure.c_str());
+  }
+  return loaded.module;
+}
+
+}  // namespace vx

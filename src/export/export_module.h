@@ -1,0 +1,52 @@
+// export_module.h -- the exports as the rest of the program reaches them. Everything in export/
+// but this loader and the window's captures (capture.h) is one module, export.so in the
+// program's library folder, linked against the video, GIF and PNG libraries and loaded the first
+// time a run exports, takes a screenshot or starts a capture: a run that does none of these maps
+// none of those libraries. The module takes the program's own functions from the executable.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "export/capture.h"
+#include "export/export_run.h"
+#include "host/host_options.h"
+
+namespace vx {
+
+// A live GIF capture as the module records it.
+class CaptureSession {
+ public:
+  virtual ~CaptureSession() = default;
+  virtual void screenChanged(int64_t now) = 0;
+  // Ends the capture and writes the file. False when it could not be written.
+  virtual bool stop(int64_t now) = 0;
+};
+
+// What the module offers; its one instance lives in the module.
+class ExportModule {
+ public:
+  // runExport (export_run.h).
+  virtual int runExport(const HostOptions& options, const ProgramEntry& program) const = 0;
+  virtual Screenshot saveScreenshot(const std::string& directory) const = 0;
+  // A capture into the next free vortanex-NNNN.gif in directory, whose name goes to path;
+  // nullptr (errno set) when the directory cannot take the file.
+  virtual std::unique_ptr<CaptureSession> startCapture(const std::string& directory, int64_t now,
+                                                       std::string& path) const = 0;
+
+ protected:
+  ~ExportModule() = default;
+};
+
+// The module's file, found through the program's library search path (its RUNPATH: lib/vortanex
+// beside a built program, LIBDIR/vortanex of an installed one), and its entry, a function
+// returning the module's instance.
+inline constexpr const char* exportModuleFile = "export.so";
+inline constexpr const char* exportModuleEntry = "vxExportModule";
+
+// The module, loaded by the first call. nullptr when it cannot be loaded: the reason goes to
+// standard error in one line each time, and the caller ends what needed it (an export: exit 2).
+const ExportModule* loadExportModule();
+
+}  // namespace vx
