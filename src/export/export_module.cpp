@@ -17,8 +17,10 @@ struct Loaded {
 
 Loaded load() {
   Loaded loaded;
-  // Now, not at the first call into it: a module that does not fit the program fails here.
-  void* handle = ::dlopen(exportModuleFile, RTLD_NOW | RTLD_LOCAL);
+  // Bound now, not at the first call into it: a module that does not fit the program fails here.
+  // dlmopen into the program's own namespace is dlopen, but the sanitizers' dlopen calls the
+  // loader from their library, whose search path is not the program's RUNPATH.
+  void* handle = ::dlmopen(LM_ID_BASE, exportModuleFile, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     loaded.failure = ::dlerror();
     return loaded;
