@@ -49,7 +49,7 @@ done
 check "a description of more than its summary" test "$(field Description | wc -l)" -gt 3
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/files.txt"
-module=$(grep -x '\./usr/lib/.*/vortanex/export\.so' "$work/files.txt")
+module=$(grep -xE '\./usr/lib/(.*/)?vortanex/export\.so' "$work/files.txt")
 check "contains the export module under /usr/lib" test -n "$module"
 for f in ./usr/bin/vortanex ./usr/share/applications/org.vortanex.vortanex.desktop \
   ./usr/share/metainfo/org.vortanex.vortanex.metainfo.xml ./usr/share/man/man6/vortanex.6.gz \
