@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "control/startup.h"
+#include "core/command_line.h"
 #if !defined(VX_HEADLESS)
 #include "export/export_module.h"
 #endif
@@ -23,7 +24,6 @@
 #include "pc/heap.h"
 #include "pc/screen.h"
 #include "state/state.h"
-#include "state/text_helpers.h"
 #if !defined(VX_HEADLESS)
 #include "window/window_backend.h"
 #endif
@@ -55,8 +55,9 @@ bool readScript(const std::string& path, std::string& text, std::string& why) {
 // The help screen shows text and ends: no window flashes up for it.
 bool onlyPrintsHelp(const std::vector<std::string>& programArgs) {
   if (programArgs.size() < 2) return false;
-  const std::string first = vx::upperCase(programArgs[1]);
-  return first == "?" || first == "/?";
+  return vx::startKindOf(vx::heldArgument(programArgs[1]),
+                         vx::heldArgumentCount(static_cast<int>(programArgs.size()) - 1)) ==
+         vx::StartKind::helpScreen;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "control/create_loop.h"
 #include "control/playback.h"
+#include "core/command_line.h"
 #include "core/program_status.h"
 #include "display/palette.h"
 #include "display/presets.h"
@@ -26,8 +27,6 @@
 namespace vx {
 
 namespace {
-
-constexpr int maxArguments = 10;  // params has room for the path and 10 arguments
 
 void writeLines(int colour, std::initializer_list<const char*> lines) {
   textColor(colour);
@@ -227,15 +226,19 @@ void standardStart() {
 }
 
 void dispatchCommandLine() {
-  const Text& first = state.params[1];
-  if (first == "?" || first == "/?") {
-    helpScreen();
-  } else if (first == "XM" && state.paramCount >= 2) {
-    xmStart();
-  } else if (first == "XD" || (first == "X" && state.paramCount >= 2)) {
-    xdStart();
-  } else {
-    standardStart();
+  switch (startKindOf(state.params[1], state.paramCount)) {
+    case StartKind::helpScreen:
+      helpScreen();
+      break;
+    case StartKind::xmStart:
+      xmStart();
+      break;
+    case StartKind::xdStart:
+      xdStart();
+      break;
+    case StartKind::standard:
+      standardStart();
+      break;
   }
 }
 
@@ -262,10 +265,9 @@ int programMain(const std::vector<std::string>& args) {
   radarPalette()[254 * 3 + 1] = 54;
   radarPalette()[254 * 3 + 2] = 12;
   // Arguments beyond the tenth are ignored; each text keeps at most 255 characters.
-  const int given = std::max(0, static_cast<int>(args.size()) - 1);
-  state.paramCount = static_cast<uint8_t>(std::min(given, maxArguments));
+  state.paramCount = static_cast<uint8_t>(heldArgumentCount(static_cast<int>(args.size()) - 1));
   for (int i = 0; i <= state.paramCount && i < static_cast<int>(args.size()); ++i) {
-    state.params[i] = upperCase(args[i].substr(0, 255));
+    state.params[i] = heldArgument(args[i]);
   }
   resetMouse();
   try {

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "pc/dos_files.h"
 #include "export/export_files.h"
+#include "pc/dos_files.h"
 
 namespace vx {
 

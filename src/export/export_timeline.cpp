@@ -56,7 +56,7 @@ void ExportBackend::keyboardLook(bool wait) {
   }
   restoringAfterPrompt_ = false;
   const bool interrupted = limits_.interrupt && *limits_.interrupt != 0;
-  if (wait && !interrupted && !started_ && limits_.promptsToContinue > 0) {
+  if (wait && !interrupted && framesRun_ == 0 && limits_.promptsToContinue > 0) {
     --limits_.promptsToContinue;
     pushExtendedKey(scan::f1);
     restoringAfterPrompt_ = true;
@@ -70,12 +70,13 @@ void ExportBackend::keyboardLook(bool wait) {
   }
   const uint32_t restarts = limits_.status ? limits_.status->passesOver : 0;
   if (restarts != restartsSeen_) {
-    // One pass of a loop movie; with a frame limit it plays on, unless a whole pass showed
-    // nothing (a loop without frames would never reach the limit).
-    const bool emptyPass = framesShown_ == framesAtRestart_;
+    // One pass of a loop movie: it ends an excerpt under way that has no frame limit; with a
+    // limit, or before the excerpt, it plays on, unless a whole pass showed nothing (a loop
+    // without frames would never reach the excerpt or the limit).
+    const bool emptyPass = framesRun_ == framesAtRestart_;
     restartsSeen_ = restarts;
-    framesAtRestart_ = framesShown_;
-    if (limits_.maxFrames == 0 || emptyPass) endRun();
+    framesAtRestart_ = framesRun_;
+    if ((limits_.maxFrames == 0 && started_) || emptyPass) endRun();
   }
 }
 
@@ -90,6 +91,12 @@ void ExportBackend::frameShown() {
     return;
   }
   clock_.paceFrame();
+  const bool inExcerpt = framesRun_ >= limits_.fromFrame;
+  ++framesRun_;
+  if (!inExcerpt) {
+    snapshot(clock_.now(), false);  // not recorded: only the DAC's state is taken
+    return;
+  }
   snapshot(clock_.now(), true);
   ++framesShown_;
   if (limits_.progress) limits_.progress(framesShown_);

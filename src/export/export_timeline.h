@@ -67,7 +67,10 @@ int64_t centiseconds(int64_t t, int64_t unitsPerSecond);
 int gifFramesPerPicture(int fps);
 
 struct ExportLimits {
-  uint32_t maxFrames = 0;                    // 0: no limit; else end after this many frames
+  // The excerpt: the record begins when the run's frame fromFrame (counted from 0) is shown, and
+  // ends after maxFrames frames from there (0: no limit).
+  uint32_t fromFrame = 0;
+  uint32_t maxFrames = 0;
   // The program's status: the first pass of the movie over ends the export (passesOver), and
   // so does the first substitute create, wherever the movie stands (handOvers: a create loop at
   // the movie's first pair runs without waiting for a key).
@@ -97,6 +100,7 @@ class ExportBackend final : public Backend {
   bool failed() const { return failed_; }
   // The export ended at a wait for a key (nobody types during an export).
   bool endedAtKeyWait() const { return endedAtKeyWait_; }
+  // Frames in the record (those of the excerpt).
   uint32_t framesShown() const { return framesShown_; }
   // The length of what was recorded, in units.
   int64_t duration() const { return duration_; }
@@ -127,6 +131,7 @@ class ExportBackend final : public Backend {
   std::array<uint8_t, 64000> pendingFrame_{};
   std::array<uint8_t, 768> pendingDac_{};
   uint64_t seenDacVersion_ = 0;
+  uint32_t framesRun_ = 0;  // frames the run has shown, the excerpt's and those before it
   uint32_t framesShown_ = 0;
   int64_t duration_ = 0;
 };

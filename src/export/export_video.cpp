@@ -62,11 +62,11 @@ class VideoExport final : public PictureSink {
       codec = avcodec_find_encoder_by_name("libx264");
       if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_H264);
     } else {
-      codec = avcodec_find_encoder(AV_CODEC_ID_FFV1);
+      codec = avcodec_find_encoder(layout_.kind == VideoKind::zmbv ? AV_CODEC_ID_ZMBV
+                                                                   : AV_CODEC_ID_FFV1);
     }
     if (!codec) {
-      error = std::string("no ") + (layout_.kind == VideoKind::h264 ? "H.264" : "FFV1") +
-              " encoder in this libavcodec";
+      error = std::string("no ") + codecName() + " encoder in this libavcodec";
       return false;
     }
     stream_ = avformat_new_stream(format_, nullptr);
@@ -81,8 +81,19 @@ class VideoExport final : public PictureSink {
     codecContext_->height = height_;
     codecContext_->time_base = AVRational{1, tickRate};
     codecContext_->framerate = AVRational{tickRate, 1};
-    codecContext_->sample_aspect_ratio = AVRational{1, 1};
-    if (layout_.kind == VideoKind::h264) {
+    codecContext_->sample_aspect_ratio =
+        layout_.fourThreeDisplay ? AVRational{5, 6} : AVRational{1, 1};
+    if (layout_.kind == VideoKind::zmbv) {
+      // The palettised picture as it is; a key frame every second (the encoder's key frame
+      // interval is its keyint_min). The encoder's defaults (blocks moved up to 8 pixels, zlib's
+      // level 9) make 18 frames a second of a running plasma on one core; moves of up to 2 and
+      // level 4 make 330, for 4 % more bytes.
+      codecContext_->pix_fmt = AV_PIX_FMT_PAL8;
+      codecContext_->keyint_min = tickRate;
+      codecContext_->me_range = 2;
+      codecContext_->compression_level = 4;
+      codecContext_->thread_count = 1;
+    } else if (layout_.kind == VideoKind::h264) {
       codecContext_->pix_fmt = AV_PIX_FMT_YUV420P;
       codecContext_->gop_size = 2 * tickRate;
       av_opt_set(codecContext_->priv_data, "preset", "veryfast", 0);
@@ -106,6 +117,7 @@ class VideoExport final : public PictureSink {
     }
     avcodec_parameters_from_context(stream_->codecpar, codecContext_);
     stream_->time_base = codecContext_->time_base;
+    stream_->sample_aspect_ratio = codecContext_->sample_aspect_ratio;
     stream_->avg_frame_rate = codecContext_->framerate;
     if (avio_open(&format_->pb, temp_.c_str(), AVIO_FLAG_WRITE) < 0) {
       error = "cannot write " + path_;
@@ -132,7 +144,7 @@ class VideoExport final : public PictureSink {
       error = "out of memory";
       return false;
     }
-    rgb_.resize(static_cast<size_t>(width_) * height_);
+    if (layout_.kind != VideoKind::zmbv) rgb_.resize(static_cast<size_t>(width_) * height_);
     if (layout_.kind == VideoKind::h264) {
       scaler_ = sws_getContext(width_, height_, AV_PIX_FMT_0RGB32, width_, height_,
                                AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
@@ -168,9 +180,33 @@ class VideoExport final : public PictureSink {
   std::string failure() const override { return failure_; }
 
  private:
+  const char* codecName() const {
+    return layout_.kind == VideoKind::h264   ? "H.264"
+           : layout_.kind == VideoKind::zmbv ? "ZMBV"
+                                             : "FFV1";
+  }
+
+  // The picture as it is: its colour indices and its palette (opaque 0RGB words).
+  void fillPalettised(const Picture& picture) {
+    for (int y = 0; y < height_; ++y) {
+      std::copy_n(&picture.pixels[static_cast<size_t>(y) * width_], width_,
+                  frame_->data[0] + y * frame_->linesize[0]);
+    }
+    auto* palette = reinterpret_cast<uint32_t*>(frame_->data[1]);
+    for (int i = 0; i < 256; ++i) {
+      palette[i] = 0xff000000u | uint32_t{picture.colours[i * 3]} << 16 |
+                   uint32_t{picture.colours[i * 3 + 1]} << 8 | picture.colours[i * 3 + 2];
+    }
+  }
+
   // The palettised picture as 0RGB words, each pixel a block, then in the encoder's format.
   bool encode(const Picture& picture, int64_t index) {
     const auto start = std::chrono::steady_clock::now();
+    if (layout_.kind == VideoKind::zmbv) {
+      if (av_frame_make_writable(frame_) < 0) return false;
+      fillPalettised(picture);
+      return sendFrame(index, start);
+    }
     std::array<uint32_t, 256> words{};
     for (size_t i = 0; i < words.size(); ++i) {
       words[i] = uint32_t{picture.colours[i * 3]} << 16 |
@@ -199,6 +235,10 @@ class VideoExport final : public PictureSink {
       const int strides[1] = {width_ * 4};
       sws_scale(scaler_, planes, strides, 0, height_, frame_->data, frame_->linesize);
     }
+    return sendFrame(index, start);
+  }
+
+  bool sendFrame(int64_t index, std::chrono::steady_clock::time_point start) {
     frame_->pts = index;
     const bool ok = send(frame_);
     if (ok) ++frames_;

@@ -21,7 +21,41 @@ std::optional<AspectMode> aspectFromName(const std::string& name) {
   return std::nullopt;
 }
 
+struct SizeWord {
+  const char* word;
+  uint64_t bytes;
+};
+// Limits that places people share pictures in commonly have: a picture in a web page, an upload
+// to a chat, an attachment to a mail.
+constexpr SizeWord sizeWords[] = {{"web", 1'000'000}, {"chat", 8'000'000}, {"mail", 20'000'000}};
+
+struct SizeUnit {
+  const char* suffix;
+  uint64_t factor;
+};
+constexpr SizeUnit sizeUnits[] = {
+    {"", 1},           {"k", 1000},          {"kB", 1000},         {"M", 1'000'000},
+    {"MB", 1'000'000}, {"G", 1'000'000'000}, {"GB", 1'000'000'000}};
+
 }  // namespace
+
+uint64_t exportSizeOf(const std::string& text) {
+  for (const SizeWord& w : sizeWords) {
+    if (text == w.word) return w.bytes;
+  }
+  const size_t digits = text.find_first_not_of("0123456789");
+  const std::string number = text.substr(0, digits);
+  const std::string suffix = digits == std::string::npos ? "" : text.substr(digits);
+  long long value = 0;
+  if (!parseInt(number, 1, 1'000'000'000'000LL, value)) return 0;
+  for (const SizeUnit& u : sizeUnits) {
+    if (suffix == u.suffix) {
+      const uint64_t bytes = static_cast<uint64_t>(value) * u.factor;
+      return bytes >= 1000 && bytes <= 1'000'000'000'000ULL ? bytes : 0;
+    }
+  }
+  return 0;
+}
 
 HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
   HostOptionsResult result;
@@ -119,6 +153,21 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
         return fail("vortanex: bad value for --export-frames: '" + value + "' (1..100000000)");
       }
       o.exportFrames = static_cast<uint32_t>(number);
+    } else if (name == "--export-from") {
+      if (!needValue() || !parseInt(value, 0, 100000000, number)) {
+        return fail("vortanex: bad value for --export-from: '" + value + "' (0..100000000)");
+      }
+      o.exportFrom = static_cast<uint32_t>(number);
+    } else if (name == "--export-step") {
+      if (!needValue() || !parseInt(value, 1, 10000, number)) {
+        return fail("vortanex: bad value for --export-step: '" + value + "' (1..10000)");
+      }
+      o.exportStep = static_cast<int>(number);
+    } else if (name == "--export-max-bytes") {
+      if (!needValue() || (o.exportMaxBytes = exportSizeOf(value)) == 0) {
+        return fail("vortanex: bad value for --export-max-bytes: '" + value +
+                    "' (1000..1000G bytes, as 800k or 8M, or web, chat, mail)");
+      }
     } else if (name == "--export-icon") {
       if (!needValue() || !parseInt(value, 8, 1024, number)) {
         return fail("vortanex: bad value for --export-icon: '" + value + "' (8..1024)");
@@ -133,7 +182,10 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
     if (o.fps == 0) return fail("vortanex: --export needs a pace: --fps 1..10000");
   } else {
     if (o.exportScale != 0) return fail("vortanex: --export-scale needs --export");
+    if (o.exportFrom != 0) return fail("vortanex: --export-from needs --export");
     if (o.exportFrames != 0) return fail("vortanex: --export-frames needs --export");
+    if (o.exportStep != 0) return fail("vortanex: --export-step needs --export");
+    if (o.exportMaxBytes != 0) return fail("vortanex: --export-max-bytes needs --export");
     if (o.exportIcon != 0) return fail("vortanex: --export-icon needs --export");
   }
   if (o.galleryName && o.programArgs.size() > 1) {
@@ -191,13 +243,22 @@ This build has no window and no exports: it runs with --headless --script FILE.
 Export (no window): vortanex --export OUT MOVIE [PALETTE [RAW]]
                     or vortanex --export OUT --gallery NAME
   --export OUT          play MOVIE into OUT: .gif (animated, 35 pictures a second at --fps 70),
-                        .mp4 (H.264) or .mkv (lossless FFV1) at 70 frames a second, .png (the
-                        last frame), or an existing directory (one numbered PNG per frame)
+                        .webp (animated, lossless, every frame at its millisecond), .mp4
+                        (H.264) or .mkv (lossless: ZMBV with the palette, FFV1 when enlarged)
+                        at 70 frames a second, .png (the last frame), or an existing directory
+                        (one numbered PNG per frame)
   --export-scale N      each pixel as an N x N block (1..16; default 2 for .mp4, else 1)
+  --export-from FRAME   begin at the run's frame FRAME (counted from 0; default 0)
   --export-frames N     end after N frames (a loop movie otherwise ends after one pass)
+  --export-step N       a .gif or .webp takes every N-th frame (1..10000; a GIF at least 2 at
+                        --fps 70)
+  --export-max-bytes N  a .gif or .webp made to fit N bytes (800k, 8M; or web 1 MB, chat 8 MB,
+                        mail 20 MB): the export chooses the step and, if need be, a shorter
+                        excerpt, and says so
   --export-icon N       with a .png: the last frame as an N x N icon (a centred square of the
                         4:3 picture, averaged down to N x N, 8..1024)
-  --aspect              with --export: 4:3 pictures of 5 x 6 pixel blocks (1600 x 1200)
+  --aspect              with --export: 4:3 pictures of 5 x 6 pixel blocks (1600 x 1200); a
+                        .mkv keeps 320 x 200 and stores the 4:3 shape for the player
   --fps N               with --export: the frame pace of the exported run (default 70)
 
 Window keys (never passed to the program): Ctrl+F1 key help, Alt+Enter full screen, Ctrl+F10

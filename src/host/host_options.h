@@ -29,8 +29,11 @@ struct HostOptions {
   std::size_t heapBytes = 0;              // 0: not given, the default heap
   std::optional<std::string> exportPath;  // --export OUT: play the movie into OUT, no window
   int exportScale = 0;                    // pixel block size of an export; 0: the format's default
-  uint32_t exportFrames = 0;  // an export ends after this many frames; 0: after one pass
-  int exportIcon = 0;         // --export-icon N: the last frame as an N x N icon (a .png export)
+  uint32_t exportFrom = 0;      // an export begins at this frame of the run (counted from 0)
+  uint32_t exportFrames = 0;    // an export ends after this many frames; 0: after one pass
+  int exportStep = 0;           // a GIF or WebP takes every N-th frame; 0: the format's own step
+  uint64_t exportMaxBytes = 0;  // a GIF or WebP made to fit this size; 0: no bound
+  int exportIcon = 0;           // --export-icon N: the last frame as an N x N icon (a .png export)
   std::vector<std::string> programArgs;  // the program's own arguments (argv[0] first)
 };
 
@@ -40,6 +43,9 @@ struct HostOptionsResult {
 };
 
 HostOptionsResult parseHostOptions(const std::vector<std::string>& argv);
+// A size for --export-max-bytes: bytes, with k, M or G (1000, 1000000, 1000000000; "kB", "MB" and
+// "GB" too), or a word for a common limit (web 1 MB, chat 8 MB, mail 20 MB). 0 when it is none.
+uint64_t exportSizeOf(const std::string& text);
 // The --help text: host options and the program's own argument forms; without the window's and
 // the exports' options for a build that has neither.
 std::string hostHelpText(bool windowAndExports);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/command_line.h"
 #include "core/types.h"
 
 namespace vx {
@@ -40,7 +41,7 @@ struct State {
 
   uint32_t computedImages = 0;
 
-  std::array<Text, 11> params{};  // 0: the program's path; 1..paramCount: the arguments
+  std::array<Text, maxProgramArguments + 1> params{};  // 0: the path; 1..paramCount: the arguments
   uint8_t paramCount = 0;
   Text programModeText;
   Text xPlaneStatusText;
