@@ -2,7 +2,7 @@
 // the built program run as a child process on a 120-frame movie over the big window (plasmas and
 // a palette fade), at the largest --export-scale its limits allow, with and without --aspect.
 // Reports the child's peak resident set (MB) and the picture's size; the limits in
-// src/export/export_run.cpp keep every figure under 1000 MB.
+// src/export/export_request.cpp keep every figure under 1000 MB.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -51,8 +51,9 @@ void largestExport(benchmark::State& st, OutputKind kind, bool fourThree) {
       "\x3f\x00\x0c\x28\x07\x32\x34\x1e"
       "\x08\x1e\x00",
       11);
-  const char* out = kind == OutputKind::gif   ? "out.gif"
-                    : kind == OutputKind::mp4 ? "out.mp4"
+  const char* out = kind == OutputKind::gif    ? "out.gif"
+                    : kind == OutputKind::webp ? "out.webp"
+                    : kind == OutputKind::mp4  ? "out.mp4"
                     : kind == OutputKind::mkv ? "out.mkv"
                     : kind == OutputKind::png ? "out.png"
                                               : "seq";
@@ -71,12 +72,20 @@ void largestExport(benchmark::State& st, OutputKind kind, bool fourThree) {
     if (peak < 0) st.SkipWithError("the export failed");
   }
   st.counters["scale"] = scale;
-  st.counters["width"] = 320.0 * (fourThree ? 5 : 1) * scale;
-  st.counters["height"] = 200.0 * (fourThree ? 6 : 1) * scale;
+  // A .mkv of the plain picture stays 320 x 200 at 4:3 (the container holds the shape).
+  const bool blocks = fourThree && !(kind == OutputKind::mkv && scale == 1);
+  st.counters["width"] = 320.0 * (blocks ? 5 : 1) * scale;
+  st.counters["height"] = 200.0 * (blocks ? 6 : 1) * scale;
   st.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
   fs::remove_all(dir);
 }
 
+void BM_LargestWebp(benchmark::State& st) {
+  largestExport(st, OutputKind::webp, false);
+}
+void BM_LargestWebpAspect(benchmark::State& st) {
+  largestExport(st, OutputKind::webp, true);
+}
 void BM_LargestGif(benchmark::State& st) {
   largestExport(st, OutputKind::gif, false);
 }
@@ -110,6 +119,8 @@ void BM_LargestPngDirectoryAspect(benchmark::State& st) {
 
 BENCHMARK(BM_LargestGif)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_LargestGifAspect)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LargestWebp)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LargestWebpAspect)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_LargestMp4)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_LargestMp4Aspect)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_LargestMkv)->Unit(benchmark::kSecond)->Iterations(1);

@@ -246,12 +246,12 @@ std::string readStep(ExportRequest& r, const HostOptions& o) {
 const OutputLimit& outputLimit(OutputKind kind) {
   // Peak memory measured per pixel of a picture (bench/export_memory_bench.cpp): cgif keeps the
   // enlarged frame, its predecessor and the LZW codes, about 5 bytes; libwebp's animation
-  // encoder its canvases and candidates, about 60, and the file in memory; libx264 on its 4
+  // encoder its canvases and candidates, about 26, and the file in memory; libx264 on its 4
   // threads about 120; the FFV1 encoder reserves a worst-case packet of 148 bytes; a PNG about
   // 1. The limits keep the largest accepted export of each kind between 0.5 and 0.95 GB.
   static const OutputLimit limits[] = {
       {".gif", 65535, 160'000'000},      // GIF stores 16-bit sizes
-      {".webp", 16383, 12'000'000},      // WebP stores 14-bit sizes
+      {".webp", 16383, 20'000'000},      // WebP stores 14-bit sizes
       {".mp4", 16384, 6'500'000},        // libx264 takes sides up to 16384
       {".mkv", 16384, 5'300'000},        //
       {".png", 1'000'000, 500'000'000},  // libpng's default limit on a side

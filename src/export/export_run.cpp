@@ -205,7 +205,8 @@ Outcome runOnce(const ExportRequest& r, const Choice& choice, const std::string&
 // second, then a shorter excerpt.
 Choice smaller(const ExportRequest& r, const Choice& tried, const Outcome& got, double ratio) {
   Choice next = tried;
-  const int stepNow = std::max(1, tried.step);
+  const int ownStep = r.kind == OutputKind::gif ? gifFramesPerPicture(r.fps) : 1;
+  const int stepNow = tried.step != 0 ? tried.step : ownStep;
   const int longest = r.step != 0 ? r.step : std::max(stepNow, (r.fps + 4) / 5);
   if (stepNow < longest) {
     const int wanted = static_cast<int>(std::ceil(stepNow * ratio * 1.05));
@@ -233,11 +234,14 @@ std::string fitText(const ExportRequest& r, const Choice& chosen, const Outcome&
 Outcome runFitted(const ExportRequest& r, const ProgramEntry& program, std::string& fitted) {
   constexpr int mostTries = 10;
   Choice choice{r.step, r.frames};
+  double seconds = 0.0;  // of every run
   for (int attempt = 1;; ++attempt) {
     const std::string target = createTemporaryBeside(r.out);
     if (target.empty()) return {failWith("cannot write " + r.out), 0, 0, 0, 0, 0, 0};
     const std::string label = attempt == 1 ? "" : "try " + std::to_string(attempt) + " ";
     Outcome got = runOnce(r, choice, target, program, label);
+    seconds += got.seconds;
+    got.seconds = seconds;
     if (got.exitCode != 0) {
       std::remove(target.c_str());
       return got;

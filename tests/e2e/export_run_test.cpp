@@ -12,7 +12,7 @@
 
 #include "export/gif_reader.h"
 #include "export/video_probe.h"
-#include "pc/vga.h"
+#include "export_support.h"
 #include "run_support.h"
 
 namespace vx::e2e {
@@ -20,58 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Big window, 40 frames of Increasing Plasma, 60 of Plasma1, a fade to Neon, 30 more frames.
-const std::string movie = std::string("\x3f\x00\x0c\x28\x07\x3c\x34\x1e\x00", 9);
-constexpr int movieFrames = 130;
-// The fade after frame 100: its 50 steps between the old and the new colours show for one
-// retrace each, so frames after it come 50 ticks later.
-constexpr int fadeTicks = 50;
-constexpr int movieTicks = movieFrames + fadeTicks;
-
-int tickOfFrame(int frame) {  // frames counted from 1
-  return frame - 1 + (frame > 100 ? fadeTicks : 0);
-}
-int64_t csOfTick(int64_t tick) {
-  return static_cast<int64_t>(std::floor(static_cast<double>(tick) * 100.0 / 70.0 + 0.5));
-}
-
-// A screen dump as 0xRRGGBB per pixel, and its DAC as an 8-bit colour table.
-std::vector<uint32_t> rgbOfDump(const std::string& dump, int block = 1, int blockH = 1) {
-  std::vector<uint32_t> rgb(64000u * block * blockH);
-  const int w = 320 * block;
-  for (int y = 0; y < 200 * blockH; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const auto index = static_cast<uint8_t>(dump[(y / blockH) * 320 + x / block]);
-      uint32_t v = 0;
-      for (int k = 0; k < 3; ++k) {
-        v = v << 8 | dacTo8Bit(static_cast<uint8_t>(dump[64000 + index * 3 + k]));
-      }
-      rgb[static_cast<size_t>(y) * w + x] = v;
-    }
-  }
-  return rgb;
-}
-std::vector<uint8_t> tableOfDump(const std::string& dump) {
-  std::vector<uint8_t> table(768);
-  for (int i = 0; i < 768; ++i) table[i] = dacTo8Bit(static_cast<uint8_t>(dump[64000 + i]));
-  return table;
-}
-
-std::vector<uint32_t> readPngRgb(const std::string& path, int& width, int& height) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
-  png.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) return {};
-  width = static_cast<int>(png.width);
-  height = static_cast<int>(png.height);
-  std::vector<uint32_t> rgb(bytes.size() / 3);
-  for (size_t i = 0; i < rgb.size(); ++i) {
-    rgb[i] = uint32_t{bytes[i * 3]} << 16 | uint32_t{bytes[i * 3 + 1]} << 8 | bytes[i * 3 + 2];
-  }
-  return rgb;
-}
+const std::string& movie = exportMovie;
+constexpr int movieFrames = exportMovieFrames;
+constexpr int movieTicks = exportMovieTicks;
 
 // The movie played headless, dumped after the frames named.
 class ExportRunTest : public ::testing::Test {

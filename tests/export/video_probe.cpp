@@ -23,6 +23,9 @@ std::string probe(const std::string& path, bool decode, Probe& out) {
   AVStream* stream = format->streams[s];
   out.width = stream->codecpar->width;
   out.height = stream->codecpar->height;
+  out.codec = avcodec_get_name(stream->codecpar->codec_id);
+  out.aspectNum = stream->sample_aspect_ratio.num;
+  out.aspectDen = stream->sample_aspect_ratio.den;
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
   AVCodecContext* ctx = avcodec_alloc_context3(codec);
   avcodec_parameters_to_context(ctx, stream->codecpar);

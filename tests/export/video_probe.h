@@ -11,6 +11,9 @@ namespace vx::testing {
 struct Probe {
   int width = 0;
   int height = 0;
+  std::string codec;  // libavcodec's name for it ("zmbv", "ffv1", "h264")
+  int aspectNum = 0;  // the pixels' shape the container stores (0: none)
+  int aspectDen = 1;
   int packets = 0;
   double duration = 0.0;                      // seconds, from the stream's packets
   std::vector<std::vector<uint32_t>> frames;  // decoded as 0xRRGGBB (when decode is asked for)

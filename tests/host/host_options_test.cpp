@@ -147,12 +147,11 @@ TEST(HostOptionsTest, HelpManPageAndReadmeListEveryOptionTheParserTakes) {
     parsed.insert((*it)[1].str());
   }
   ASSERT_TRUE(parsed.count("--headless"));
-  const std::set<std::string> windowAndExportOnly = {
-      "--fps",    "--scale",        "--fullscreen",    "--aspect",     "--integer-scaling",
-      "--export", "--export-scale", "--export-frames", "--export-icon"};
+  const std::set<std::string> windowOnly = {"--fps", "--scale", "--fullscreen", "--aspect",
+                                            "--integer-scaling"};
   std::set<std::string> headless;
   for (const std::string& name : parsed) {
-    if (!windowAndExportOnly.count(name)) headless.insert(name);
+    if (!windowOnly.count(name) && name.rfind("--export", 0) != 0) headless.insert(name);
   }
   EXPECT_EQ(optionWords(hostHelpText(true)), parsed);
   EXPECT_EQ(optionWords(hostHelpText(false)), headless);
