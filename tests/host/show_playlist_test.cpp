@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 
+#include "host/show_run.h"
 #include "temp_directory.h"
 
 namespace vx {
@@ -128,6 +129,40 @@ TEST_F(ShowFolder, AKeptMovieTakesTheNextFreeNumberWithItsFiles) {
   const KeptMovie nowhere = keepShowMovie(composed, gallery, dir_ + "/none");
   EXPECT_TRUE(nowhere.files.empty());
   EXPECT_NE(nowhere.error.find("SHOW0001.MOV"), std::string::npos) << nowhere.error;
+}
+
+TEST_F(ShowFolder, TheShowRunsTheGalleryThenComposedMoviesFromItsOwnFolder) {
+  const fs::path gallery = fs::path(dir_) / "gallery";
+  fs::create_directories(gallery);
+  writeFile(gallery / galleryIndexName, "one ONE.MOV - - the only one\n");
+  writeFile(gallery / "ONE.MOV", std::string("\x07\x10\x00", 3));
+  std::string error;
+  std::string folder;
+  {
+    const std::unique_ptr<ShowRun> show = ShowRun::start(4, "vx", gallery, error);
+    ASSERT_TRUE(show) << error;
+    EXPECT_EQ(show->keep(dir_), "no movie to keep yet");
+    EXPECT_EQ(show->nextArgs(error),
+              (std::vector<std::string>{"vx", gallery.string() + "/ONE.MOV"}));
+    EXPECT_EQ(show->current()->gallery->name, "one");
+    const auto composed = show->nextArgs(error);
+    ASSERT_TRUE(composed) << error;
+    ASSERT_EQ(composed->size(), 4u);
+    folder = fs::path((*composed)[1]).parent_path();
+    EXPECT_TRUE(fs::exists((*composed)[3]));
+    EXPECT_EQ(show->current()->composedNumber, 1u);
+    EXPECT_EQ(show->keep(dir_), "kept: vortanex SHOW0001.MOV SHOW0001.PAL SHOW0001.RAW");
+    EXPECT_EQ(fs::file_size(fs::path(dir_) / "SHOW0001.RAW"), 64000u);
+    EXPECT_EQ(show->keep(dir_ + "/none").rfind("not kept: " + dir_ + "/none/SHOW0001.MOV", 0), 0u);
+  }
+  EXPECT_FALSE(fs::exists(folder)) << "the show's folder outlives it";
+
+  writeFile(gallery / galleryIndexName, "one ONE.MOV\n");
+  EXPECT_FALSE(ShowRun::start(4, "vx", gallery, error));
+  EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+  const std::unique_ptr<ShowRun> composedOnly = ShowRun::start(4, "vx", "", error);
+  ASSERT_TRUE(composedOnly);
+  EXPECT_EQ(composedOnly->nextArgs(error)->size(), 4u);
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+// show_run.cpp -- the show's runs one after another, its folder, the keep.
+#include "host/show_run.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace vx {
+
+namespace {
+
+std::string temporaryFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vortanex-show-XXXXXX";
+  return ::mkdtemp(pattern.data()) ? pattern : "";
+}
+
+}  // namespace
+
+std::unique_ptr<ShowRun> ShowRun::start(uint64_t seed, const std::string& argv0,
+                                        const std::string& galleryDirectory, std::string& error) {
+  std::vector<GalleryEntry> gallery;
+  if (!galleryDirectory.empty()) {
+    const std::string indexPath = galleryDirectory + "/" + galleryIndexName;
+    std::ifstream file(indexPath, std::ios::binary);
+    const GalleryIndex index =
+        parseGalleryIndex({std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+    if (!file || index.errorLine != 0) {
+      error = file ? indexPath + " line " + std::to_string(index.errorLine) + ": " + index.error
+                   : "cannot read " + indexPath;
+      return nullptr;
+    }
+    gallery = index.entries;
+  }
+  std::string folder = temporaryFolder();
+  if (folder.empty()) {
+    error = "cannot make a folder for the show's movies";
+    return nullptr;
+  }
+  return std::unique_ptr<ShowRun>(
+      new ShowRun(seed, argv0, galleryDirectory, std::move(gallery), std::move(folder)));
+}
+
+ShowRun::ShowRun(uint64_t seed, std::string argv0, std::string galleryDirectory,
+                 std::vector<GalleryEntry> gallery, std::string folder)
+    : argv0_(std::move(argv0)),
+      galleryDirectory_(std::move(galleryDirectory)),
+      playlist_(seed, std::move(gallery)),
+      folder_(std::move(folder)) {}
+
+ShowRun::~ShowRun() {
+  for (const char* name : {"/SHOW.MOV", "/SHOW.PAL", "/SHOW.RAW"}) {
+    ::unlink((folder_ + name).c_str());
+  }
+  ::rmdir(folder_.c_str());
+}
+
+std::optional<std::vector<std::string>> ShowRun::nextArgs(std::string& error) {
+  current_ = playlist_.next();
+  std::vector<std::string> args =
+      showProgramArgs(argv0_, *current_, galleryDirectory_, folder_, error);
+  if (args.empty()) return std::nullopt;
+  return args;
+}
+
+std::string ShowRun::keep(const std::string& directory) const {
+  if (!current_) return "no movie to keep yet";
+  const KeptMovie kept = keepShowMovie(*current_, galleryDirectory_, directory);
+  if (!kept.error.empty()) return "not kept: " + kept.error;
+  return "kept: " + keptMovieCommand(*current_, kept);
+}
+
+uint64_t freshShowSeed() {
+  std::random_device entropy;
+  const auto now =
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return (now ^ (static_cast<uint64_t>(entropy()) << 20) ^ entropy()) % 1000000;
+}
+
+}  // namespace vx
