@@ -77,11 +77,11 @@ void writeRecipe(MovieWriter& writer, const Recipe& recipe, ShowRandom& random) 
 StartImage startFor(const Recipe& first, ShowRandom& random) {
   if (first.needsDepth) return StartImage::depth;
   switch (first.start) {
-    case StartKind::noise:
+    case SceneStart::noise:
       return StartImage::noise;
-    case StartKind::smooth:
+    case SceneStart::smooth:
       return random.below(3) != 0 ? StartImage::plasma : StartImage::rings;
-    case StartKind::any:
+    case SceneStart::any:
       break;
   }
   constexpr StartImage any[] = {StartImage::plasma, StartImage::rings, StartImage::noise};

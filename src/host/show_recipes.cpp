@@ -112,9 +112,9 @@ class Reader {
     } else if (key == "needs" && value == "depth") {
       current_.needsDepth = true;
     } else if (key == "start" && (value == "noise" || value == "smooth" || value == "any")) {
-      current_.start = value == "noise"    ? StartKind::noise
-                       : value == "smooth" ? StartKind::smooth
-                                           : StartKind::any;
+      current_.start = value == "noise"    ? SceneStart::noise
+                       : value == "smooth" ? SceneStart::smooth
+                                           : SceneStart::any;
     } else {
       return fail("unknown key '" + key + " " + value + "'");
     }

@@ -28,7 +28,7 @@ struct RecipeStep {
 };
 
 // The start image a recipe asks for when it opens a movie.
-enum class StartKind : uint8_t { any, noise, smooth };
+enum class SceneStart : uint8_t { any, noise, smooth };
 
 struct Recipe {
   std::string name;
@@ -36,7 +36,7 @@ struct Recipe {
   std::string gallery;      // the gallery movie it makes (FILE of FILE.MOV); "" for none
   bool inShow = true;       // the composer may draw it
   bool needsDepth = false;  // runs on the depth picture of a stereogram
-  StartKind start = StartKind::any;
+  SceneStart start = SceneStart::any;
   std::vector<RecipeStep> steps;
 };
 

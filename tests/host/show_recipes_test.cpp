@@ -81,7 +81,7 @@ TEST(RecipeParseTest, StepsChoicesRangesAndKeys) {
   ASSERT_EQ(book.errorLine, 0) << book.error;
   ASSERT_EQ(book.recipes.size(), 2u);
   const Recipe& one = book.recipes[0];
-  EXPECT_EQ(one.start, StartKind::noise);
+  EXPECT_EQ(one.start, SceneStart::noise);
   EXPECT_TRUE(one.needsDepth);
   ASSERT_EQ(one.steps.size(), 3u);
   EXPECT_EQ(one.steps[0].minFrames, 10);
