@@ -1,6 +1,6 @@
 // web-serve.mjs -- serves a folder of static files on 127.0.0.1 (the web page, and the browser
 // tests' page). Usage: node scripts/web-serve.mjs DIR PORT (PORT 0: any free port, printed).
-import { createServer } from 'node:http';
+import { createServer, maxHeaderSize } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 
@@ -26,6 +26,24 @@ export function serve(dir, port = 0) {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       res.end('not found\n');
     }
+  });
+  // A request the server cannot read gets a page that says why (node's own answer is blank).
+  server.on('clientError', (error, socket) => {
+    if (!socket.writable) {
+      socket.destroy();
+      return;
+    }
+    const tooLarge = error.code === 'HPE_HEADER_OVERFLOW';
+    const status = tooLarge ? '431 Request Header Fields Too Large' : '400 Bad Request';
+    const text = tooLarge
+      ? `This request is too large: the server takes at most ${maxHeaderSize} bytes of ` +
+        'address and headers. A share link carries its files after "#", which a browser does ' +
+        'not send to the server.'
+      : 'This request could not be read.';
+    const body = '<!doctype html>\n<html lang="en"><meta charset="utf-8"><title>VORTANEX: ' +
+                 status.slice(4) + '</title>\n<p>' + text + '</p></html>\n';
+    socket.end(`HTTP/1.1 ${status}\r\nContent-Type: text/html; charset=utf-8\r\n` +
+               `Content-Length: ${Buffer.byteLength(body)}\r\nConnection: close\r\n\r\n${body}`);
   });
   return new Promise((ok, fail) => {
     server.once('error', fail);

@@ -140,3 +140,22 @@ test('uploaded files of any bytes are read as the native program reads them from
   assert.deepEqual(page.errors, []);
   await context.close();
 });
+
+test('a dropped file whose name is over 64 characters is refused for its length', async () => {
+  const context = await session.browser.createBrowserContext();
+  const page = await openPage(session, '', { context });
+  const long = 'L'.repeat(61) + '.mov';  // 65 characters
+  const longest = 'M'.repeat(60) + '.mov';  // 64
+  await page.evaluate((names) => {
+    const data = new DataTransfer();
+    for (const name of names) data.items.add(new File([new Uint8Array([12, 5, 0])], name));
+    document.getElementById('drop').dispatchEvent(
+        new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, [long, longest]);
+  await page.waitForFunction(() => window.vortanex.message);
+  assert.equal(await page.evaluate(() => window.vortanex.message),
+               `A name has at most 64 characters: not taken ${long}`);
+  assert.deepEqual(await page.evaluate(() => window.vortanex.files()),
+                   [{ name: longest.toUpperCase(), size: 3 }]);
+  await context.close();
+});

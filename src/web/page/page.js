@@ -1,6 +1,7 @@
 // page.js -- the VORTANEX page: runs the program (vortanex.js / .wasm) in the canvas, gives it
-// the page's keys, mouse and frame times, keeps its DOS files in IndexedDB, and offers the
-// window's host features as page controls. window.vortanex is the page's automation interface.
+// the page's keys, mouse and frame times, keeps its DOS files in the browser (store.js), and
+// offers the window's host features as page controls. window.vortanex is the page's automation
+// interface.
 //
 // Sections: state and helpers; the program's side (waits, picture, PNG); keys and mouse;
 // picture layout; files; runs; share links; screenshot and capture; key panel; start-up.
@@ -68,8 +69,11 @@
     lastCapture: null,
     // The program's heap: bytes in use, and the fixed wasm memory.
     memory: () => ({ inUse: Module._vx_heap_in_use() >>> 0, total: Module.HEAPU8.length }),
-    storing: 0,  // writes to IndexedDB not yet complete
+    storing: 0,  // the page's work on the stored files not yet complete
     kept: null,  // {name, length}: the recording in progress as last kept in IndexedDB
+    fileNote: '',  // the page's latest line about the files (kept as, not kept)
+    storeNote: '',  // where the browser keeps no files for the page: the line that says so
+    keepLinkFiles: () => keepLinkFiles(),
     status: null,  // the running program's status (see page.status), null between runs
     keyboardLock: null,  // in full screen: 'asked', 'locked' (Esc is the program's) or 'refused'
     // The PC mouse: the motion (mickeys) the program has not read yet, and the buttons held.
@@ -417,64 +421,206 @@
     if (r && r.then) r.then(() => canvas.focus(), () => {});
   }
 
-  // ---- Files (IndexedDB through the program's file system) ----------------------------------
+  // ---- Files (the program's file system, kept in the browser by store.js) -------------------
 
-  // The stored files: one IndexedDB record per file (name -> bytes). The program works on
-  // them in its in-memory file system (/dos); every save writes them all back in one
-  // transaction, begun at once, so a save begun as the page goes away still completes.
-  let db = null;
+  // The program works on the stored files in its in-memory file system (/dos). The page keeps
+  // each file in the browser on its own, over what it last saw stored under its name: a file
+  // another tab has saved meanwhile stays, and this page's goes under a fallback name, as the
+  // program saves a movie whose name was taken during its run. Other tabs' saves come into /dos
+  // as they are told, and all of them at each start.
+  const sameBytes = vxStore.sameBytes;
+  let store = null;               // null: the browser keeps no files for the page
+  const known = new Map();        // name -> the bytes this page last saw stored under it
+  const notedUnkept = new Map();  // name -> the bytes the page said it could not keep
+  let storeQueue = Promise.resolve();
+  let sealedModes = null;         // while a script run runs: [path, mode] made read-only
 
-  function openStore() {
-    return new Promise((resolve) => {
-      if (!window.indexedDB) return resolve(null);
-      const request = indexedDB.open('vortanex', 1);
-      request.onupgradeneeded = () => {
-        request.result.createObjectStore('files');
-        request.result.createObjectStore('pending');
-      };
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => resolve(null);
-      request.onblocked = () => resolve(null);
-    });
-  }
-
-  function loadStoredFiles() {
-    return new Promise((resolve) => {
-      if (!db) return resolve();
-      const tx = db.transaction('files', 'readonly');
-      const store = tx.objectStore('files');
-      const request = store.openCursor();
-      request.onsuccess = () => {
-        const cursor = request.result;
-        if (!cursor) return;
-        if (typeof cursor.key === 'string' && cursor.value instanceof Uint8Array &&
-            /^[^/\\]{1,64}$/.test(cursor.key) && cursor.key !== '.' && cursor.key !== '..') {
-          Module.FS.writeFile(dosDir + '/' + cursor.key, cursor.value);
-        }
-        cursor.continue();
-      };
-      tx.oncomplete = () => resolve();
-      tx.onerror = () => resolve();
-      tx.onabort = () => resolve();
-    });
-  }
-
-  function syncFiles() {
-    if (!db) return Promise.resolve();
-    const files = listFiles(dosDir);
-    const tx = db.transaction('files', 'readwrite');
-    const store = tx.objectStore('files');
-    store.clear();
-    for (const f of files) store.put(Module.FS.readFile(dosDir + '/' + f.name), f.name);
+  // The page's work on the store, one piece after the other; vortanex.storing counts it.
+  function queued(work) {
     vortanex.storing++;
-    return new Promise((resolve) => {
-      const done = () => {
-        vortanex.storing--;
-        resolve();
-      };
-      tx.oncomplete = done;
-      tx.onerror = done;
-      tx.onabort = done;
+    const done = storeQueue.then(work).catch((e) => console.warn(e)).finally(() => {
+      vortanex.storing--;
+    });
+    storeQueue = done;
+    return done;
+  }
+
+  const dosPath = (name) => dosDir + '/' + name;
+
+  function dosRead(name) {
+    try {
+      return Module.FS.readFile(dosPath(name));
+    } catch (e) {
+      return undefined;
+    }
+  }
+
+  function dosHas(name) {
+    const upper = name.toUpperCase();
+    return listFiles(dosDir).some((f) => f.name.toUpperCase() === upper);
+  }
+
+  // The page's own changes of /dos, also while a script run has it read-only (a file the page
+  // adds then is read-only too).
+  function dosChange(act) {
+    const FS = Module.FS;
+    const was = FS.ignorePermissions;
+    FS.ignorePermissions = true;
+    try {
+      act(FS);
+    } finally {
+      FS.ignorePermissions = was;
+    }
+  }
+
+  function dosWrite(name, bytes) {
+    dosChange((FS) => {
+      const path = dosPath(name);
+      const isNew = dosRead(name) === undefined;
+      FS.writeFile(path, bytes);
+      if (sealedModes && isNew) {
+        const mode = FS.stat(path).mode;
+        sealedModes.push([path, mode]);
+        FS.chmod(path, mode & ~0o222);
+      }
+    });
+  }
+
+  function dosRemove(name) {
+    dosChange((FS) => FS.unlink(dosPath(name)));
+  }
+
+  // The name a file goes under in /dos only: its own where that is free (or holds the same
+  // bytes), else the first free fallback name.
+  function placeLocally(name, bytes) {
+    const mine = dosRead(name);
+    const free = mine === undefined || sameBytes(mine, bytes);
+    const at = free ? name : vxStore.fallbackName(name, dosHas);
+    if (at) dosWrite(at, bytes);
+    return at;
+  }
+
+  // The page's line about the files, the latest event's (several lines of one event together).
+  function noteFiles(lines) {
+    if (!lines.length) return;
+    const note = $('filenote');
+    note.textContent = lines.join(' ');
+    note.hidden = false;
+    vortanex.fileNote = note.textContent;
+  }
+
+  // Said once, where the browser keeps nothing for the page: it runs, and files go at reload.
+  function noteNoStore(why) {
+    const note = $('storenote');
+    note.textContent = 'Files will not be kept in this browser: ' + why +
+                       '. Download the ones you want to keep.';
+    note.hidden = false;
+    vortanex.storeNote = note.textContent;
+  }
+
+  // Keeps bytes as name over what the page saw stored there (seen), or under a fallback name
+  // where another tab has stored something else; /dos and known follow. ownInDos: /dos holds
+  // these bytes under name already (a change of a file of /dos). A file the store cannot take
+  // stays in /dos, to download. Resolves the store's result.
+  async function saveFile(name, bytes, seen, ownInDos) {
+    const upper = name.toUpperCase();
+    const taken = (n) => n.toUpperCase() === upper
+      ? !ownInDos && dosHas(n) && !sameBytes(dosRead(n), seen)
+      : dosHas(n);
+    const r = await store.write(name, bytes, seen, taken);
+    if (!r.kept) {
+      r.name = ownInDos ? name : placeLocally(name, bytes);
+      if (r.name) notedUnkept.set(r.name, bytes);
+      return r;
+    }
+    notedUnkept.delete(r.name);
+    known.set(r.name, bytes);
+    dosWrite(r.name, bytes);
+    const ownUnchanged = ownInDos || sameBytes(dosRead(name), known.get(name));
+    if (r.moved && r.stored !== undefined && ownUnchanged) {
+      dosWrite(name, r.stored);
+      known.set(name, r.stored);
+    }
+    return r;
+  }
+
+  // The line for a file that was not kept.
+  function notKeptLine(name, why) {
+    return name + ' is not kept: ' + why +
+           '. It stays here until the page is closed: download it to keep it.';
+  }
+
+  // How a file went in: "A.MOV", or "A.MOV as VXSAVE01.MOV (A.MOV is another file)".
+  function keptAs(name, at) {
+    return at === name ? name : name + ' as ' + at + ' (' + name + ' is another file)';
+  }
+
+  // Keeps every file of /dos that differs from what is stored, each on its own. A file the page
+  // could not keep is tried again when retry is set (a run's end, an upload), not in between.
+  function storeChanges(retry) {
+    return queued(async () => {
+      if (!store) return;
+      const lines = [];
+      for (const f of listFiles(dosDir)) {
+        const bytes = dosRead(f.name);
+        const seen = known.get(f.name);
+        if (bytes === undefined || sameBytes(bytes, seen)) continue;
+        const noted = notedUnkept.get(f.name);
+        if (!retry && sameBytes(noted, bytes)) continue;
+        const r = await saveFile(f.name, bytes, seen, true);
+        if (!r.kept) {
+          if (!sameBytes(noted, bytes)) lines.push(notKeptLine(f.name, r.why));
+        } else if (r.moved) {
+          lines.push(f.name + ' was saved in another tab meanwhile and is kept; this page\'s ' +
+                     f.name + ' is kept as ' + r.name + '.');
+        }
+      }
+      noteFiles(lines);
+      renderFiles();
+    });
+  }
+
+  // Takes the stored files into /dos (names only, or every file): a file this page has changed
+  // and not stored yet stays as it is (its write finds the other tab's and moves aside).
+  function refresh(names) {
+    return queued(async () => {
+      if (!store) return;
+      const stored = await store.read(names);
+      const all = new Set(names || [...stored.keys(), ...known.keys()]);
+      let changed = false;
+      for (const name of all) {
+        const theirs = stored.get(name);
+        const seen = known.get(name);
+        if (sameBytes(theirs, seen)) continue;
+        if (!sameBytes(dosRead(name), seen)) continue;
+        if (theirs === undefined) {
+          if (dosRead(name) !== undefined) dosRemove(name);
+          known.delete(name);
+        } else {
+          dosWrite(name, theirs);
+          known.set(name, theirs);
+        }
+        changed = true;
+      }
+      if (changed) renderFiles();
+    });
+  }
+
+  function deleteFile(name) {
+    return queued(async () => {
+      const r = store ? await store.remove(name, known.get(name)) : { removed: true };
+      if (r.removed) {
+        if (dosRead(name) !== undefined) dosRemove(name);
+        known.delete(name);
+        notedUnkept.delete(name);
+      } else if (r.stored) {
+        dosWrite(name, r.stored);
+        known.set(name, r.stored);
+        noteFiles([name + ' was changed in another tab meanwhile: that one is kept.']);
+      } else {
+        noteFiles([name + ' is not deleted: ' + r.why + '.']);
+      }
+      renderFiles();
     });
   }
 
@@ -493,42 +639,55 @@
     for (const f of listFiles()) {
       const li = document.createElement('li');
       const name = document.createElement('span');
-      name.textContent = f.name + ' (' + f.size + ')';
+      const unkept = sameBytes(notedUnkept.get(f.name), dosRead(f.name));
+      name.textContent = f.name + ' (' + f.size + ')' + (unkept ? ', not kept' : '');
       name.title = f.name;
+      li.classList.toggle('unkept', unkept);
+      li.dataset.file = f.name;
       const get = document.createElement('button');
       get.type = 'button';
       get.textContent = 'Download';
       get.dataset.file = f.name;
-      get.onclick = () => download(Module.FS.readFile(dosDir + '/' + f.name), f.name,
+      get.onclick = () => download(Module.FS.readFile(dosPath(f.name)), f.name,
                                    'application/octet-stream');
       const del = document.createElement('button');
       del.type = 'button';
       del.textContent = 'Delete';
       del.dataset.file = f.name;
-      del.onclick = () => {
-        Module.FS.unlink(dosDir + '/' + f.name);
-        renderFiles();
-        syncFiles();
-      };
+      del.onclick = () => deleteFile(f.name);
       li.append(name, get, del);
       list.appendChild(li);
     }
   }
 
+  const longestName = 64;
+
   async function addFiles(fileList) {
-    const refused = [];
+    const wrongKind = [];
+    const tooLong = [];
     for (const file of fileList) {
       const name = String(file.name).split(/[\\/]/).pop().toUpperCase();
-      if (!/\.(MOV|PAL|RAW)$/.test(name) || name.length > 64) {
-        refused.push(file.name);
+      if (!/\.(MOV|PAL|RAW)$/.test(name)) {
+        wrongKind.push(file.name);
         continue;
       }
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      Module.FS.writeFile(dosDir + '/' + name, bytes);
+      if (name.length > longestName) {
+        tooLong.push(file.name);
+        continue;
+      }
+      dosWrite(name, new Uint8Array(await file.arrayBuffer()));
     }
     renderFiles();
-    await syncFiles();
-    showMessage(refused.length ? 'Only .MOV, .PAL and .RAW files: not taken ' + refused.join(', ') : '');
+    const lines = [];
+    if (wrongKind.length) {
+      lines.push('Only .MOV, .PAL and .RAW files: not taken ' + wrongKind.join(', '));
+    }
+    if (tooLong.length) {
+      lines.push('A name has at most ' + longestName + ' characters: not taken ' +
+                 tooLong.join(', '));
+    }
+    showMessage(lines.join('. '));
+    await storeChanges(true);
   }
 
   $('upload').addEventListener('change', (e) => {
@@ -550,66 +709,55 @@
   }
 
   // A recording in progress, as the end of the recording would save it, is kept in a record of
-  // its own; the next page start saves it under its name, unless a file of that name exists by
-  // then. A run that ends saves its recording itself. The record follows the recording: each
-  // recorded order is kept within a frame or two, and the frames of the open pair every few
-  // seconds and when the page is hidden or closed. A write begun as the page goes away is the
-  // browser's to finish or drop (it drops it when the page is gone first), so nothing waits
-  // for that one.
+  // the run's own; a tab that starts later saves it under its name (or a fallback name) once the
+  // run is gone without ending: its tab closed or crashed. A run that ends saves its recording
+  // itself. The record follows the recording: each recorded order is kept within a frame or
+  // two, and the frames of the open pair every few seconds and when the page is hidden or
+  // closed. A write begun as the page goes away is the browser's to finish or drop (it drops
+  // it when the page is gone first), so nothing waits for that one.
   let keepWriting = false;  // a write of the record not yet complete
   let keptPosition = 0;     // the recording's position in the last record written
+  let runId = '';           // the record's key: this run's own
+  let releaseRun = () => {};
 
   function keepRecording() {
-    if (!Module || !running || scriptRun || !db) return;
+    if (!Module || !running || runKind !== 'stored' || !store || !runId) return;
     const position = Module._vx_recording_position() >>> 0;
     const length = Module._vx_recording_so_far();
     if (length <= 0) return;
     const name = Module.UTF8ToString(Module._vx_recording_name());
     const at = Module._vx_recording_bytes();
     const bytes = Module.HEAPU8.slice(at, at + length);
-    const tx = db.transaction('pending', 'readwrite');
-    tx.objectStore('pending').put({ name, bytes }, 'recording');
     keepWriting = true;
     keptPosition = position;
-    const done = (ok) => () => {
+    store.keepPending(runId, name, bytes).then((ok) => {
       keepWriting = false;
       if (ok) vortanex.kept = { name, length };
-    };
-    tx.oncomplete = done(true);
-    tx.onerror = done(false);
-    tx.onabort = done(false);
+    });
   }
 
   // At each picture: a recording that has moved on since its last record is kept again.
   function keepGrowingRecording() {
-    if (!running || scriptRun || keepWriting) return;
+    if (!running || runKind !== 'stored' || keepWriting) return;
     const position = Module._vx_recording_position() >>> 0;
     if (position !== 0 && position !== keptPosition) keepRecording();
   }
 
-  function dropKeptRecording() {
-    if (db) db.transaction('pending', 'readwrite').objectStore('pending').delete('recording');
-  }
-
-  function restoreKeptRecording() {
-    return new Promise((resolve) => {
-      if (!db) return resolve();
-      const tx = db.transaction('pending', 'readwrite');
-      const store = tx.objectStore('pending');
-      const request = store.get('recording');
-      request.onsuccess = () => {
-        const kept = request.result;
-        if (kept && typeof kept.name === 'string' && kept.bytes instanceof Uint8Array) {
-          const taken = listFiles(dosDir).some((f) => f.name.toUpperCase() === kept.name.toUpperCase());
-          if (!taken && /^[^/\\]{1,255}$/.test(kept.name)) {
-            Module.FS.writeFile(dosDir + '/' + kept.name, kept.bytes);
-          }
-        }
-        store.delete('recording');
-      };
-      tx.oncomplete = () => resolve();
-      tx.onerror = () => resolve();
-      tx.onabort = () => resolve();
+  function restoreRecordings() {
+    return queued(async () => {
+      if (!store) return;
+      const restored = await store.restorePending(dosHas);
+      const lines = [];
+      for (const r of restored) {
+        dosWrite(r.name, r.bytes);
+        known.set(r.name, r.bytes);
+        lines.push(r.name === r.wanted
+          ? 'A recording that did not end is kept as ' + r.name + '.'
+          : 'A recording of ' + r.wanted + ' that did not end is kept as ' + r.name + ' (' +
+            r.wanted + ' is another file).');
+      }
+      noteFiles(lines);
+      if (restored.length) renderFiles();
     });
   }
 
@@ -618,8 +766,12 @@
   });
   window.addEventListener('pagehide', keepRecording);
   window.addEventListener('beforeunload', keepRecording);
-  // And every few seconds while a movie records, should the page go without a word.
-  setInterval(keepRecording, 3000);
+  // And every few seconds while a movie records, should the page go without a word; a file
+  // the run has saved (its save menu) is kept then too.
+  setInterval(() => {
+    keepRecording();
+    if (running && runKind === 'stored' && store) storeChanges(false);
+  }, 3000);
 
   // ---- Runs ---------------------------------------------------------------------------------
 
@@ -627,26 +779,106 @@
     return String(text).trim().split(/\s+/).filter(Boolean);
   }
 
-  // Copies the stored files into a directory of their own: a script run leaves them unchanged.
-  function prepareRunDir() {
+  // A run of its own directory (a script's, a link's) starts with a copy of the stored files
+  // and the files given (a link's), which it plays without storing them.
+  function prepareRunDir(given) {
     const FS = Module.FS;
     try {
       for (const f of listFiles(runDir)) FS.unlink(runDir + '/' + f.name);
     } catch (e) {
       FS.mkdir(runDir);
     }
-    for (const f of listFiles(dosDir)) {
-      FS.writeFile(runDir + '/' + f.name, FS.readFile(dosDir + '/' + f.name));
-    }
+    for (const f of listFiles(dosDir)) FS.writeFile(runDir + '/' + f.name, dosRead(f.name));
+    for (const f of given) FS.writeFile(runDir + '/' + f.name, f.bytes);
+    return new Map(listFiles(runDir).map((f) => [f.name, FS.readFile(runDir + '/' + f.name)]));
   }
+
+  // A script run's outputs stay in its directory: everything else is read-only while it runs,
+  // so an output elsewhere is refused as the program refuses a path it cannot write.
+  function seal(keep) {
+    const FS = Module.FS;
+    const changed = [];
+    const walk = (path) => {
+      if (path === keep || path === '/dev' || path === '/proc') return;
+      let st;
+      try {
+        st = FS.lstat(path);
+      } catch (e) {
+        return;
+      }
+      if (FS.isLink(st.mode)) return;
+      if (FS.isDir(st.mode)) {
+        for (const n of FS.readdir(path)) {
+          if (n !== '.' && n !== '..') walk((path === '/' ? '' : path) + '/' + n);
+        }
+      }
+      if (st.mode & 0o222) {
+        changed.push([path, st.mode]);
+        FS.chmod(path, st.mode & ~0o222);
+      }
+    };
+    walk('/');
+    sealedModes = changed;
+  }
+
+  function unseal() {
+    if (!sealedModes) return;
+    for (const [path, mode] of sealedModes.reverse()) {
+      try {
+        Module.FS.chmod(path, mode);
+      } catch (e) {
+        // gone meanwhile
+      }
+    }
+    sealedModes = null;
+  }
+
+  // What a run of its own directory saved (from its save menu) is kept as a run's save is: over
+  // what was stored when the run began.
+  function keepRunWrites(before, seenBefore) {
+    return queued(async () => {
+      const lines = [];
+      for (const f of listFiles(runDir)) {
+        const bytes = Module.FS.readFile(runDir + '/' + f.name);
+        if (sameBytes(bytes, before.get(f.name))) continue;
+        if (!store) {
+          const at = placeLocally(f.name, bytes);
+          if (at !== f.name) lines.push('The run\'s ' + keptAs(f.name, at) + ' is here.');
+          continue;
+        }
+        const r = await saveFile(f.name, bytes, seenBefore.get(f.name), false);
+        if (!r.kept) lines.push(notKeptLine(r.name || f.name, r.why));
+        else if (r.moved) lines.push('The run\'s ' + keptAs(f.name, r.name) + ' is kept.');
+      }
+      noteFiles(lines);
+      renderFiles();
+    });
+  }
+
+  let runKind = '';  // 'stored' (on the stored files), 'script' or 'link' (a directory of its own)
 
   async function start(argsText, options) {
     if (!Module || running) return null;
+    running = true;  // taken at once: the store's work below comes first
     const script = options.script || '';
     const fps = options.fps !== undefined ? options.fps : script ? -1 : 70;
-    scriptRun = !!script;
-    const dir = scriptRun ? runDir : dosDir;
-    if (scriptRun) prepareRunDir();
+    const kind = script ? 'script' : options.link ? 'link' : 'stored';
+    runKind = kind;
+    scriptRun = kind === 'script';
+    $('run').disabled = true;
+    showMessage('');
+    // The other tabs' saves, and the recordings of runs that went without ending.
+    await refresh();
+    await restoreRecordings();
+    await storeQueue;
+    const dir = kind === 'stored' ? dosDir : runDir;
+    const before = kind === 'stored' ? null : prepareRunDir(options.link || []);
+    const seenBefore = new Map(known);
+    if (kind === 'script') seal(runDir);
+    if (kind === 'stored') {
+      runId = Date.now().toString(36) + '-' + Math.random().toString(36).slice(2);
+      releaseRun = vxStore.holdRun(runId);
+    }
     Module.FS.chdir(dir);
     vortanex.outputs = {};
     vortanex.ended = false;
@@ -657,9 +889,6 @@
     vortanex.status = null;
     vortanex.kept = null;
     keptPosition = 0;
-    running = true;
-    $('run').disabled = true;
-    showMessage('');
     canvas.focus();
     let code;
     try {
@@ -669,6 +898,7 @@
       code = 3;
       showMessage('The program stopped: ' + (e && e.message ? e.message : e));
     }
+    unseal();
     running = false;
     scriptRun = false;
     $('run').disabled = false;
@@ -676,13 +906,19 @@
     vortanex.status = null;
     document.title = 'VORTANEX';
     setStatus(code === 0 ? 'ended' : 'ended with exit code ' + code);
+    let saved = Promise.resolve();
+    if (kind === 'stored') {
+      const id = runId;
+      const release = releaseRun;
+      runId = '';
+      saved = storeChanges(true).then(() => store && store.dropPending(id)).finally(release);
+    } else if (kind === 'link') {
+      saved = keepRunWrites(before, seenBefore);
+    }
+    renderFiles();
     vortanex.exitCode = code;
     vortanex.ended = true;
-    if (dir === dosDir) {
-      dropKeptRecording();
-      renderFiles();
-      await syncFiles();
-    }
+    await saved;
     return code;
   }
 
@@ -775,6 +1011,9 @@
   }
   $('copylink').addEventListener('click', copyLink);
 
+  // A link's files play from a run directory of their own and are not stored: a link never
+  // replaces a stored file. After it has played, "Keep these files" keeps them, each under its
+  // own name where that is free, else under a fallback name, and says which.
   async function playShared(text) {
     let files;
     try {
@@ -785,16 +1024,64 @@
       return;
     }
     const byKind = {};
-    for (const f of files) {
-      Module.FS.writeFile(dosDir + '/' + f.name, f.bytes);
-      byKind[f.kind] = f.name;
-    }
-    renderFiles();
-    await syncFiles();
-    const args = [byKind.M, byKind.P || (byKind.R ? '-' : ''), byKind.R || ''].filter(Boolean);
+    for (const f of files) byKind[f.kind] = f.name;
+    const args = startArguments(byKind);
     $('args').value = args.join(' ');
-    start(args.join(' '), {});
+    offerToKeep(null);
+    await start(args.join(' '), { link: files });
+    offerToKeep(files);
   }
+
+  // The start of a movie with its palette and RAW ({M, P, R}: names).
+  function startArguments(byKind) {
+    return [byKind.M, byKind.P || (byKind.R ? '-' : ''), byKind.R || ''].filter(Boolean);
+  }
+
+  let linkFiles = null;  // the files of the link that played, until they are kept
+
+  function offerToKeep(files) {
+    linkFiles = files;
+    const offer = $('linkfiles');
+    offer.hidden = !files;
+    if (!files) return;
+    $('linknote').textContent = 'The link\'s ' + files.map((f) => f.name).join(', ') +
+        (files.length > 1 ? ' played from the link and are' : ' played from the link and is') +
+        ' not stored here.';
+  }
+
+  function keepLinkFiles() {
+    const files = linkFiles;
+    if (!files) return null;
+    offerToKeep(null);
+    return queued(async () => {
+      const said = [];
+      const failed = [];
+      const names = {};
+      for (const f of files) {
+        let at;
+        if (sameBytes(dosRead(f.name), f.bytes)) {
+          at = f.name;
+          said.push(f.name + ' (stored already)');
+        } else if (!store) {
+          at = placeLocally(f.name, f.bytes);
+          said.push(keptAs(f.name, at));
+        } else {
+          const r = await saveFile(f.name, f.bytes, undefined, false);
+          at = r.name;
+          if (!r.kept) failed.push(notKeptLine(r.name || f.name, r.why));
+          else said.push(keptAs(f.name, at));
+        }
+        names[f.kind] = at;
+      }
+      renderFiles();
+      noteFiles((said.length ? ['Kept: ' + said.join(', ') + '.'] : []).concat(failed));
+      // Start plays the kept files.
+      if (names.M) {
+        $('args').value = startArguments(names).join(' ');
+      }
+    });
+  }
+  $('keeplink').addEventListener('click', keepLinkFiles);
 
   // ---- Screenshot and capture ---------------------------------------------------------------
 
@@ -893,10 +1180,13 @@
     });
     const FS = Module.FS;
     FS.mkdir(dosDir);
-    db = await openStore();
-    await loadStoredFiles();
-    await restoreKeptRecording();
-    await syncFiles();
+    const opened = await vxStore.open();
+    store = opened.store;
+    if (store) store.onChange((names) => refresh(names));
+    else noteNoStore(opened.why);
+    await refresh();
+    await restoreRecordings();
+    await storeQueue;
     FS.chdir(dosDir);
     renderFiles();
     hostKeyIds = JSON.parse(Module.ccall('vx_host_key_table', 'string', [], []));
