@@ -273,7 +273,7 @@ test('a full store keeps each file that fits, says at once which it cannot keep,
   await press(page, 'q');
   assert.equal(await endRun(page), 0);
   const kept = await stored(page);
-  assert.deepEqual(Object.keys(kept), ['REC.MOV']);
+  assert.deepEqual(Object.keys(kept), ['REC.MOV'], await fileNote(page));
   assert.deepEqual(movieCodes(kept['REC.MOV']), [12, 7]);
   assert.deepEqual(await files(page), { 'BIG.RAW': 64000, 'REC.MOV': kept['REC.MOV'].length });
   await page.reload({ waitUntil: 'load' });

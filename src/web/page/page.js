@@ -555,8 +555,9 @@
     return at === name ? name : name + ' as ' + at + ' (' + name + ' is another file)';
   }
 
-  // Keeps every file of /dos that differs from what is stored, each on its own. A file the page
-  // could not keep is tried again when retry is set (a run's end, an upload), not in between.
+  // Keeps every file of /dos that differs from what is stored, each on its own. A file the store
+  // could not take is tried again only when retry is set (after a deletion has made room): a
+  // write the browser refuses can use up its room for a while, and others' writes come first.
   function storeChanges(retry) {
     return queued(async () => {
       if (!store) return;
@@ -613,6 +614,7 @@
         if (dosRead(name) !== undefined) dosRemove(name);
         known.delete(name);
         notedUnkept.delete(name);
+        if (notedUnkept.size) storeChanges(true);
       } else if (r.stored) {
         dosWrite(name, r.stored);
         known.set(name, r.stored);
@@ -687,7 +689,7 @@
                  tooLong.join(', '));
     }
     showMessage(lines.join('. '));
-    await storeChanges(true);
+    await storeChanges(false);
   }
 
   $('upload').addEventListener('change', (e) => {
@@ -911,7 +913,7 @@
       const id = runId;
       const release = releaseRun;
       runId = '';
-      saved = storeChanges(true).then(() => store && store.dropPending(id)).finally(release);
+      saved = storeChanges(false).then(() => store && store.dropPending(id)).finally(release);
     } else if (kind === 'link') {
       saved = keepRunWrites(before, seenBefore);
     }

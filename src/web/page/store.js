@@ -237,12 +237,13 @@
     }
   }
 
-  // The names of the runs' locks held now in this browser, or null where there are no locks.
+  // The names of the runs' locks held (or asked for) now in this browser, or null where there
+  // are no locks.
   async function liveRuns() {
     if (!root.navigator || !navigator.locks || !navigator.locks.query) return null;
     try {
-      const { held } = await navigator.locks.query();
-      return new Set(held.map((l) => l.name));
+      const { held, pending } = await navigator.locks.query();
+      return new Set(held.concat(pending || []).map((l) => l.name));
     } catch (e) {
       return null;
     }
