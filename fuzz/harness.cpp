@@ -216,7 +216,7 @@ RunOutcome runProgram(const std::vector<std::string>& args, const std::string& s
   // state, as the program's own start does.
   resetState();
   resetMachine();
-  auto backend = std::make_unique<BudgetBackend>(makeHeadlessBackend(std::move(parsed.items)));
+  auto backend = std::make_unique<BudgetBackend>(makeHeadlessBackend(std::move(parsed)));
   setBackend(backend.get());
   heapSetSize(defaultHeapBytes);
 

@@ -1,6 +1,7 @@
 // script_fuzz.cpp -- any text through the headless script parser. A script is refused with a
 // line number and a message, or gives items whose fields hold what the run relies on.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -33,20 +34,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     previousLine = item.line;
     switch (item.kind) {
       case vx::ScriptItem::Kind::key:
-        if (item.keys.empty()) fail("key item without keys", item.line);
-        for (const std::vector<uint8_t>& key : item.keys) {
-          if (key.empty() || key.size() > 2) fail("key of bad length", item.line);
-          if (key.size() == 2 && key[0] != 0) fail("extended key without its 0", item.line);
+      case vx::ScriptItem::Kind::type:
+        if (result.keysOf(item) == 0) fail("key item without keys", item.line);
+        if (item.kind == vx::ScriptItem::Kind::key && item.count > vx::maxKeyRepeat)
+          fail("repeat over the cap", item.line);
+        if (item.kind == vx::ScriptItem::Kind::type &&
+            item.text + uint64_t{item.count} > result.texts.size())
+          fail("typed text outside the texts", item.line);
+        for (size_t i = 0; i < result.keysOf(item); i += 1 + result.keysOf(item) / 64) {
+          const vx::ScriptKey key = result.keyOf(item, i);
+          if (key.size == 0 || key.size > 2) fail("key of bad length", item.line);
+          if (key.size == 2 && key.bytes[0] != 0) fail("extended key without its 0", item.line);
         }
-        break;
-      case vx::ScriptItem::Kind::frames:
-        if (item.count < 0) fail("negative frame count", item.line);
         break;
       case vx::ScriptItem::Kind::screenshot:
       case vx::ScriptItem::Kind::dumpVga:
       case vx::ScriptItem::Kind::dumpText:
       case vx::ScriptItem::Kind::dumpCells:
-        if (item.path.empty()) fail("output item without a file", item.line);
+        if (result.pathOf(item).empty() || item.text + uint64_t{item.count} > result.texts.size())
+          fail("output item without a file", item.line);
         break;
       default:
         break;

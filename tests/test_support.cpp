@@ -36,7 +36,7 @@ void ProgramTest::useScript(std::string_view scriptText) {
   ScriptParseResult parsed = parseScript(scriptText);
   ASSERT_EQ(parsed.errorLine, 0) << parsed.error;
   setBackend(nullptr);
-  backend_ = makeHeadlessBackend(std::move(parsed.items));
+  backend_ = makeHeadlessBackend(std::move(parsed));
   setBackend(backend_.get());
 }
 
@@ -54,6 +54,8 @@ std::string ProgramTest::rowText(int y) const {
   return row;
 }
 
-uint8_t ProgramTest::attrAt(int x, int y) const { return cellAttribute(x, y); }
+uint8_t ProgramTest::attrAt(int x, int y) const {
+  return cellAttribute(x, y);
+}
 
 }  // namespace vx::testing

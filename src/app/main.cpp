@@ -1,16 +1,10 @@
 // main.cpp -- the host program: takes the "--" options off the command line, chooses the
 // backend (window, headless, or an export), runs the program and prints the final text screen.
 // A headless build (VX_HEADLESS) has no window and no exports.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "control/startup.h"
 #include "core/command_line.h"
@@ -21,6 +15,7 @@
 #include "host/host_options.h"
 #include "host/host_start.h"
 #include "host/script.h"
+#include "host/script_file.h"
 #include "pc/heap.h"
 #include "pc/screen.h"
 #include "state/state.h"
@@ -29,28 +24,6 @@
 #endif
 
 namespace {
-
-// The whole script file; "" with why set when it cannot be read (a directory reads as nothing,
-// so it is refused like a missing file).
-bool readScript(const std::string& path, std::string& text, std::string& why) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    why = "is a directory";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  if (!in || !(content << in.rdbuf()) || in.bad()) {
-    why = std::strerror(errno != 0 ? errno : EIO);
-    return false;
-  }
-  text = content.str();
-  return true;
-}
 
 // The help screen shows text and ends: no window flashes up for it.
 bool onlyPrintsHelp(const std::vector<std::string>& programArgs) {
@@ -96,21 +69,15 @@ int main(int argc, char** argv) {
 #endif
   }
 
-  std::vector<vx::ScriptItem> items;
+  vx::Script script;
   if (options.scriptPath) {
-    std::string text;
-    std::string why;
-    if (!readScript(*options.scriptPath, text, why)) {
-      std::cerr << "vortanex: cannot read script " << *options.scriptPath << ": " << why << '\n';
+    std::string error;
+    std::optional<vx::Script> loaded = vx::loadScript(*options.scriptPath, error);
+    if (!loaded) {
+      std::cerr << "vortanex: " << error << '\n';
       return 2;
     }
-    vx::ScriptParseResult script = vx::parseScript(text);
-    if (script.errorLine != 0) {
-      std::cerr << "vortanex: " << *options.scriptPath << " line " << script.errorLine << ": "
-                << script.error << '\n';
-      return 2;
-    }
-    items = std::move(script.items);
+    script = std::move(*loaded);
   }
 
   if (options.heapBytes != 0) vx::heapSetSize(options.heapBytes);
@@ -121,14 +88,14 @@ int main(int argc, char** argv) {
     return std::optional<std::vector<std::string>>();
   };
   if (options.headless || onlyPrintsHelp(options.programArgs)) {
-    backend = vx::makeHeadlessBackend(std::move(items));
+    backend = vx::makeHeadlessBackend(std::move(script));
   } else {
 #if defined(VX_HEADLESS)
     std::cerr << "vortanex: this build has no window; run it with --headless\n";
     return 2;
 #else
     std::unique_ptr<vx::WindowHost> opened =
-        vx::makeWindowBackend(options, std::move(items), options.scriptPath.has_value());
+        vx::makeWindowBackend(options, std::move(script), options.scriptPath.has_value());
     if (!opened) return 1;
     nextRun = [window = opened.get()] { return window->nextRun(); };
     backend = std::move(opened);

@@ -11,7 +11,7 @@ namespace {
 
 class HeadlessBackend final : public Backend {
  public:
-  explicit HeadlessBackend(std::vector<ScriptItem> items) : runner_(std::move(items)) {}
+  explicit HeadlessBackend(Script script) : runner_(std::move(script)) {}
 
   void keyboardLook(bool wait) override {
     if (runner_.look(wait) == ScriptRunner::Look::finished) machine().closed = true;
@@ -30,8 +30,8 @@ class HeadlessBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> makeHeadlessBackend(std::vector<ScriptItem> items) {
-  return std::make_unique<HeadlessBackend>(std::move(items));
+std::unique_ptr<Backend> makeHeadlessBackend(Script script) {
+  return std::make_unique<HeadlessBackend>(std::move(script));
 }
 
 }  // namespace vx

@@ -10,6 +10,6 @@
 namespace vx {
 
 // The backend that works a parsed script through (see docs/scripts.md).
-std::unique_ptr<Backend> makeHeadlessBackend(std::vector<ScriptItem> items);
+std::unique_ptr<Backend> makeHeadlessBackend(Script script);
 
 }  // namespace vx

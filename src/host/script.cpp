@@ -13,10 +13,10 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <optional>
 
 #include "core/utf8.h"
+#include "host/safe_text.h"
 #include "pc/keyboard.h"
 #include "pc/screen.h"
 
@@ -24,7 +24,14 @@ namespace vx {
 
 namespace {
 
-using Key = std::vector<uint8_t>;
+using Key = ScriptKey;
+
+constexpr Key plain(uint8_t character) {
+  return Key{1, {character, 0}};
+}
+constexpr Key extended(uint8_t scanCode) {
+  return Key{2, {0, scanCode}};
+}
 
 struct NamedKey {
   std::string_view name;
@@ -34,18 +41,28 @@ struct NamedKey {
 const std::vector<NamedKey>& namedKeys() {
   static const std::vector<NamedKey> keys = [] {
     std::vector<NamedKey> k = {
-        {"Enter", {keyEnter}},         {"Esc", {keyEsc}},         {"Space", {' '}},
-        {"Backspace", {keyBackspace}}, {"Tab", {keyTab}},         {"Up", {0, scan::up}},
-        {"Down", {0, scan::down}},     {"Left", {0, scan::left}}, {"Right", {0, scan::right}},
-        {"PgUp", {0, scan::pgUp}},     {"PgDn", {0, scan::pgDn}}, {"Home", {0, scan::home}},
-        {"End", {0, scan::end}},       {"Ins", {0, scan::ins}},   {"Del", {0, scan::del}},
+        {"Enter", plain(keyEnter)},
+        {"Esc", plain(keyEsc)},
+        {"Space", plain(' ')},
+        {"Backspace", plain(keyBackspace)},
+        {"Tab", plain(keyTab)},
+        {"Up", extended(scan::up)},
+        {"Down", extended(scan::down)},
+        {"Left", extended(scan::left)},
+        {"Right", extended(scan::right)},
+        {"PgUp", extended(scan::pgUp)},
+        {"PgDn", extended(scan::pgDn)},
+        {"Home", extended(scan::home)},
+        {"End", extended(scan::end)},
+        {"Ins", extended(scan::ins)},
+        {"Del", extended(scan::del)},
     };
     static const std::array<std::string_view, 10> fNames = {"F1", "F2", "F3", "F4", "F5",
                                                             "F6", "F7", "F8", "F9", "F10"};
-    for (uint8_t i = 0; i < 10; ++i) k.push_back({fNames[i], {0, uint8_t(scan::f1 + i)}});
+    for (uint8_t i = 0; i < 10; ++i) k.push_back({fNames[i], extended(uint8_t(scan::f1 + i))});
     static const std::array<std::string_view, 9> altNames = {
         "Alt+1", "Alt+2", "Alt+3", "Alt+4", "Alt+5", "Alt+6", "Alt+7", "Alt+8", "Alt+9"};
-    for (uint8_t i = 0; i < 9; ++i) k.push_back({altNames[i], {0, uint8_t(scan::alt1 + i)}});
+    for (uint8_t i = 0; i < 9; ++i) k.push_back({altNames[i], extended(uint8_t(scan::alt1 + i))});
     return k;
   }();
   return keys;
@@ -92,74 +109,59 @@ std::optional<Key> parseKeyName(std::string_view name) {
   if (!codePoints || codePoints->size() != 1) return std::nullopt;
   const uint8_t character = unicodeToCp437((*codePoints)[0]);
   if (character < 0x20 || character == 0x7F) return std::nullopt;  // printable ones only
-  return Key{character};
-}
-
-// A word of the script in double quotes, safe to print on a terminal: printable text as it is
-// (UTF-8 included), every other byte (controls, NUL, escape sequences, broken UTF-8) as \xNN, a
-// quote or backslash escaped; a long word cut after 40 characters with "...".
-std::string quoted(std::string_view word) {
-  constexpr size_t maxShown = 40;
-  std::string out = "\"";
-  size_t shown = 0;
-  size_t at = 0;
-  while (at < word.size() && shown < maxShown) {
-    const size_t start = at;
-    uint32_t codePoint = 0;
-    const bool decoded = decodeUtf8At(word, at, codePoint);
-    if (decoded && (codePoint == '"' || codePoint == '\\')) {
-      out += '\\';
-      out += static_cast<char>(codePoint);
-    } else if (decoded && ((codePoint >= 0x20 && codePoint < 0x7F) || codePoint >= 0xA0)) {
-      out.append(word.substr(start, at - start));
-    } else {
-      at = start + 1;  // one byte at a time through anything else
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<uint8_t>(word[start]));
-      out += escaped;
-    }
-    ++shown;
-  }
-  if (at < word.size()) out += "...";
-  return out + "\"";
+  return plain(character);
 }
 
 struct LineParser {
   ScriptItem item;
   std::string error;
+  std::string& texts;  // the script's texts, which a `type` or an output item adds to
 
   // The words of an item must be exactly `count` arguments, then at most a comment.
   bool expectArguments(const std::vector<std::string_view>& words, size_t count) {
     if (words.size() < count + 1) {
-      error = quoted(words[0]) + " needs " + std::to_string(count) +
+      error = quotedWord(words[0]) + " needs " + std::to_string(count) +
               (count == 1 ? " argument" : " arguments");
       return false;
     }
     if (words.size() > count + 1 && words[count + 1].front() != '#') {
-      error = "unexpected " + quoted(words[count + 1]) + " after " + quoted(words[0]);
+      error = "unexpected " + quotedWord(words[count + 1]) + " after " + quotedWord(words[0]);
       return false;
     }
     return true;
   }
 
   bool parseType(std::string_view rest) {
-    item.kind = ScriptItem::Kind::key;
-    const auto codePoints = decodeUtf8(rest);
-    if (!codePoints) {
+    item.kind = ScriptItem::Kind::type;
+    if (!validUtf8(rest)) {
       error = "the text of \"type\" is not valid UTF-8";
       return false;
     }
-    if (codePoints->empty()) {
+    if (rest.empty()) {
       error = "\"type\" needs a text";
       return false;
     }
-    for (uint32_t cp : *codePoints) {
+    item.text = static_cast<uint32_t>(texts.size());
+    size_t at = 0;
+    while (at < rest.size()) {
+      uint32_t cp = 0;
+      decodeUtf8At(rest, at, cp);
       const uint8_t character = unicodeToCp437(cp);
       if (character == 0) {
         error = "character U+" + hex(cp) + " has no code page 437 form";
         return false;
       }
-      item.keys.push_back({character});
+      texts += static_cast<char>(character);
+    }
+    item.count = static_cast<uint32_t>(texts.size() - item.text);
+    return true;
+  }
+
+  static bool validUtf8(std::string_view text) {
+    size_t at = 0;
+    uint32_t cp = 0;
+    while (at < text.size()) {
+      if (!decodeUtf8At(text, at, cp)) return false;
     }
     return true;
   }
@@ -183,25 +185,27 @@ struct LineParser {
     }
     const auto key = parseKeyName(words[1]);
     if (!key) {
-      error = "unknown key " + quoted(words[1]);
+      error = "unknown key " + quotedWord(words[1]);
       return false;
     }
     int64_t repeat = 1;
     size_t used = 2;
     if (words.size() > 2 && (words[2].front() == 'x' || words[2].front() == 'X')) {
       const auto n = parseInteger<int64_t>(words[2].substr(1));
-      if (!n || *n < 1 || *n > 100000) {
-        error = "bad repeat " + quoted(words[2]) + " (xN with N from 1 to 100000)";
+      if (!n || *n < 1 || *n > maxKeyRepeat) {
+        error = "bad repeat " + quotedWord(words[2]) + " (xN with N from 1 to " +
+                std::to_string(maxKeyRepeat) + ")";
         return false;
       }
       repeat = *n;
       used = 3;
     }
     if (words.size() > used && words[used].front() != '#') {
-      error = "unexpected " + quoted(words[used]) + " after the key";
+      error = "unexpected " + quotedWord(words[used]) + " after the key";
       return false;
     }
-    item.keys.assign(static_cast<size_t>(repeat), *key);
+    item.key = *key;
+    item.count = static_cast<uint32_t>(repeat);
     return true;
   }
 
@@ -210,7 +214,7 @@ struct LineParser {
     if (!expectArguments(words, 1)) return false;
     const auto n = parseInteger<uint32_t>(words[1]);
     if (!n) {
-      error = "bad frame count " + quoted(words[1]);
+      error = "bad frame count " + quotedWord(words[1]);
       return false;
     }
     item.count = *n;
@@ -223,7 +227,7 @@ struct LineParser {
     const auto dx = parseInteger<int32_t>(words[1]);
     const auto dy = parseInteger<int32_t>(words[2]);
     if (!dx || !dy) {
-      error = "bad mouse motion " + quoted(words[1]) + " " + quoted(words[2]);
+      error = "bad mouse motion " + quotedWord(words[1]) + " " + quotedWord(words[2]);
       return false;
     }
     item.dx = *dx;
@@ -251,7 +255,7 @@ struct LineParser {
           item.count |= 4;
           break;
         default:
-          error = "bad button set " + quoted(words[1]) + " (none, or L, R, M)";
+          error = "bad button set " + quotedWord(words[1]) + " (none, or L, R, M)";
           return false;
       }
     }
@@ -261,7 +265,9 @@ struct LineParser {
   bool parseOutput(const std::vector<std::string_view>& words, ScriptItem::Kind kind) {
     item.kind = kind;
     if (!expectArguments(words, 1)) return false;
-    item.path = std::string(words[1]);
+    item.text = static_cast<uint32_t>(texts.size());
+    item.count = static_cast<uint32_t>(words[1].size());
+    texts += words[1];
     return true;
   }
 
@@ -288,15 +294,19 @@ struct LineParser {
       item.kind = ScriptItem::Kind::quit;
       return expectArguments(words, 0);
     }
-    error = "unknown item " + quoted(keyword);
+    error = "unknown item " + quotedWord(keyword);
     return false;
   }
 };
 
 }  // namespace
 
-ScriptParseResult parseScript(std::string_view text) {
-  ScriptParseResult result;
+namespace {
+
+// Calls each(lineNumber, line) for the lines that hold an item (not blank, not a comment), the
+// line without its line end and leading blanks; stops when each returns false.
+template <typename Each>
+void forEachItemLine(std::string_view text, Each each) {
   int lineNumber = 0;
   size_t pos = 0;
   // A byte-order mark, as some editors write at the start of UTF-8 text, is no part of line 1.
@@ -310,17 +320,46 @@ ScriptParseResult parseScript(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const size_t first = line.find_first_not_of(" \t");
     if (first == std::string_view::npos || line[first] == '#') continue;
-    LineParser parser;
+    if (!each(lineNumber, line.substr(first))) return;
+  }
+}
+
+}  // namespace
+
+ScriptParseResult parseScript(std::string_view text) {
+  ScriptParseResult result;
+  size_t itemLines = 0;
+  forEachItemLine(text, [&](int, std::string_view) { return ++itemLines, true; });
+  result.items.reserve(itemLines);  // one item per such line, and no more room than that
+  forEachItemLine(text, [&](int lineNumber, std::string_view line) {
+    LineParser parser{{}, {}, result.texts};
     parser.item.line = lineNumber;
-    if (!parser.parse(line.substr(first))) {
-      result.items.clear();
+    if (!parser.parse(line)) {
+      result.items = {};
+      result.texts = {};
       result.errorLine = lineNumber;
       result.error = parser.error;
-      return result;
+      return false;
     }
-    result.items.push_back(std::move(parser.item));
-  }
+    result.items.push_back(parser.item);
+    return true;
+  });
+  result.texts.shrink_to_fit();
   return result;
+}
+
+size_t Script::keysOf(const ScriptItem& item) const {
+  const bool givesKeys = item.kind == ScriptItem::Kind::key || item.kind == ScriptItem::Kind::type;
+  return givesKeys ? item.count : 0;
+}
+
+ScriptKey Script::keyOf(const ScriptItem& item, size_t i) const {
+  if (item.kind == ScriptItem::Kind::key) return item.key;
+  return plain(static_cast<uint8_t>(texts[item.text + i]));
+}
+
+std::string_view Script::pathOf(const ScriptItem& item) const {
+  return std::string_view(texts).substr(item.text, item.count);
 }
 
 }  // namespace vx

@@ -33,8 +33,7 @@ bool writeFile(const std::string& path, const Bytes& bytes) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(std::vector<ScriptItem> items)
-    : items_(std::move(items)), frameMark_(framesNow()) {}
+ScriptRunner::ScriptRunner(Script script) : script_(std::move(script)), frameMark_(framesNow()) {}
 
 void ScriptRunner::scriptError(const ScriptItem& item, const std::string& why) {
   std::cerr << "vortanex: script line " << item.line << ": " << why << "\n";
@@ -51,9 +50,24 @@ void ScriptRunner::itemDoneAt(uint32_t frame) {
   frameMark_ = frame;
 }
 
+bool ScriptRunner::writeOutput(ScriptItem::Kind kind, const std::string& path) {
+  using Kind = ScriptItem::Kind;
+  switch (kind) {
+    case Kind::screenshot:
+      return screenshot ? screenshot(path) : writePng(path, renderScreen());
+    case Kind::dumpVga:
+      return writeFile(path, dumpVga());
+    case Kind::dumpText:
+      return writeFile(path, dumpText());
+    case Kind::dumpCells:
+      return writeFile(path, dumpCells());
+    default:
+      return false;
+  }
+}
+
 bool ScriptRunner::runImmediate(const ScriptItem& item, bool duringRun) {
   using Kind = ScriptItem::Kind;
-  bool written = true;
   switch (item.kind) {
     case Kind::mouse:
       mouseAddMotion(item.dx, item.dy);
@@ -61,26 +75,22 @@ bool ScriptRunner::runImmediate(const ScriptItem& item, bool duringRun) {
     case Kind::buttons:
       mouseSetButtons(static_cast<uint16_t>(item.count));
       return true;
-    case Kind::screenshot:
-      written = screenshot ? screenshot(item.path) : writePng(item.path, renderScreen());
-      break;
-    case Kind::dumpVga:
-      written = writeFile(item.path, dumpVga());
-      break;
-    case Kind::dumpText:
-      written = writeFile(item.path, dumpText());
-      break;
-    case Kind::dumpCells:
-      written = writeFile(item.path, dumpCells());
-      break;
     case Kind::key:
+    case Kind::type:
     case Kind::frames:
     case Kind::quit:
       return false;
+    case Kind::screenshot:
+    case Kind::dumpVga:
+    case Kind::dumpText:
+    case Kind::dumpCells:
+      break;
   }
-  if (written && outputWritten) outputWritten(item.path);
+  const std::string path(script_.pathOf(item));
+  const bool written = writeOutput(item.kind, path);
+  if (written && outputWritten) outputWritten(path);
   if (!written) {
-    const std::string why = "cannot write \"" + item.path + "\"";
+    const std::string why = "cannot write \"" + path + "\"";
     // The item is done, so the outputs run at the program's end do not try it again. There
     // nothing is left to stop: the message is all.
     if (duringRun) {
@@ -98,8 +108,8 @@ ScriptRunner::Look ScriptRunner::look(bool wait) {
     charsInFlight_ = 1;
     keyConsumed();
   }
-  while (!finished_ && next_ < items_.size()) {
-    const ScriptItem& item = items_[next_];
+  while (!finished_ && next_ < script_.items.size()) {
+    const ScriptItem& item = script_.items[next_];
     if (runImmediate(item, true)) {
       itemDone();
       continue;
@@ -130,14 +140,15 @@ ScriptRunner::Look ScriptRunner::look(bool wait) {
                                 std::to_string(item.count) + "\" is pending");
         }
         return Look::waitingForFrames;
-      case ScriptItem::Kind::key: {
-        if (keyInItem_ >= item.keys.size()) {  // an item without keys
+      case ScriptItem::Kind::key:
+      case ScriptItem::Kind::type: {
+        if (keyInItem_ >= script_.keysOf(item)) {  // an item without keys
           itemDone();
           continue;
         }
-        const std::vector<uint8_t>& key = item.keys[keyInItem_++];
-        for (uint8_t c : key) machine().keyBuffer.push_back(c);
-        charsInFlight_ = static_cast<int>(key.size());
+        const ScriptKey key = script_.keyOf(item, keyInItem_++);
+        for (uint8_t i = 0; i < key.size; ++i) machine().keyBuffer.push_back(key.bytes[i]);
+        charsInFlight_ = key.size;
         return Look::keyDelivered;
       }
       default:
@@ -151,17 +162,17 @@ ScriptRunner::Look ScriptRunner::look(bool wait) {
 void ScriptRunner::keyConsumed() {
   if (charsInFlight_ == 0) return;  // not a character the script delivered
   if (--charsInFlight_ > 0) return;
-  if (next_ < items_.size() && items_[next_].kind == ScriptItem::Kind::key &&
-      keyInItem_ >= items_[next_].keys.size()) {
+  if (next_ < script_.items.size() && script_.keysOf(script_.items[next_]) != 0 &&
+      keyInItem_ >= script_.keysOf(script_.items[next_])) {
     itemDone();
   }
 }
 
 void ScriptRunner::runPendingOutputs() {
-  for (; next_ < items_.size(); ++next_) {
-    const ScriptItem::Kind kind = items_[next_].kind;
+  for (; next_ < script_.items.size(); ++next_) {
+    const ScriptItem::Kind kind = script_.items[next_].kind;
     if (kind == ScriptItem::Kind::mouse || kind == ScriptItem::Kind::buttons) continue;
-    runImmediate(items_[next_], false);
+    runImmediate(script_.items[next_], false);
   }
   finished_ = true;
 }

@@ -12,7 +12,7 @@ namespace vx {
 
 class ScriptRunner {
  public:
-  explicit ScriptRunner(std::vector<ScriptItem> items);
+  explicit ScriptRunner(Script script);
 
   enum class Look {
     keyDelivered,      // one key was put into the keyboard buffer
@@ -39,15 +39,17 @@ class ScriptRunner {
  private:
   // Runs an output, mouse or buttons item; false when it is none of those.
   bool runImmediate(const ScriptItem& item, bool duringRun);
+  // Writes an output item's file; false when it cannot be written.
+  bool writeOutput(ScriptItem::Kind kind, const std::string& path);
   // The current item is done: the next `frames` item counts from now.
   void itemDone();
   // The current item was done at that count of computed images: the next counts from there.
   void itemDoneAt(uint32_t frame);
   [[noreturn]] void scriptError(const ScriptItem& item, const std::string& why);
 
-  std::vector<ScriptItem> items_;
+  Script script_;
   size_t next_ = 0;         // the first item not done
-  size_t keyInItem_ = 0;    // the next key of the current key item to deliver
+  size_t keyInItem_ = 0;    // the next key of the current key or type item to deliver
   int charsInFlight_ = 0;   // characters delivered that the program has not read yet
   uint32_t frameMark_ = 0;  // the images computed when the item before the current one was done
   bool finished_ = false;

@@ -27,6 +27,7 @@
 #include "host/picture_layout.h"
 #include "host/screen_shown.h"
 #include "host/script.h"
+#include "host/script_file.h"
 #include "host/script_runner.h"
 #include "host/window_title.h"
 #include "pc/clock.h"
@@ -119,14 +120,14 @@ struct StartOptions {
 
 class WebBackend final : public Backend {
  public:
-  WebBackend(const StartOptions& options, std::vector<ScriptItem> items)
+  WebBackend(const StartOptions& options, Script script)
       : options_(options),
         pageTime_(PcClock::unitsPerSecond(std::max(options.fps, 0))),
         clock_(freeRunning() ? static_cast<TimeSource&>(freeTime_) : pageTime_,
                freeRunning() ? PcClock::Feed::free : PcClock::Feed::host, std::max(options.fps, 0)),
         lastTurn_(vxweb_now()) {
     if (options_.script) {
-      runner_.emplace(std::move(items));
+      runner_.emplace(std::move(script));
       runner_->screenshot = [](const std::string& path) { return writePng(path, renderScreen()); };
       runner_->outputWritten = [](const std::string& path) { vxweb_output(path.c_str()); };
     }
@@ -448,25 +449,27 @@ std::string keyPanelJson() {
 
 extern "C" {
 
-// Runs the program once with the arguments (separated by spaces) and, when scriptText is not
-// empty, the headless script. fps: the frame pace (0 as fast as computed; -1 a script's default,
-// unpaced). Returns the exit code; 2 with the line number on stderr for a malformed script.
-EMSCRIPTEN_KEEPALIVE int vx_run(const char* arguments, const char* scriptText, int fps) {
+// Runs the program once with the arguments (separated by spaces) and, when scriptPath is not
+// empty, the headless script in that file (which the page writes: a script of any length passes
+// through the file system, not the call's stack). fps: the frame pace (0 as fast as computed; -1
+// a script's default, unpaced). Returns the exit code; 2 with one line on stderr for a script
+// that cannot run (malformed, or larger than a script may be), as the native program refuses it.
+EMSCRIPTEN_KEEPALIVE int vx_run(const char* arguments, const char* scriptPath, int fps) {
   using namespace vx;
   if (running) return -1;
-  const std::string text = scriptText ? scriptText : "";
+  const std::string path = scriptPath ? scriptPath : "";
   StartOptions options;
-  options.script = !text.empty();
+  options.script = !path.empty();
   options.fps = fps;
-  std::vector<ScriptItem> items;
+  Script script;
   if (options.script) {
-    ScriptParseResult script = parseScript(text);
-    if (script.errorLine != 0) {
-      std::fprintf(stderr, "vortanex: script line %d: %s\n", static_cast<int>(script.errorLine),
-                   script.error.c_str());
+    std::string error;
+    std::optional<Script> loaded = loadScript(path, error, "script");
+    if (!loaded) {
+      std::fprintf(stderr, "vortanex: %s\n", error.c_str());
       return 2;
     }
-    items = std::move(script.items);
+    script = std::move(*loaded);
   }
   running = true;
   // The usual umask of a shell: this C library starts with 0777, so new files would have no
@@ -477,7 +480,7 @@ EMSCRIPTEN_KEEPALIVE int vx_run(const char* arguments, const char* scriptText, i
   programStatus() = ProgramStatus{};  // the page sees nothing of the last run's status
   heapSetSize(defaultHeapBytes);
   mickeys.reset();
-  backend = std::make_unique<WebBackend>(options, std::move(items));
+  backend = std::make_unique<WebBackend>(options, std::move(script));
   setBackend(backend.get());
   int exitCode = 0;
   try {

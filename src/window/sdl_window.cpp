@@ -158,8 +158,8 @@ class WindowBackend final : public WindowHost {
     SDL_Quit();
   }
 
-  void useScript(std::vector<ScriptItem> items) {
-    runner_.emplace(std::move(items));
+  void useScript(Script script) {
+    runner_.emplace(std::move(script));
     runner_->screenshot = [this](const std::string& path) { return screenshotOfWindow(path); };
   }
 
@@ -692,8 +692,8 @@ std::string noDisplayReason(bool driverChosen) {
 
 }  // namespace
 
-std::unique_ptr<WindowHost> makeWindowBackend(const HostOptions& options,
-                                              std::vector<ScriptItem> scriptItems, bool hasScript) {
+std::unique_ptr<WindowHost> makeWindowBackend(const HostOptions& options, Script script,
+                                              bool hasScript) {
   SDL_SetMainReady();
   // A write to a display connection that is gone would end the program by SIGPIPE before the
   // window library reports the loss; ignored, the loss is reported and the run ends in order.
@@ -752,7 +752,7 @@ std::unique_ptr<WindowHost> makeWindowBackend(const HostOptions& options,
   backend->setWindowedPlace(
       {display.x + (display.w - w) / 2, display.y + (display.h - h) / 2, w, h});
   if (options.fullscreen) backend->carryOutSwitch(true);
-  if (hasScript) backend->useScript(std::move(scriptItems));
+  if (hasScript) backend->useScript(std::move(script));
   return backend;
 }
 

@@ -22,6 +22,6 @@ class WindowHost : public Backend {
 
 // A window titled "VORTANEX". With script items, they are worked through as in the headless
 // backend while the window shows the run. Returns nullptr (and prints why) when no window opens.
-std::unique_ptr<WindowHost> makeWindowBackend(const HostOptions& options,
-                                              std::vector<ScriptItem> scriptItems, bool hasScript);
+std::unique_ptr<WindowHost> makeWindowBackend(const HostOptions& options, Script script,
+                                              bool hasScript);
 }  // namespace vx

@@ -84,7 +84,8 @@ TEST(RunFaults, MovieNameThatIsNoFileRecordsUnderAFallback) {
 
 // Scripts and host options that cannot be run are refused before the run starts, with one line
 // that names the line once and shows the offending word escaped (no raw control bytes reach the
-// terminal); a script that begins with a UTF-8 byte-order mark runs.
+// terminal), or the limit of a script's size; a script that begins with a UTF-8 byte-order mark
+// runs, and so does an empty one (a script without items).
 TEST(RunFaults, ScriptsAndOptionsThatCannotRunAreRefusedInOneSafeLine) {
   struct Case {
     std::string name;
@@ -92,7 +93,10 @@ TEST(RunFaults, ScriptsAndOptionsThatCannotRunAreRefusedInOneSafeLine) {
     std::vector<std::string> args;
     int exitCode;
     std::string err;
+    std::string outHas = " Computed images: 2";  // of a run that ends with exit code 0
   };
+  constexpr size_t limit = 4 * 1024 * 1024;
+  const std::string atLimit = "frames 2\nkey Esc\n#" + std::string(limit - 19, '#') + "\n";
   using std::string_literals::operator""s;
   const std::vector<Case> cases = {
       {"directory",
@@ -131,10 +135,18 @@ TEST(RunFaults, ScriptsAndOptionsThatCannotRunAreRefusedInOneSafeLine) {
        {"--heap-bytes", "0"},
        2,
        "vortanex: bad value for --heap-bytes: '0' (1..4294967296)\n"},
+      {"empty", "", {"--headless", "--script", "EMPTY", "?"}, 0, "", " Default Syntax:"},
+      {"at the size limit", atLimit, {}, 0, ""},
+      {"over the size limit",
+       atLimit + "\n",
+       {},
+       2,
+       "vortanex: s.txt is larger than 4194304 bytes (4 MiB), the most a script may have\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("SUB"));
+    dir.write("EMPTY", "");
     std::vector<std::string> args = c.args;
     if (!c.script.empty()) {
       dir.write("s.txt", c.script);
@@ -145,7 +157,7 @@ TEST(RunFaults, ScriptsAndOptionsThatCannotRunAreRefusedInOneSafeLine) {
     EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
     EXPECT_EQ(run.err, c.err) << c.name;
     if (c.exitCode == 0) {
-      EXPECT_NE(run.out.find(" Computed images: 2"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find(c.outHas), std::string::npos) << c.name << ": " << run.out;
     } else {
       EXPECT_EQ(run.out, "") << c.name;
       EXPECT_FALSE(dir.exists("NEW.MOV")) << c.name;  // nothing was recorded

@@ -59,7 +59,7 @@ std::vector<FrameHash> runHashingFrames(const std::string& dir,
   resetState();
   resetMachine();
   heapSetSize(defaultHeapBytes);
-  HashingBackend backend(makeHeadlessBackend(std::move(parsed.items)));
+  HashingBackend backend(makeHeadlessBackend(std::move(parsed)));
   setBackend(&backend);
   const int code = programMain(args);
   backend.programEnded();

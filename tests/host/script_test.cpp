@@ -9,6 +9,14 @@ namespace {
 using Kind = ScriptItem::Kind;
 using Keys = std::vector<std::vector<uint8_t>>;
 
+// Every key an item gives, in order.
+Keys keysOf(const Script& script, const ScriptItem& item) {
+  Keys keys;
+  for (size_t i = 0; i < script.keysOf(item); ++i)
+    keys.push_back(script.keyOf(item, i).characters());
+  return keys;
+}
+
 TEST(ScriptParse, EveryItemKind) {
   const ScriptParseResult r = parseScript(
       "# a comment\n"
@@ -29,11 +37,11 @@ TEST(ScriptParse, EveryItemKind) {
   ASSERT_EQ(r.errorLine, 0) << r.error;
   ASSERT_EQ(r.items.size(), 13u);
   const auto& it = r.items;
-  EXPECT_EQ(it[0].kind, Kind::key);
+  EXPECT_EQ(it[0].kind, Kind::type);
   EXPECT_EQ(it[0].line, 3);
-  EXPECT_EQ(it[0].keys, (Keys{{'a'}, {'b'}, {' '}, {'c'}}));
-  EXPECT_EQ(it[1].keys, (Keys{{0, 59}}));
-  EXPECT_EQ(it[2].keys, (Keys{{'q'}, {'q'}, {'q'}}));
+  EXPECT_EQ(keysOf(r, it[0]), (Keys{{'a'}, {'b'}, {' '}, {'c'}}));
+  EXPECT_EQ(keysOf(r, it[1]), (Keys{{0, 59}}));
+  EXPECT_EQ(keysOf(r, it[2]), (Keys{{'q'}, {'q'}, {'q'}}));
   EXPECT_EQ(it[3].kind, Kind::frames);
   EXPECT_EQ(it[3].count, 40);
   EXPECT_EQ(it[4].kind, Kind::mouse);
@@ -43,12 +51,12 @@ TEST(ScriptParse, EveryItemKind) {
   EXPECT_EQ(it[5].count, 3);
   EXPECT_EQ(it[6].count, 0);
   EXPECT_EQ(it[7].kind, Kind::screenshot);
-  EXPECT_EQ(it[7].path, "shot.png");
+  EXPECT_EQ(r.pathOf(it[7]), "shot.png");
   EXPECT_EQ(it[8].kind, Kind::dumpVga);
   EXPECT_EQ(it[9].kind, Kind::dumpText);
-  EXPECT_EQ(it[9].path, "t.txt");
+  EXPECT_EQ(r.pathOf(it[9]), "t.txt");
   EXPECT_EQ(it[10].kind, Kind::dumpCells);
-  EXPECT_EQ(it[11].keys, (Keys{{0, 128}}));
+  EXPECT_EQ(keysOf(r, it[11]), (Keys{{0, 128}}));
   EXPECT_EQ(it[12].kind, Kind::quit);
   EXPECT_EQ(it[12].line, 15);
 }
@@ -57,7 +65,7 @@ TEST(ScriptParse, TypeTakesTheRestVerbatimInCodePage437) {
   const ScriptParseResult r = parseScript("type  #x═■é\n");
   ASSERT_EQ(r.errorLine, 0) << r.error;
   ASSERT_EQ(r.items.size(), 1u);
-  EXPECT_EQ(r.items[0].keys, (Keys{{' '}, {'#'}, {'x'}, {0xCD}, {0xFE}, {0x82}}));
+  EXPECT_EQ(keysOf(r, r.items[0]), (Keys{{' '}, {'#'}, {'x'}, {0xCD}, {0xFE}, {0x82}}));
 }
 
 TEST(ScriptParse, KeyNames) {
@@ -78,8 +86,23 @@ TEST(ScriptParse, KeyNames) {
     const ScriptParseResult r = parseScript(c.line);
     ASSERT_EQ(r.errorLine, 0) << c.line << ": " << r.error;
     ASSERT_EQ(r.items.size(), 1u);
-    EXPECT_EQ(r.items[0].keys, Keys{c.key}) << c.line;
+    EXPECT_EQ(keysOf(r, r.items[0]), Keys{c.key}) << c.line;
   }
+}
+
+// The form in memory grows with the lines, not with what they ask for: a repeated key is one
+// item with its count, a typed text is held once.
+TEST(ScriptParse, ARepeatStaysACountAndATypedTextIsHeldOnce) {
+  const std::string text(200000, 'q');
+  const ScriptParseResult r = parseScript("key Up x100000\ntype " + text + "\nkey q x100000\n");
+  ASSERT_EQ(r.errorLine, 0) << r.error;
+  ASSERT_EQ(r.items.size(), 3u);
+  EXPECT_EQ(r.texts, text);
+  EXPECT_EQ(r.keysOf(r.items[0]), 100000u);
+  EXPECT_EQ(r.keysOf(r.items[1]), 200000u);
+  EXPECT_EQ(r.keysOf(r.items[2]), 100000u);
+  EXPECT_EQ(keysOf(r, r.items[0]).back(), (std::vector<uint8_t>{0, 72}));
+  EXPECT_EQ(keysOf(r, r.items[1])[199999], std::vector<uint8_t>{'q'});
 }
 
 TEST(ScriptParse, MalformedLinesAreRefusedWithTheirNumber) {

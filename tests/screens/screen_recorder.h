@@ -21,13 +21,14 @@ using Screen = std::array<Cell, textColumns * textRows>;
 
 class ScreenRecorder : public Backend {
  public:
-  // Only `key` items count; once they are used up the input is closed.
+  // Only `key` and `type` items count; once they are used up the input is closed.
   explicit ScreenRecorder(std::string_view keyScript) {
     ScriptParseResult parsed = parseScript(keyScript);
     EXPECT_EQ(parsed.errorLine, 0) << parsed.error;
     for (const ScriptItem& item : parsed.items) {
-      if (item.kind != ScriptItem::Kind::key) continue;
-      for (const auto& key : item.keys) keys_.push_back(key);
+      for (size_t i = 0; i < parsed.keysOf(item); ++i) {
+        keys_.push_back(parsed.keyOf(item, i).characters());
+      }
     }
   }
 

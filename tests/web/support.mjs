@@ -70,7 +70,8 @@ export async function outputsOf(page) {
 }
 
 // The native program's headless run of the same script and arguments in a fresh directory
-// (with the given files in it): its exit code, stdout and the named files it wrote.
+// (with the given files in it): its exit code, stdout, stderr (of a failed run) and the named
+// files it wrote.
 export function runNative(script, args, { files = {}, outputs = [] } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'vx-web-native-'));
   try {
@@ -78,6 +79,7 @@ export function runNative(script, args, { files = {}, outputs = [] } = {}) {
     writeFileSync(join(dir, 'script.txt'), script);
     let status = 0;
     let stdout = '';
+    let stderr = '';
     try {
       stdout = execFileSync(nativeBinary, ['--headless', '--script', 'script.txt', ...args],
                             { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'],
@@ -85,10 +87,11 @@ export function runNative(script, args, { files = {}, outputs = [] } = {}) {
     } catch (e) {
       status = e.status;
       stdout = e.stdout ? e.stdout.toString() : '';
+      stderr = e.stderr ? e.stderr.toString() : '';
     }
     const written = {};
     for (const name of outputs) written[name] = readFileSync(join(dir, name));
-    return { status, stdout, outputs: written };
+    return { status, stdout, stderr, outputs: written };
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }

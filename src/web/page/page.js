@@ -25,6 +25,7 @@
   const fragmentParams = new URLSearchParams(fragment);
   const dosDir = '/dos';
   const runDir = '/run';
+  const scriptFile = '/script.txt';  // a script run's script, outside the run's directory
 
   let Module = null;
   let running = false;
@@ -894,11 +895,21 @@
     canvas.focus();
     let code;
     try {
+      // The script goes to the program as a file: a script of any length, not on its stack.
+      if (scriptRun) Module.FS.writeFile(scriptFile, script);
       code = await Module.ccall('vx_run', 'number', ['string', 'string', 'number'],
-                                [argumentsOf(argsText).join(' '), script, fps], { async: true });
+                                [argumentsOf(argsText).join(' '), scriptRun ? scriptFile : '', fps],
+                                { async: true });
     } catch (e) {
       code = 3;
       showMessage('The program stopped: ' + (e && e.message ? e.message : e));
+      // A program that stopped cannot run again: the next start has a new one, with the files.
+      await renewProgram();
+    }
+    try {
+      if (scriptRun) Module.FS.unlink(scriptFile);
+    } catch (e) {
+      // no script file left
     }
     unseal();
     running = false;
@@ -1169,8 +1180,8 @@
 
   // ---- Start-up -----------------------------------------------------------------------------
 
-  async function boot() {
-    Module = await createVortanex({
+  function makeProgram() {
+    return createVortanex({
       vxPage: page,
       print: (text) => {
         vortanex.stdout += text + '\n';
@@ -1180,6 +1191,25 @@
         console.warn(text);
       },
     });
+  }
+
+  // After the program stopped (out of memory, a fault): a new instance in its place, with the
+  // files of the one that stopped, whose file system is still there to read.
+  async function renewProgram() {
+    const old = Module;
+    Module = null;
+    const renewed = await makeProgram();
+    renewed.FS.mkdir(dosDir);
+    for (const name of old.FS.readdir(dosDir)) {
+      const path = dosDir + '/' + name;
+      if (old.FS.isFile(old.FS.stat(path).mode)) renewed.FS.writeFile(path, old.FS.readFile(path));
+    }
+    renewed.FS.chdir(dosDir);
+    Module = renewed;
+  }
+
+  async function boot() {
+    Module = await makeProgram();
     const FS = Module.FS;
     FS.mkdir(dosDir);
     const opened = await vxStore.open();
