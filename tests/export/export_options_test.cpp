@@ -48,6 +48,14 @@ TEST(ExportOptions, BadFormsNameTheOption) {
       {{"--export", "a.gif", "--script", "s.txt"}, "--script"},
       {{"--export-scale", "2"}, "--export-scale needs --export"},
       {{"--export-frames", "9"}, "--export-frames needs --export"},
+      {{"--export", "a.gif", "--export-from", "-1"}, "--export-from"},
+      {{"--export", "a.gif", "--export-step", "0"}, "--export-step"},
+      {{"--export", "a.gif", "--export-max-bytes", "999"}, "--export-max-bytes"},
+      {{"--export", "a.gif", "--export-max-bytes", "8 MB"}, "--export-max-bytes"},
+      {{"--export", "a.gif", "--export-max-bytes", "Chat"}, "--export-max-bytes"},
+      {{"--export-from", "9"}, "--export-from needs --export"},
+      {{"--export-step", "9"}, "--export-step needs --export"},
+      {{"--export-max-bytes", "web"}, "--export-max-bytes needs --export"},
   };
   for (const Case& c : cases) {
     const HostOptionsResult r = parse(c.args);
@@ -55,6 +63,40 @@ TEST(ExportOptions, BadFormsNameTheOption) {
         << "args " << c.args[0] << "...: " << r.error;
     EXPECT_EQ(r.error.find('\n'), std::string::npos);
   }
+}
+
+TEST(ExportOptions, SizesTakeUnitsAndWords) {
+  struct Case {
+    std::string text;
+    uint64_t bytes;
+  };
+  const std::vector<Case> cases = {
+      {"1000", 1000},
+      {"999", 0},
+      {"800k", 800'000},
+      {"800kB", 800'000},
+      {"8M", 8'000'000},
+      {"8MB", 8'000'000},
+      {"2G", 2'000'000'000},
+      {"1000G", 1'000'000'000'000},
+      {"1001G", 0},
+      {"web", 1'000'000},
+      {"chat", 8'000'000},
+      {"mail", 20'000'000},
+      {"8m", 0},
+      {"8 M", 0},
+      {"M", 0},
+      {"", 0},
+      {"1.5M", 0},
+      {"-8M", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(exportSizeOf(c.text), c.bytes) << "'" << c.text << "'";
+  const HostOptionsResult r = parse({"--export", "a.webp", "--export-from", "70", "--export-step",
+                                     "3", "--export-max-bytes=chat", "M.MOV"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.exportFrom, 70u);
+  EXPECT_EQ(r.options.exportStep, 3);
+  EXPECT_EQ(r.options.exportMaxBytes, 8'000'000u);
 }
 
 TEST(ExportOptions, HelpNamesTheExportAndTheCaptureKeys) {
