@@ -94,7 +94,7 @@ ShowPlay playComposed(const std::string& dir, const ComposedMovie& movie, uint32
   resetMachine();
   heapSetSize(defaultHeapBytes);
   // More frames than any composed movie runs: the movie's end ends the run.
-  MeasuringBackend backend(makeHeadlessBackend(parseScript("frames 100000\n").items), pictureEvery);
+  MeasuringBackend backend(makeHeadlessBackend(parseScript("frames 100000\n")), pictureEvery);
   setBackend(&backend);
   const int code = programMain({"vortanex", "SHOW.MOV", "SHOW.PAL", "SHOW.RAW"});
   backend.programEnded();
