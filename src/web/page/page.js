@@ -877,6 +877,8 @@
     const dir = kind === 'stored' ? dosDir : runDir;
     const before = kind === 'stored' ? null : prepareRunDir(options.link || []);
     const seenBefore = new Map(known);
+    // The script goes to the program as a file: a script of any length, not on its stack.
+    if (scriptRun) Module.FS.writeFile(scriptFile, script);
     if (kind === 'script') seal(runDir);
     if (kind === 'stored') {
       runId = Date.now().toString(36) + '-' + Math.random().toString(36).slice(2);
@@ -895,8 +897,6 @@
     canvas.focus();
     let code;
     try {
-      // The script goes to the program as a file: a script of any length, not on its stack.
-      if (scriptRun) Module.FS.writeFile(scriptFile, script);
       code = await Module.ccall('vx_run', 'number', ['string', 'string', 'number'],
                                 [argumentsOf(argsText).join(' '), scriptRun ? scriptFile : '', fps],
                                 { async: true });
@@ -906,12 +906,12 @@
       // A program that stopped cannot run again: the next start has a new one, with the files.
       await renewProgram();
     }
+    unseal();
     try {
       if (scriptRun) Module.FS.unlink(scriptFile);
     } catch (e) {
       // no script file left
     }
-    unseal();
     running = false;
     scriptRun = false;
     $('run').disabled = false;
