@@ -1,6 +1,7 @@
 // present_bench.cpp -- the window's per-frame cost before the GPU: turning the emulated screen
-// into pixels (the DAC lookup of mode 13h, the glyphs of the text screen), next to a 64000-byte
-// memcpy measured in the same run.
+// into pixels (the DAC lookup of mode 13h, the glyphs of the text screen), as the three-byte
+// picture of screenshots and as the 32-bit pixels the window uploads into a buffer it keeps,
+// next to a 64000-byte memcpy measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -45,6 +46,26 @@ void BM_RenderTextScreen(benchmark::State& s) {
   }
 }
 BENCHMARK(BM_RenderTextScreen);
+
+// Into one buffer, as the window does into its texture.
+void BM_RenderScreenXrgb(benchmark::State& s) {
+  resetMachine();
+  if (s.range(0) == 0) {
+    setMode13h();
+    for (int i = 0; i < 64000; ++i) machine().frameBuffer[i] = static_cast<uint8_t>(i * 7);
+  } else {
+    textMode80x25();
+    for (int i = 0; i < 80 * 25; ++i) writeChar(static_cast<char>('A' + i % 26));
+  }
+  const ScreenSize size = screenSize();
+  std::vector<uint32_t> pixels(static_cast<size_t>(size.width) * size.height);
+  for (auto _ : s) {
+    renderScreenXrgb(pixels.data(), size.width * sizeof(uint32_t));
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RenderScreenXrgb)->ArgName("text")->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace vx

@@ -3,6 +3,9 @@
 #include "pc/screen.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include "core/utf8.h"
@@ -84,42 +87,53 @@ constexpr int cellHeight = 16;
 
 using Rgb = std::array<uint8_t, 3>;
 
-// Nine pixels of one glyph row, bit 8 the leftmost, in two colours.
-uint8_t* putGlyphRow(uint8_t* out, unsigned bits9, const Rgb& on, const Rgb& off) {
-  for (int gx = 8; gx >= 0; --gx) {
-    const Rgb& c = (bits9 >> gx) & 1u ? on : off;
-    out[0] = c[0];
-    out[1] = c[1];
-    out[2] = c[2];
-    out += 3;
-  }
-  return out;
+// The two pixel forms: three bytes (red, green, blue), or one 32-bit 0x00RRGGBB.
+uint8_t* putPixel(uint8_t* out, const Rgb& c) {
+  out[0] = c[0];
+  out[1] = c[1];
+  out[2] = c[2];
+  return out + 3;
+}
+uint32_t* putPixel(uint32_t* out, uint32_t c) {
+  *out = c;
+  return out + 1;
 }
 
-RgbImage renderText(bool blinkOn, bool cursorOn) {
+Rgb rgbOf(const uint8_t* dac) {
+  return {dacTo8Bit(dac[0]), dacTo8Bit(dac[1]), dacTo8Bit(dac[2])};
+}
+uint32_t xrgbOf(const uint8_t* dac) {
+  return static_cast<uint32_t>(dacTo8Bit(dac[0])) << 16 |
+         static_cast<uint32_t>(dacTo8Bit(dac[1])) << 8 | dacTo8Bit(dac[2]);
+}
+
+// Nine pixels of one glyph row, bit 8 the leftmost, in two colours.
+template <typename Out, typename Colour>
+void putGlyphRow(Out* out, unsigned bits9, const Colour& on, const Colour& off) {
+  for (int gx = 8; gx >= 0; --gx) out = putPixel(out, (bits9 >> gx) & 1u ? on : off);
+}
+
+// The text screen into rows of rowStride elements of Out from pixels; colours: the sixteen text
+// colours in the pixels' form.
+template <typename Out, typename Colour>
+void paintText(Out* pixels, size_t rowStride, const std::array<Colour, 16>& colours, bool blinkOn,
+               bool cursorOn) {
   const Machine& m = machine();
-  std::array<Rgb, 16> colours{};
-  const uint8_t* defaults = vgaDefaultPalette();
-  for (int c = 0; c < 16; ++c) {
-    for (int k = 0; k < 3; ++k) colours[c][k] = dacTo8Bit(defaults[c * 3 + k]);
-  }
-  RgbImage image{textColumns * cellWidth, textRows * cellHeight, {}};
-  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-  const size_t rowStride = static_cast<size_t>(image.width) * 3;
+  constexpr size_t perPixel = std::is_same_v<Out, uint8_t> ? 3 : 1;
   for (int row = 0; row < textRows; ++row) {
     for (int column = 0; column < textColumns; ++column) {
       const Cell& cell = m.cells[row * textColumns + column];
-      const Rgb& bg = colours[(cell.attribute >> 4) & 7];
-      const Rgb& ink = colours[cell.attribute & 0x0F];
+      const Colour& bg = colours[(cell.attribute >> 4) & 7];
+      const Colour& ink = colours[cell.attribute & 0x0F];
       const bool hidden = (cell.attribute & 0x80) && !blinkOn;
-      const Rgb& fg = hidden ? bg : ink;
+      const Colour& fg = hidden ? bg : ink;
       const bool withCursor = cursorOn && column + 1 == m.cursorColumn && row + 1 == m.cursorRow;
       const auto& glyph = fontGlyphs[cell.character];
       const bool lineDrawing = cell.character >= 0xC0 && cell.character <= 0xDF;
-      uint8_t* cellStart = image.rgb.data() + static_cast<size_t>(row) * cellHeight * rowStride +
-                           static_cast<size_t>(column) * cellWidth * 3;
+      Out* cellStart = pixels + static_cast<size_t>(row) * cellHeight * rowStride +
+                       static_cast<size_t>(column) * cellWidth * perPixel;
       for (int gy = 0; gy < cellHeight; ++gy) {
-        uint8_t* out = cellStart + gy * rowStride;
+        Out* out = cellStart + gy * rowStride;
         if (withCursor && gy >= 14) {
           putGlyphRow(out, 0x1FF, ink, bg);  // the typing cursor, never hidden by blink
           continue;
@@ -130,32 +144,76 @@ RgbImage renderText(bool blinkOn, bool cursorOn) {
       }
     }
   }
+}
+
+RgbImage renderText(bool blinkOn, bool cursorOn) {
+  std::array<Rgb, 16> colours{};
+  for (int c = 0; c < 16; ++c) colours[c] = rgbOf(vgaDefaultPalette() + c * 3);
+  RgbImage image{textColumns * cellWidth, textRows * cellHeight, {}};
+  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+  paintText(image.rgb.data(), static_cast<size_t>(image.width) * 3, colours, blinkOn, cursorOn);
   return image;
 }
 
 RgbImage renderGraphics() {
   const Machine& m = machine();
   std::array<Rgb, 256> colours{};
-  for (int c = 0; c < 256; ++c) {
-    for (int k = 0; k < 3; ++k) colours[c][k] = dacTo8Bit(m.dac[c * 3 + k]);
-  }
+  for (int c = 0; c < 256; ++c) colours[c] = rgbOf(m.dac.data() + c * 3);
   RgbImage image{320, 200, {}};
   image.rgb.resize(320 * 200 * 3);
   uint8_t* out = image.rgb.data();
-  for (const uint8_t index : m.frameBuffer) {
-    const Rgb& c = colours[index];
-    out[0] = c[0];
-    out[1] = c[1];
-    out[2] = c[2];
-    out += 3;
-  }
+  for (const uint8_t index : m.frameBuffer) out = putPixel(out, colours[index]);
   return image;
+}
+
+// The frame buffer through the DAC. Eight indices from one load, each taken by its own shift of
+// one half: no lookup waits on another's shift (bench/present_bench: 28 times a 64000-byte copy,
+// against 36 for one chain of shifts through the eight and 52 for three-byte pixels).
+void paintGraphicsXrgb(uint32_t* pixels, size_t rowStride) {
+  const Machine& m = machine();
+  std::array<uint32_t, 256> colours{};
+  for (int c = 0; c < 256; ++c) colours[c] = xrgbOf(m.dac.data() + c * 3);
+  const uint8_t* in = m.frameBuffer.data();
+  for (int y = 0; y < 200; ++y, in += 320, pixels += rowStride) {
+    for (int x = 0; x < 320; x += 8) {
+      uint64_t eight = 0;
+      std::memcpy(&eight, in + x, sizeof eight);
+      if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
+      const uint32_t first = static_cast<uint32_t>(eight);
+      const uint32_t second = static_cast<uint32_t>(eight >> 32);
+      uint32_t* out = pixels + x;
+      out[0] = colours[first & 0xFF];
+      out[1] = colours[(first >> 8) & 0xFF];
+      out[2] = colours[(first >> 16) & 0xFF];
+      out[3] = colours[first >> 24];
+      out[4] = colours[second & 0xFF];
+      out[5] = colours[(second >> 8) & 0xFF];
+      out[6] = colours[(second >> 16) & 0xFF];
+      out[7] = colours[second >> 24];
+    }
+  }
 }
 
 }  // namespace
 
 RgbImage renderScreen(bool blinkOn, bool cursorOn) {
   return machine().mode == VideoMode::graphics ? renderGraphics() : renderText(blinkOn, cursorOn);
+}
+
+ScreenSize screenSize() {
+  if (machine().mode == VideoMode::graphics) return {320, 200};
+  return {textColumns * cellWidth, textRows * cellHeight};
+}
+
+void renderScreenXrgb(uint32_t* pixels, size_t pitch, bool blinkOn, bool cursorOn) {
+  const size_t rowStride = pitch / sizeof(uint32_t);
+  if (machine().mode == VideoMode::graphics) {
+    paintGraphicsXrgb(pixels, rowStride);
+    return;
+  }
+  std::array<uint32_t, 16> colours{};
+  for (int c = 0; c < 16; ++c) colours[c] = xrgbOf(vgaDefaultPalette() + c * 3);
+  paintText(pixels, rowStride, colours, blinkOn, cursorOn);
 }
 
 std::vector<uint8_t> dumpVga() {

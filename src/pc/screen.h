@@ -19,6 +19,16 @@ struct RgbImage {
 // Graphics mode: 320 x 200 through the DAC. Text mode: 720 x 400, 9 x 16 cells; blinkOn chooses
 // the phase of blinking characters, cursorOn whether the typing cursor is drawn.
 RgbImage renderScreen(bool blinkOn = true, bool cursorOn = false);
+// The screen's size in pixels: 320 x 200 in graphics mode, 720 x 400 in text mode.
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const ScreenSize&) const = default;
+};
+ScreenSize screenSize();
+// What renderScreen shows, as one 32-bit pixel 0x00RRGGBB each (the form of a window texture that
+// needs no conversion), into rows of pitch bytes (a multiple of 4) from pixels, one store a pixel.
+void renderScreenXrgb(uint32_t* pixels, size_t pitch, bool blinkOn = true, bool cursorOn = false);
 // false when the file cannot be written, and always in a build without PNG (VX_PNG off).
 bool writePng(const std::string& path, const RgbImage& image);
 // 64000 bytes of frame buffer, then the 768 DAC bytes.

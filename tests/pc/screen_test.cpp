@@ -158,6 +158,63 @@ TEST_F(ScreenTest, BlinkingCharactersLoseTheirForegroundInTheOffPhase) {
   EXPECT_EQ(pixel(renderScreen(false), 3, 8), grey);
 }
 
+// The 32-bit form a window uploads shows what the three-byte form shows, pixel for pixel, in
+// rows wider than the picture (a texture's pitch), which it leaves alone past the picture.
+TEST_F(ScreenTest, ThirtyTwoBitPixelsShowWhatTheThreeBytePictureShows) {
+  struct Case {
+    const char* what;
+    bool graphics;
+    bool blinkOn;
+    bool cursorOn;
+  };
+  const Case cases[] = {
+      {"graphics", true, true, false},
+      {"text, blink on, cursor", false, true, true},
+      {"text, blink off", false, false, false},
+  };
+  for (const Case& c : cases) {
+    resetMachine();
+    if (c.graphics) {
+      setMode13h();
+      outPort(dacWriteIndexPort, 0);
+      for (int i = 0; i < 768; ++i) outPort(dacDataPort, static_cast<uint8_t>(i * 7 + i / 3));
+      for (int i = 0; i < 64000; ++i)
+        machine().frameBuffer[i] = static_cast<uint8_t>(i * 31 + i / 320);
+    } else {
+      textMode80x25();
+      for (int i = 0; i < 80 * 24; ++i) {
+        textAttr(static_cast<uint8_t>(i * 13));
+        writeChar(static_cast<char>(i * 7));
+      }
+      machine().typingLine = true;
+    }
+    const RgbImage expected = renderScreen(c.blinkOn, c.cursorOn);
+    const ScreenSize size = screenSize();
+    ASSERT_EQ(size.width, expected.width) << c.what;
+    ASSERT_EQ(size.height, expected.height) << c.what;
+    const int stride = size.width + 3;
+    constexpr uint32_t untouched = 0xDEADBEEF;
+    std::vector<uint32_t> pixels(static_cast<size_t>(stride) * size.height, untouched);
+    renderScreenXrgb(pixels.data(), stride * sizeof(uint32_t), c.blinkOn, c.cursorOn);
+    int wrong = 0;
+    for (int y = 0; y < size.height; ++y) {
+      for (int x = 0; x < stride; ++x) {
+        const uint32_t got = pixels[static_cast<size_t>(y) * stride + x];
+        uint32_t want = untouched;
+        if (x < size.width) {
+          const auto rgb = pixel(expected, x, y);
+          want = static_cast<uint32_t>(rgb[0]) << 16 | rgb[1] << 8 | rgb[2];
+        }
+        if (got != want && ++wrong <= 3) {
+          ADD_FAILURE() << c.what << ": pixel " << x << "," << y << " is " << std::hex << got
+                        << ", not " << want;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.what;
+  }
+}
+
 TEST_F(ScreenTest, ThePngHoldsThePicture) {
   setMode13h();
   machine().frameBuffer[199 * 320 + 319] = 15;
