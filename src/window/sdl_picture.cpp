@@ -2,11 +2,67 @@
 #include "window/sdl_picture.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "host/key_help.h"
 
 namespace vx {
+
+namespace {
+
+// OpenGL drawn by the processor, by the names its drivers give (GL_RENDERER).
+constexpr std::array<const char*, 4> softwareGlDrivers = {"llvmpipe", "softpipe", "swrast",
+                                                          "software rasterizer"};
+
+bool drawsGlOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  // The renderer's context is current: its driver's name tells.
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int glRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(glRenderer) : nullptr;
+  if (name == nullptr) return false;
+  std::string lower(reinterpret_cast<const char*>(name));
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::any_of(softwareGlDrivers.begin(), softwareGlDrivers.end(),
+                     [&](const char* driver) { return lower.find(driver) != std::string::npos; });
+}
+
+// SDL's software renderer. On X11 its window surface goes to the server as it is, not through
+// the accelerated renderer it would otherwise take for it.
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (video && std::strcmp(video, "x11") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+}
+
+}  // namespace
+
+SDL_Renderer* createWindowRenderer(SDL_Window* window) {
+  const bool named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (renderer && !named && drawsGlOnTheProcessor(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    renderer = createSoftwareRenderer(window);
+    // Where the software renderer cannot draw into the window, the accelerated one still can.
+    if (!renderer) {
+      renderer =
+          SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    }
+  }
+  if (!renderer) renderer = createSoftwareRenderer(window);
+  return renderer;
+}
 
 PictureRenderer::PictureRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
   SDL_RendererInfo info{};
@@ -17,13 +73,13 @@ PictureRenderer::PictureRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
   }
 }
 
-Area PictureRenderer::draw(const RgbImage& image, AspectMode aspect, bool wholeNumbers,
+Area PictureRenderer::draw(const ScreenShown& shown, AspectMode aspect, bool wholeNumbers,
                            bool keyHelp) {
-  if (!uploadSource(image)) return {};
+  if (!uploadSource(shown)) return {};
   int outW = 0;
   int outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  const Size picture{image.width, image.height};
+  const Size picture = sourceSize_;
   const Area area = pictureArea({outW, outH}, picture, aspect, wholeNumbers);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -57,19 +113,33 @@ void PictureRenderer::dropTextures() {
     if (*t) SDL_DestroyTexture(*t);
     *t = nullptr;
   }
+  sourceValid_ = false;
 }
 
-bool PictureRenderer::uploadSource(const RgbImage& image) {
-  if (image.width <= 0 || image.height <= 0) return false;
-  if (!source_ || sourceSize_ != Size{image.width, image.height}) {
+// The screen's pixels go straight into the texture, in its own form (no conversion in SDL), and
+// only when they changed.
+bool PictureRenderer::uploadSource(const ScreenShown& shown) {
+  const ScreenSize screen = screenSize();
+  const Size size{screen.width, screen.height};
+  if (!source_ || sourceSize_ != size) {
     if (source_) SDL_DestroyTexture(source_);
-    source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                image.width, image.height);
+    source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                size.w, size.h);
+    sourceValid_ = false;
     if (!source_) return false;
     SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
-    sourceSize_ = {image.width, image.height};
+    sourceSize_ = size;
   }
-  return SDL_UpdateTexture(source_, nullptr, image.rgb.data(), image.width * 3) == 0;
+  if (sourceValid_ && shown == uploaded_) return true;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(source_, nullptr, &pixels, &pitch) != 0) return false;
+  renderScreenXrgb(static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch), shown.blinkOn,
+                   shown.cursorOn);
+  SDL_UnlockTexture(source_);
+  uploaded_ = shown;
+  sourceValid_ = true;
+  return true;
 }
 
 bool PictureRenderer::prepareEnlarged(int w, int h) {

@@ -1,14 +1,22 @@
 // sdl_picture.h -- draws the emulated screen into the window's SDL renderer: the picture at its
-// place (host/picture_layout), sharp, and the key help (host/key_help) over it.
+// place (host/picture_layout), sharp, and the key help (host/key_help) over it; and the choice of
+// that renderer.
 #pragma once
 
 #include <SDL.h>
 
 #include "host/host_options.h"
 #include "host/picture_layout.h"
+#include "host/screen_shown.h"
 #include "pc/screen.h"
 
 namespace vx {
+
+// The window's renderer: SDL's accelerated one, unless that draws OpenGL on the processor (a
+// machine without a graphics processor: llvmpipe and its kin), where SDL's software renderer
+// drawing straight into the window costs a fraction of it. A renderer the user names
+// (SDL_RENDER_DRIVER) is taken as named. nullptr (SDL_GetError says why) when none can be made.
+SDL_Renderer* createWindowRenderer(SDL_Window* window);
 
 class PictureRenderer {
  public:
@@ -16,9 +24,10 @@ class PictureRenderer {
   PictureRenderer(const PictureRenderer&) = delete;
   PictureRenderer& operator=(const PictureRenderer&) = delete;
 
-  // Clears the back buffer and draws the image at its place for the aspect mode, with the key
-  // help over it when asked. Returns the place in output pixels (empty when nothing was drawn).
-  Area draw(const RgbImage& image, AspectMode aspect, bool wholeNumbers, bool keyHelp);
+  // Clears the back buffer and draws the screen as shown (its pixels taken from the PC only when
+  // they differ from the last ones drawn) at its place for the aspect mode, with the key help over
+  // it when asked. Returns the place in output pixels (empty when nothing was drawn).
+  Area draw(const ScreenShown& shown, AspectMode aspect, bool wholeNumbers, bool keyHelp);
   // The back buffer's pixels, as the last draw left them.
   bool readBack(RgbImage& image) const;
   // Frees the textures; the next draw makes them anew. The owner calls this before it destroys
@@ -26,7 +35,7 @@ class PictureRenderer {
   void dropTextures();
 
  private:
-  bool uploadSource(const RgbImage& image);
+  bool uploadSource(const ScreenShown& shown);
   bool prepareEnlarged(int w, int h);
   void drawKeyHelp(const Area& picture);
 
@@ -35,6 +44,8 @@ class PictureRenderer {
   bool targets_ = false;
   SDL_Texture* source_ = nullptr;  // the emulated screen, 320 x 200 or 720 x 400
   Size sourceSize_;
+  ScreenShown uploaded_;  // what source_ holds
+  bool sourceValid_ = false;
   SDL_Texture* enlarged_ = nullptr;  // its whole-multiple enlargement
   Size enlargedSize_;
   SDL_Texture* keyHelp_ = nullptr;  // the key help, made once

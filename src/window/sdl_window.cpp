@@ -226,6 +226,7 @@ class WindowBackend final : public WindowHost {
     dropped_.reset();
     fileNotesSeen_ = 0;  // the next run counts its own
     shown_ = Shown{};
+    pictures_.dropTextures();  // the next run's change counters start again
     redraw_ = true;
     return args;
   }
@@ -259,11 +260,10 @@ class WindowBackend final : public WindowHost {
   // Renders the emulated screen into the window's back buffer, and the key help over it when it
   // is shown and wanted (a screenshot of the window never holds it).
   void draw(const Shown& want, bool withKeyHelp = true) {
-    const RgbImage image = renderScreen(want.blinkOn, want.cursorOn);
     shown_ = want;
     if (capture_.active()) capture_.screenChanged(captureClock());
     redraw_ = false;
-    const Area area = pictures_.draw(image, options_.aspect, options_.integerScaling,
+    const Area area = pictures_.draw(want, options_.aspect, options_.integerScaling,
                                      withKeyHelp && keyHelpShown_);
     if (area.w > 0) picture_ = area;
   }
@@ -284,7 +284,7 @@ class WindowBackend final : public WindowHost {
   void queryHostRefresh() {
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window_);
-    int rate = 60;
+    int rate = retraceHz;  // a display that does not say (Xvfb, some remote ones): the PC's own
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
       rate = mode.refresh_rate;
     }
@@ -645,7 +645,7 @@ class WindowBackend final : public WindowHost {
 
   HostTime time_;  // units of 1 / (70 * fps) s
   PcClock clock_;
-  RefreshSlots hostRefresh_{60.0};
+  RefreshSlots hostRefresh_{double{retraceHz}};
   int64_t lastPresentSlot_ = -1;
   Clock::time_point quietUntil_{};
 
@@ -731,9 +731,7 @@ std::unique_ptr<WindowHost> makeWindowBackend(const HostOptions& options, Script
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, 320, 200);
-  SDL_Renderer* renderer =
-      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* renderer = createWindowRenderer(window);
   if (!renderer) {
     reportNoWindow(SDL_GetError());
     SDL_DestroyWindow(window);
