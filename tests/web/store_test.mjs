@@ -227,7 +227,7 @@ test('a tab that goes while it records: another tab ending its run keeps that re
   // name.
   await startRun(a, 'GONE.MOV');
   await press(a, 'q', 'PageUp', 'w');
-  await a.waitForFunction(() => window.vortanex.kept && window.vortanex.kept.length >= 7,
+  await a.waitForFunction(() => window.vortanex.kept && window.vortanex.kept.length >= 9,
                           { timeout: 10000 });
   await startRun(b, 'OTHER.MOV');
   await press(b, 'w', 'e');
