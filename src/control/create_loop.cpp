@@ -128,6 +128,7 @@ void createLoop(uint16_t startPos) {
   state.moviePos = static_cast<uint16_t>(startPos + 1);
   LoopState loop;
   programStatus().recording = true;
+  programStatus().created = true;
   if (startPos > 1) {
     loop.paused = true;
   } else {

@@ -50,7 +50,10 @@ bool recordingOpen = false;
 void saveRecording() {
   const Text& name = state.params[1];
   const int status = saveNewMovie(name);
-  if (status == 0) return;
+  if (status == 0) {
+    programStatus().movieSaved = name;
+    return;
+  }
   state.closingNotes.push_back(
       status == statusFileExists
           ? " Movie-file " + name + " was written by another program during the run and is kept!"
@@ -63,6 +66,7 @@ void saveRecording() {
       const int fallbackStatus = saveNewMovie(fallback);
       if (fallbackStatus == 0) {
         state.closingNotes.push_back(" The movie was saved as " + fallback + " instead.");
+        programStatus().movieSaved = fallback;
         return;
       }
       if (fallbackStatus != statusFileExists) break;
@@ -219,6 +223,7 @@ void standardStart() {
     state.programModeText = "RECORD MOVIE";
     recordingOpen = true;
     programStatus().movieName = state.params[1];
+    programStatus().savesRecording = true;
     createLoop(1);
     recordingOpen = false;
     saveRecording();

@@ -15,6 +15,14 @@ struct ProgramStatus {
   bool playing = false;     // playback runs the movie
   bool paused = false;      // the picture stands still until a key
   bool bufferFull = false;  // the movie buffer is full: orders are neither run nor recorded
+  // The create loop records into movieName, which the end of the run saves (a new movie named at
+  // the start); in any other create loop the orders go to no file unless F10 saves them.
+  bool savesRecording = false;
+  bool created = false;  // the create loop ran in this run
+  Text movieSaved;       // the name the end of the run saved the recording under ("" for none)
+  // The text screen the program shows over its picture ("program-mode screen", "save menu",
+  // "order list", "mouse setup"), nullptr while none is.
+  const char* screen = nullptr;
   uint32_t passesOver = 0;  // passes of the movie playback has completed (restarts taken)
   uint32_t handOvers = 0;   // times playback handed the movie over to a substitute create
   // A file failure that the text screen shows only for a moment before the picture covers it
@@ -33,6 +41,20 @@ inline ProgramStatus& programStatus() {
   static ProgramStatus status;
   return status;
 }
+
+// Names the text screen on show while it lives, and the screen it covered again after it.
+class ScreenOnShow {
+ public:
+  explicit ScreenOnShow(const char* name) : covered_(programStatus().screen) {
+    programStatus().screen = name;
+  }
+  ~ScreenOnShow() { programStatus().screen = covered_; }
+  ScreenOnShow(const ScreenOnShow&) = delete;
+  ScreenOnShow& operator=(const ScreenOnShow&) = delete;
+
+ private:
+  const char* covered_;
+};
 
 inline constexpr const char* bufferFullNote = "movie buffer full - orders are not recorded";
 

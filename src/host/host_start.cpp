@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "host/gallery.h"
+#include "host/movie_kept.h"
 
 namespace vx {
 
@@ -84,6 +85,13 @@ std::optional<int> prepareHostStart(HostOptions& options) {
         options.scriptPath = std::string(here) + "/" + *options.scriptPath;
     }
     if (const std::optional<int> end = enterDesktopFolder()) return end;
+    // Started without a movie (the menu's way): the run records into a new movie of its own,
+    // saved at its end, so nothing made is lost.
+    if (!options.gallery && !options.exportPath && options.programArgs.size() == 1) {
+      if (const std::string name = nextFreeMovieName(); !name.empty()) {
+        options.programArgs.push_back(name);
+      }
+    }
   }
   if (options.gallery) return startGallery(options);
   return std::nullopt;

@@ -11,7 +11,8 @@ namespace vx {
 // The folder a run started with --desktop works in: VORTANEX in the user's home folder.
 std::string desktopFolder();
 
-// --desktop: changes into desktopFolder(), making it on first start. --gallery: prints the
+// --desktop: changes into desktopFolder(), making it on first start; without program arguments
+// the run records into the next free movie name there (VTX0001.MOV, ...). --gallery: prints the
 // gallery's list, or puts the files of the named movie in place of the program's arguments.
 // Returns the exit code when the run ends here (a list printed, or an error on standard error).
 std::optional<int> prepareHostStart(HostOptions& options);

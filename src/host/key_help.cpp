@@ -6,6 +6,7 @@
 #include "core/key_bindings.h"
 #include "core/order_catalogue.h"
 #include "host/host_commands.h"
+#include "host/window_title.h"
 #include "pc/font.h"
 
 namespace vx {
@@ -38,7 +39,7 @@ void addEntries(std::vector<HelpLine>& lines, const std::string& label,
 
 // The keys of a mode that are no order. Keys with the same action are named together ("F1 or
 // ;"), Alt+1..Alt+9 as one.
-std::vector<std::string> actionEntries(KeyMode mode) {
+std::vector<std::string> actionEntries(KeyMode mode, bool savesRecording) {
   std::vector<std::string> entries;
   std::vector<const KeyBinding*> done;
   for (const KeyBinding& b : keyBindings) {
@@ -58,7 +59,7 @@ std::vector<std::string> actionEntries(KeyMode mode) {
         keys += " or " + keyName(other.key);
       }
     }
-    entries.push_back(keys + " " + keyActionText(b));
+    entries.push_back(keys + " " + keyActionText(b, savesRecording));
   }
   return entries;
 }
@@ -74,14 +75,16 @@ const char* orderHelpName(OrderCode code) {
              : "?";
 }
 
-std::string keyActionText(const KeyBinding& b) {
+std::string keyActionText(const KeyBinding& b, bool savesRecording) {
   switch (b.action) {
     case KeyAction::pause:
       return b.mode == KeyMode::paused ? "step one frame" : "pause";
     case KeyAction::step:
       return "step one frame and run on";
     case KeyAction::end:
-      return b.mode == KeyMode::playback ? "stop" : "end (a recording is saved)";
+      if (b.mode == KeyMode::playback) return "stop";
+      return savesRecording ? "end (a recording is saved)"
+                            : std::string("end (") + creatingNote + ")";
     case KeyAction::programMode:
       return "program-mode screen";
     case KeyAction::saveMenu:
@@ -140,7 +143,7 @@ std::string keyName(Key key) {
   }
 }
 
-std::vector<HelpLine> keyHelpLines(int columns) {
+std::vector<HelpLine> keyHelpLines(int columns, bool savesRecording) {
   std::vector<HelpLine> lines;
   const std::string title = "VORTANEX keys";
   const std::string closes = "Ctrl+F1 or Esc closes this help";
@@ -170,9 +173,9 @@ std::vector<HelpLine> keyHelpLines(int columns) {
   lines.push_back({"", false});
 
   lines.push_back({"Other keys", true});
-  addEntries(lines, "Create:   ", actionEntries(KeyMode::create), columns);
-  addEntries(lines, "Paused:   ", actionEntries(KeyMode::paused), columns);
-  addEntries(lines, "Playback: ", actionEntries(KeyMode::playback), columns);
+  addEntries(lines, "Create:   ", actionEntries(KeyMode::create, savesRecording), columns);
+  addEntries(lines, "Paused:   ", actionEntries(KeyMode::paused, savesRecording), columns);
+  addEntries(lines, "Playback: ", actionEntries(KeyMode::playback, savesRecording), columns);
   std::vector<std::string> host;
   for (const HostCommandKey& k : hostCommandKeys)
     host.push_back(std::string(k.keys) + " " + k.does);

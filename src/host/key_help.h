@@ -28,13 +28,15 @@ std::string keyName(Key key);
 const char* orderHelpName(OrderCode code);
 
 // What a key that is no order does in its mode: "pause", "stop", "program-mode screen", ...
-// ("X-plane N becomes the start image" for each of Alt+1..Alt+9).
-std::string keyActionText(const KeyBinding& binding);
+// ("X-plane N becomes the start image" for each of Alt+1..Alt+9). savesRecording: the run saves
+// its create loop's orders at the end ("end (a recording is saved)"); else Esc says that they go
+// to no file ("end (creating - F10 saves)").
+std::string keyActionText(const KeyBinding& binding, bool savesRecording = true);
 
 // The help in lines of at most `columns` characters: the order keys in three columns, then the
 // other keys of create, paused and playback, then the host's keys.
 inline constexpr int keyHelpColumns = 128;
-std::vector<HelpLine> keyHelpLines(int columns = keyHelpColumns);
+std::vector<HelpLine> keyHelpLines(int columns = keyHelpColumns, bool savesRecording = true);
 
 struct RgbaImage {
   int width = 0;

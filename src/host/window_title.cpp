@@ -19,10 +19,14 @@ Text windowTitle(const ProgramStatus& status, const HostTitleState& host) {
     if (!part.empty()) title += " - " + part;
   };
   add(withoutFolder(status.movieName));
-  if (status.paused) {
+  if (status.screen) {
+    add(status.screen);
+  } else if (status.paused) {
     add("paused");
   } else if (status.recording) {
-    add("recording");  // also a substitute create, which records into the movie it plays
+    // Only a new movie named at the start is saved at the end; a create loop without one, or
+    // a substitute create in playback, keeps its orders in the movie buffer.
+    add(status.savesRecording ? "recording" : creatingNote);
   } else if (status.playing) {
     add("playing");
   }

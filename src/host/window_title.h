@@ -1,6 +1,7 @@
 // window_title.h -- the window's title, read from the program's status and the host's own state:
-// "VORTANEX - NEW.MOV - recording", "... - playing", "... - paused", with "capturing GIF", the
-// way to release a captured mouse, the buffer-full note and a start-up file failure behind.
+// "VORTANEX - NEW.MOV - recording", "... - playing", "... - paused", "... - program-mode screen",
+// "VORTANEX - creating - F10 saves", with "capturing GIF", the way to release a captured mouse,
+// the buffer-full note and a start-up file failure behind.
 #pragma once
 
 #include "core/program_status.h"
@@ -15,9 +16,12 @@ struct HostTitleState {
   Text fileNote;               // a file failure to show for now ("" for none)
 };
 
+// What the title says of a create loop whose orders go to no file unless F10 saves them.
+inline constexpr const char* creatingNote = "creating - F10 saves";
+
 // The parts joined by " - ": "VORTANEX", the movie's name (without its folder), what the program
-// does with it (paused, else recording, else playing), then the host's notes and the buffer-full
-// note.
+// does (the text screen it shows, else paused, else recording into the movie saved at the end or
+// creatingNote, else playing), then the host's notes and the buffer-full note.
 Text windowTitle(const ProgramStatus& status, const HostTitleState& host);
 
 }  // namespace vx

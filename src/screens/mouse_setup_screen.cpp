@@ -2,6 +2,7 @@
 // in the voxel views and switches the mouse influence. Nothing here is recorded in the movie.
 #include "screens/mouse_setup_screen.h"
 
+#include "core/program_status.h"
 #include "orders/order_table.h"
 #include "pc/console.h"
 #include "pc/keyboard.h"
@@ -77,6 +78,7 @@ void stepField(MouseFields& fields, int step) {
 }  // namespace
 
 void mouseSetupScreen() {
+  const ScreenOnShow shown("mouse setup");
   MouseFields fields;
   fields.leftCode = codeOfEffect(state.leftButtonEffect);
   fields.rightCode = codeOfEffect(state.rightButtonEffect);

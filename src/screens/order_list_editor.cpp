@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/program_status.h"
 #include "display/palette.h"
 #include "orders/order_table.h"
 #include "pc/console.h"
@@ -136,6 +137,7 @@ void drawListStatus(const ListView& view, uint16_t position) {
 }  // namespace
 
 void orderListEditor(uint16_t& positionRef) {
+  const ScreenOnShow shown("order list");
   ListView view;
   view.pairCount = countPairs();
   view.listTop = 0;

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/program_status.h"
 #include "display/palette.h"
 #include "display/renderers.h"
 #include "orders/order_table.h"
@@ -102,6 +103,7 @@ void drawProgramMenu(int selection) {
 }
 
 void programModeScreen(uint16_t& positionRef) {
+  const ScreenOnShow shown("program-mode screen");
   int selection = 1;
   drawProgramScreen(positionRef);
   for (;;) {

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/program_status.h"
 #include "pc/console.h"
 #include "pc/keyboard.h"
 #include "screens/file_dialogs.h"
@@ -50,6 +51,7 @@ void drawSaveMenu(int selection) {
 }
 
 void saveMenu() {
+  const ScreenOnShow shown("save menu");
   int selection = 1;
   drawSaveScreen();
   for (;;) {

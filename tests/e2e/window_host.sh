@@ -176,6 +176,10 @@ if start_run long.mov; then
   expect_title "VORTANEX - LONG.MOV - paused"
   key space  # any key but Enter plays on
   expect_title "VORTANEX - LONG.MOV - playing"
+  key F1  # the title names the text screen over the movie
+  expect_title "VORTANEX - LONG.MOV - program-mode screen"
+  key Escape
+  expect_title "VORTANEX - LONG.MOV - playing"
   xdotool mousemove --window "$window" 100 100 click 1  # a click into the picture takes the mouse
   expect_title "VORTANEX - LONG.MOV - playing - Ctrl+F10 releases the mouse"
   key ctrl+F10
@@ -207,7 +211,7 @@ fi
 
 : >"$work/err.txt"
 if start_run - MISSING.PAL; then
-  expect_title "VORTANEX - recording - palette file MISSING.PAL not read (Fehler 103)"
+  expect_title "VORTANEX - creating - F10 saves - palette file MISSING.PAL not read (Fehler 103)"
   grep -q "vortanex: palette file MISSING.PAL not read (Fehler 103)" "$work/err.txt" ||
     fail "no palette failure on standard error"
   key Escape

@@ -98,6 +98,15 @@ TEST(KeyHelpTest, HoldsEveryBindingAndHostKey) {
   EXPECT_TRUE(lines.front().heading);
 }
 
+// A run whose create loop goes to no file says so at Esc instead of promising a saved recording.
+TEST(KeyHelpTest, SaysWhenTheOrdersGoToNoFile) {
+  const std::vector<HelpLine> lines = keyHelpLines(keyHelpColumns, false);
+  for (const HelpLine& l : lines) EXPECT_LE(l.text.size(), size_t{keyHelpColumns}) << l.text;
+  EXPECT_TRUE(anyLineHas(lines, "Create:   Enter pause  Esc end (creating - F10 saves)"));
+  EXPECT_FALSE(anyLineHas(lines, "a recording is saved"));
+  EXPECT_TRUE(anyLineHas(lines, "Playback: Esc stop"));
+}
+
 TEST(KeyHelpTest, PictureIsTheFontOnAPanel) {
   const std::vector<HelpLine> lines = {{"A", true}, {"", false}, {"b", false}};
   const RgbaImage image = keyHelpPicture(lines, 4);

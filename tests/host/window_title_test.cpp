@@ -13,6 +13,12 @@ TEST(WindowTitleTest, SaysWhatTheProgramAndTheHostDo) {
     s.recording = recording;
     s.playing = playing;
     s.paused = paused;
+    // A new movie named at the start is saved at the end.
+    s.savesRecording = recording && !playing && *movie != '\0';
+    return s;
+  };
+  auto onScreen = [](ProgramStatus s, const char* screen) {
+    s.screen = screen;
     return s;
   };
   ProgramStatus full = status("NEW.MOV", true, false, false);
@@ -24,25 +30,31 @@ TEST(WindowTitleTest, SaysWhatTheProgramAndTheHostDo) {
     const char* title;
   } cases[] = {
       {ProgramStatus{}, none, "VORTANEX"},
-      {status("", true, false, false), none, "VORTANEX - recording"},
+      // Orders that go to no file are no recording.
+      {status("", true, false, false), none, "VORTANEX - creating - F10 saves"},
       {status("NEW.MOV", true, false, false), none, "VORTANEX - NEW.MOV - recording"},
       {status("M.MOV", false, true, false), none, "VORTANEX - M.MOV - playing"},
       {status("/TMP/DROP/M.MOV", false, true, false), none, "VORTANEX - M.MOV - playing"},
       {status("MOVIES\\M.MOV", false, true, false), none, "VORTANEX - M.MOV - playing"},
       {status("M.MOV", false, true, true), none, "VORTANEX - M.MOV - paused"},
       {status("NEW.MOV", true, false, true), none, "VORTANEX - NEW.MOV - paused"},
-      // A substitute create records into the movie it plays.
-      {status("M.MOV", true, true, false), none, "VORTANEX - M.MOV - recording"},
+      // A substitute create records into the buffer of the movie it plays, saved only by F10.
+      {status("M.MOV", true, true, false), none, "VORTANEX - M.MOV - creating - F10 saves"},
+      // A text screen is what the window shows, whatever goes on beneath it.
+      {onScreen(status("M.MOV", false, true, false), "program-mode screen"), none,
+       "VORTANEX - M.MOV - program-mode screen"},
+      {onScreen(status("NEW.MOV", true, false, true), "save menu"), none,
+       "VORTANEX - NEW.MOV - save menu"},
       {status("M.MOV", false, true, false),
        {true, false, ""},
        "VORTANEX - M.MOV - playing - capturing GIF"},
       {status("", true, false, false),
        {true, true, ""},
-       "VORTANEX - recording - capturing GIF - Ctrl+F10 releases the mouse"},
+       "VORTANEX - creating - F10 saves - capturing GIF - Ctrl+F10 releases the mouse"},
       {full, none, "VORTANEX - NEW.MOV - recording - movie buffer full - orders are not recorded"},
       {status("", true, false, false),
        {false, false, "palette file NEON.PAL not read (Fehler 103)"},
-       "VORTANEX - recording - palette file NEON.PAL not read (Fehler 103)"},
+       "VORTANEX - creating - F10 saves - palette file NEON.PAL not read (Fehler 103)"},
   };
   for (const auto& c : cases) EXPECT_EQ(windowTitle(c.status, c.host), c.title);
 }
