@@ -5,9 +5,11 @@
 
 #include "core/key_bindings.h"
 #include "core/order_catalogue.h"
+#include "core/utf8.h"
 #include "host/host_commands.h"
 #include "host/window_title.h"
 #include "pc/font.h"
+#include "pc/screen.h"
 
 namespace vx {
 
@@ -181,6 +183,17 @@ std::vector<HelpLine> keyHelpLines(int columns, bool savesRecording) {
     host.push_back(std::string(k.keys) + " " + k.does);
   addEntries(lines, "Window:   ", host, columns);
   return lines;
+}
+
+RgbaImage notePicture(const std::string& utf8) {
+  std::string text;
+  size_t at = 0;
+  while (at < utf8.size()) {
+    uint32_t codePoint = 0;
+    const uint8_t c = decodeUtf8At(utf8, at, codePoint) ? unicodeToCp437(codePoint) : 0;
+    text.push_back(c != 0 ? static_cast<char>(c) : '?');
+  }
+  return keyHelpPicture({{text, true}}, static_cast<int>(text.size()));
 }
 
 RgbaImage keyHelpPicture(const std::vector<HelpLine>& lines, int columns) {

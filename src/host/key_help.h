@@ -48,4 +48,8 @@ struct RgbaImage {
 // (columns + 2) * 8 x (lines + 2) * 16 pixels. Headings in yellow, the rest in light grey.
 RgbaImage keyHelpPicture(const std::vector<HelpLine>& lines, int columns = keyHelpColumns);
 
+// A one-line note on the same panel (the end of a run's word on its movie), its UTF-8 text in
+// the screen font ("?" for a character the font has not).
+RgbaImage notePicture(const std::string& utf8);
+
 }  // namespace vx

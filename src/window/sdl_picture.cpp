@@ -97,6 +97,7 @@ Area PictureRenderer::draw(const ScreenShown& shown, AspectMode aspect, bool who
     SDL_RenderCopy(renderer_, source_, nullptr, &dst);
   }
   if (keyHelp) drawKeyHelp(area);
+  if (!note_.empty()) drawNote(area);
   return area;
 }
 
@@ -109,11 +110,26 @@ bool PictureRenderer::readBack(RgbImage& image) const {
 }
 
 void PictureRenderer::dropTextures() {
-  for (SDL_Texture** t : {&source_, &enlarged_, &keyHelp_}) {
+  for (SDL_Texture** t : {&source_, &enlarged_, &keyHelp_, &noteTexture_}) {
     if (*t) SDL_DestroyTexture(*t);
     *t = nullptr;
   }
   sourceValid_ = false;
+}
+
+bool PictureRenderer::keyHelpFor(bool savesRecording) {
+  if (savesRecording == keyHelpSaves_) return false;
+  keyHelpSaves_ = savesRecording;
+  if (keyHelp_) SDL_DestroyTexture(keyHelp_);
+  keyHelp_ = nullptr;
+  return true;
+}
+
+void PictureRenderer::setNote(const std::string& utf8) {
+  if (utf8 == note_) return;
+  note_ = utf8;
+  if (noteTexture_) SDL_DestroyTexture(noteTexture_);
+  noteTexture_ = nullptr;
 }
 
 // The screen's pixels go straight into the texture, in its own form (no conversion in SDL), and
@@ -156,7 +172,7 @@ bool PictureRenderer::prepareEnlarged(int w, int h) {
 // stays sharp, else smoothly smaller.
 void PictureRenderer::drawKeyHelp(const Area& picture) {
   if (!keyHelp_) {
-    const RgbaImage help = keyHelpPicture(keyHelpLines());
+    const RgbaImage help = keyHelpPicture(keyHelpLines(keyHelpColumns, keyHelpSaves_));
     keyHelp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                  help.width, help.height);
     if (!keyHelp_) return;
@@ -171,6 +187,27 @@ void PictureRenderer::drawKeyHelp(const Area& picture) {
   const int h = static_cast<int>(keyHelpSize_.h * fit);
   const SDL_Rect dst{picture.x + (picture.w - w) / 2, picture.y + (picture.h - h) / 2, w, h};
   SDL_RenderCopy(renderer_, keyHelp_, nullptr, &dst);
+}
+
+// Across the foot of the picture, in whole multiples where it fits.
+void PictureRenderer::drawNote(const Area& picture) {
+  if (!noteTexture_) {
+    const RgbaImage note = notePicture(note_);
+    noteTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                     note.width, note.height);
+    if (!noteTexture_) return;
+    SDL_UpdateTexture(noteTexture_, nullptr, note.rgba.data(), note.width * 4);
+    SDL_SetTextureBlendMode(noteTexture_, SDL_BLENDMODE_BLEND);
+    noteSize_ = {note.width, note.height};
+  }
+  double fit = std::min(picture.w * 0.96 / noteSize_.w, picture.h * 0.2 / noteSize_.h);
+  if (fit >= 1.0) fit = std::floor(fit);
+  SDL_SetTextureScaleMode(noteTexture_, fit >= 1.0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  const int w = static_cast<int>(noteSize_.w * fit);
+  const int h = static_cast<int>(noteSize_.h * fit);
+  const SDL_Rect dst{picture.x + (picture.w - w) / 2, picture.y + picture.h - h - picture.h / 50, w,
+                     h};
+  SDL_RenderCopy(renderer_, noteTexture_, nullptr, &dst);
 }
 
 }  // namespace vx

@@ -1,9 +1,11 @@
 // sdl_picture.h -- draws the emulated screen into the window's SDL renderer: the picture at its
-// place (host/picture_layout), sharp, and the key help (host/key_help) over it; and the choice of
-// that renderer.
+// place (host/picture_layout), sharp, and the key help or a note (host/key_help) over it; and
+// the choice of that renderer.
 #pragma once
 
 #include <SDL.h>
+
+#include <string>
 
 #include "host/host_options.h"
 #include "host/picture_layout.h"
@@ -26,8 +28,13 @@ class PictureRenderer {
 
   // Clears the back buffer and draws the screen as shown (its pixels taken from the PC only when
   // they differ from the last ones drawn) at its place for the aspect mode, with the key help over
-  // it when asked. Returns the place in output pixels (empty when nothing was drawn).
+  // it when asked and the note. Returns the place in output pixels (empty when nothing was drawn).
   Area draw(const ScreenShown& shown, AspectMode aspect, bool wholeNumbers, bool keyHelp);
+  // The key help for a run that saves its recording at the end, or one whose orders go to no
+  // file (host/key_help); made anew when that changes. True when it changed.
+  bool keyHelpFor(bool savesRecording);
+  // A one-line note drawn at the foot of the picture by every draw ("" for none).
+  void setNote(const std::string& utf8);
   // The back buffer's pixels, as the last draw left them.
   bool readBack(RgbImage& image) const;
   // Frees the textures; the next draw makes them anew. The owner calls this before it destroys
@@ -38,6 +45,7 @@ class PictureRenderer {
   bool uploadSource(const ScreenShown& shown);
   bool prepareEnlarged(int w, int h);
   void drawKeyHelp(const Area& picture);
+  void drawNote(const Area& picture);
 
   SDL_Renderer* renderer_;
   int maxTexture_ = 4096;
@@ -48,8 +56,12 @@ class PictureRenderer {
   bool sourceValid_ = false;
   SDL_Texture* enlarged_ = nullptr;  // its whole-multiple enlargement
   Size enlargedSize_;
-  SDL_Texture* keyHelp_ = nullptr;  // the key help, made once
+  SDL_Texture* keyHelp_ = nullptr;  // the key help, made when first shown
   Size keyHelpSize_;
+  bool keyHelpSaves_ = true;
+  std::string note_;
+  SDL_Texture* noteTexture_ = nullptr;
+  Size noteSize_;
 };
 
 }  // namespace vx

@@ -11,6 +11,7 @@
 // factory.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +28,7 @@
 #include "export/capture.h"
 #include "host/dropped_file.h"
 #include "host/host_commands.h"
+#include "host/movie_kept.h"
 #include "host/picture_layout.h"
 #include "host/screen_shown.h"
 #include "host/script_runner.h"
@@ -67,6 +69,8 @@ class RefreshSlots {
 
 // How long a file failure stays in the title.
 constexpr std::chrono::seconds fileNoteShown{10};
+// How long the closing screen stays with where the movie went, at most.
+constexpr std::chrono::seconds closingScreenHeld{10};
 
 // ---- SDL keys ---------------------------------------------------------------------------
 
@@ -214,6 +218,7 @@ class WindowBackend final : public WindowHost {
     if (runner_) runner_->runPendingOutputs();
     present(true);
     if (capture_.active()) toggleCapture();
+    holdClosingScreen();
   }
 
   // -- The next run --
@@ -292,6 +297,40 @@ class WindowBackend final : public WindowHost {
     lastPresentSlot_ = -1;
   }
 
+  // -- The end of a run --
+
+  // One who started the run from the menu has no terminal: the closing screen stays for a while
+  // with where the movie went, until a key or a click. Not after a script, a close, a signal or
+  // a drop, which end the run at once, nor after a run that made no movie.
+  void holdClosingScreen() {
+    if (runner_ || windowGone() || machine().closed || dropped_ || hangUp != 0) return;
+    char folder[4096];
+    const std::string line =
+        movieKeptLine(programStatus(), ::getcwd(folder, sizeof folder) ? folder : "");
+    if (line.empty()) return;
+    pictures_.setNote(line + " - any key closes");
+    title_ = "VORTANEX - " + line;
+    SDL_SetWindowTitle(window_, title_->c_str());
+    redraw_ = true;
+    present(true);
+    const Clock::time_point until = Clock::now() + closingScreenHeld;
+    while (Clock::now() < until && !windowGone() && hangUp == 0) {
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, 50)) {
+        if ((event.type == SDL_KEYDOWN && !event.key.repeat) || event.type == SDL_MOUSEBUTTONDOWN ||
+            event.type == SDL_QUIT) {
+          break;
+        }
+        handleEvent(event);  // a resize, an expose, a drop
+        if (machine().closed || dropped_) break;
+      }
+      checkX11Connection();
+      present(false);
+    }
+    pictures_.setNote("");
+    title_.reset();
+  }
+
   // -- The title --
 
   // A file failure the program noted goes to standard error once and into the title for a while.
@@ -308,6 +347,7 @@ class WindowBackend final : public WindowHost {
     takeFileNote();
     if (!fileNote_.empty() && Clock::now() >= fileNoteUntil_) fileNote_.clear();
     const HostTitleState host{capture_.active(), captured_, fileNote_};
+    if (pictures_.keyHelpFor(programStatus().savesRecording) && keyHelpShown_) redraw_ = true;
     const std::string title = textToUtf8(windowTitle(programStatus(), host));
     if (title_ && *title_ == title) return;
     title_ = title;

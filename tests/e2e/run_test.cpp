@@ -1,5 +1,10 @@
 // run_test.cpp -- whole runs of the built program: a script in, files and screens out.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "run_support.h"
 
@@ -13,6 +18,31 @@ TEST(RunTest, RecordsAMovieAndSavesItAtEsc) {
   EXPECT_EQ(dir.read("NEW.MOV"), std::string("\x0C\x28\x07\xFF\xFF\x0A\x00", 7));
   EXPECT_NE(r.out.find(" Computed images: 305"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("VORTANEX"), std::string::npos);
+}
+
+// Started from the menu without a movie, a run records into a movie of its own in ~/VORTANEX,
+// the next name that matches no file there, and keeps it at Esc.
+TEST(RunTest, TheDesktopStartWithoutAMovieKeepsItsWorkUnderTheNextFreeName) {
+  TempDir dir;
+  const char* home = std::getenv("HOME");
+  const std::string oldHome = home ? home : "";
+  ::setenv("HOME", dir.path().c_str(), 1);
+  ASSERT_EQ(::mkdir(dir.file("VORTANEX").c_str(), 0755), 0);
+  dir.write("VORTANEX/vtx0001.mov", std::string("\x07\x05\x00", 3));  // taken in any case
+  const std::string script = "frames 4\nkey q\nframes 3\nkey Esc\n";
+  const RunResult first =
+      runProgram(dir, {"--desktop", "--headless", "--script", "script.txt"}, script);
+  const RunResult second =
+      runProgram(dir, {"--desktop", "--headless", "--script", "script.txt"}, script);
+  ::setenv("HOME", oldHome.c_str(), 1);
+  EXPECT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  const std::string made("\x0C\x04\x07\x03\x00", 5);
+  EXPECT_EQ(dir.read("VORTANEX/VTX0002.MOV"), made);
+  EXPECT_EQ(dir.read("VORTANEX/VTX0003.MOV"), made);
+  EXPECT_EQ(dir.read("VORTANEX/vtx0001.mov"), std::string("\x07\x05\x00", 3));
+  EXPECT_EQ(listDirectory(dir.file("VORTANEX")),
+            (std::vector<std::string>{"VTX0002.MOV", "VTX0003.MOV", "vtx0001.mov"}));
 }
 
 TEST(RunTest, HelpIsPrintedAndNothingElseHappens) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # window_host.sh -- what the window itself does under Xvfb, driven by keys as a user would: its
 # title says what the program does (recording, paused, playing, capturing GIF, the mouse taken,
-# a start-up file failure); the key help (Ctrl+F1) shows over the picture and goes again (Ctrl+F1, Esc), while
+# a start-up file failure, a text screen) and, at the end, where the movie went while the
+# closing screen stays until a key; the key help (Ctrl+F1) shows over the picture and goes again (Ctrl+F1, Esc), while
 # nothing of it reaches the program, the movie or a screenshot; a movie file dropped onto the
 # window ends the run in order and plays in a new one.
 #   window_host.sh VORTANEX [PNG_CHECK]
@@ -154,9 +155,14 @@ if start_run new.mov GREY.PAL BLACK.RAW; then
   key ctrl+F7
   key space  # one frame on, and running
   expect_title "VORTANEX - NEW.MOV - recording"
-  key Escape  # ends: the recording is saved
+  key Escape  # ends: the recording is saved, and the closing screen stays to say where
+  expect_title "VORTANEX - Movie saved as $work/NEW.MOV"
+  kill -0 "$program_pid" 2>/dev/null && echo "ok: the closing screen stays" ||
+    fail "the window did not stay to say where the movie went"
+  key Return  # any key closes it
   wait_end
   [ "$status" -eq 0 ] || fail "the recording run ended with $status"
+  grep -q "^ Computed images: " "$work/out.txt" || fail "no closing screen on standard output"
   # Increasing Plasma for the frames before the pause and the one step, then the end code:
   # nothing of the help's keys went into the movie.
   movie=$(od -An -tx1 "$work/NEW.MOV" 2>/dev/null | tr -d ' \n')
@@ -215,6 +221,8 @@ if start_run - MISSING.PAL; then
   grep -q "vortanex: palette file MISSING.PAL not read (Fehler 103)" "$work/err.txt" ||
     fail "no palette failure on standard error"
   key Escape
+  expect_title "VORTANEX - Nothing was saved (F10 saves while creating)"
+  xdotool mousemove --window "$window" 100 100 click 1  # a click closes it too
   wait_end
 fi
 
