@@ -24,6 +24,7 @@
 #include "core/program_status.h"
 #include "host/host_commands.h"
 #include "host/key_help.h"
+#include "host/movie_kept.h"
 #include "host/picture_layout.h"
 #include "host/screen_shown.h"
 #include "host/script.h"
@@ -395,13 +396,11 @@ std::string keyDoes(Key key) {
   return does;
 }
 
-// The panel, from the key bindings and the order catalogue: the keys that are no order, then
-// the order keys by the kind of their order.
-std::string keyPanelJson() {
-  std::string out = "[";
+// The keys that are no order, under group: the X-planes' (Alt+1..Alt+9) or all the others.
+void appendOtherKeys(std::string& out, const char* group, bool xPlanes) {
   std::vector<Key> done;
   for (const KeyBinding& b : keyBindings) {
-    if (b.action == KeyAction::order) continue;
+    if (b.action == KeyAction::order || (b.action == KeyAction::xPlane) != xPlanes) continue;
     if (b.mode == KeyMode::playback && !b.key.extended &&
         keyBinding(KeyMode::playback, Key::extendedKey(b.key.code))) {
       continue;  // playback's twin of an extended key
@@ -412,22 +411,36 @@ std::string keyPanelJson() {
     const std::string title = b.action == KeyAction::xPlane ? "X-plane " + std::to_string(b.plane) +
                                                                   " becomes the start image"
                                                             : does;
-    appendPanelKey(out, "Keys", b.key, does, keyName(b.key) + ": " + title);
+    appendPanelKey(out, group, b.key, does, keyName(b.key) + ": " + title);
   }
+}
+
+// The panel, from the key bindings and the order catalogue, in the order a newcomer needs its
+// groups: the effects, palettes and views first, then the keys that are no order (end, pause,
+// the text screens), the windows and pictures, and the X-planes, which need a start with them,
+// last.
+std::string keyPanelJson() {
   struct Group {
-    OrderKind kind;
     const char* name;
+    std::optional<OrderKind> kind;  // the order keys of this kind; else the other keys
+    bool xPlanes = false;
   };
-  static constexpr Group groups[] = {
-      {OrderKind::effect, "Effects"},  {OrderKind::palette, "Palette"},
-      {OrderKind::window, "Window"},   {OrderKind::view, "Views"},
-      {OrderKind::picture, "Picture"}, {OrderKind::control, "Other orders"},
+  static const Group groups[] = {
+      {"Effects", OrderKind::effect},       {"Palette", OrderKind::palette},
+      {"Views", OrderKind::view},           {"Keys", std::nullopt},
+      {"Window", OrderKind::window},        {"Picture", OrderKind::picture},
+      {"Other orders", OrderKind::control}, {"X-planes", std::nullopt, true},
   };
+  std::string out = "[";
   for (const Group& group : groups) {
+    if (!group.kind) {
+      appendOtherKeys(out, group.name, group.xPlanes);
+      continue;
+    }
     for (const KeyBinding& b : keyBindings) {
       if (b.mode != KeyMode::create || b.action != KeyAction::order) continue;
       const std::optional<OrderRow> row = orderRow(b.order);
-      if (!row || row->kind != group.kind) continue;
+      if (!row || row->kind != *group.kind) continue;
       std::string name = panelText(orderHelpName(b.order));
       // Two orders share a name: their buttons say how they lead back.
       if (row->effect == Effect::leadBackStepwise) name += ", stepwise";
@@ -696,6 +709,20 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* vx_recording_bytes() {
 }
 
 // The page's key panel as JSON: [{label, name, code | text | alt}].
+// What the last run did with its movie, for the page's status after it:
+// {"line":"Movie saved as REC.MOV","file":"REC.MOV"}; file "" when nothing was saved, line ""
+// when the run made no movie (host/movie_kept.h).
+EMSCRIPTEN_KEEPALIVE const char* vx_movie_kept() {
+  static std::string json;
+  const vx::ProgramStatus& status = vx::programStatus();
+  json = "{\"line\":";
+  vx::appendJsonString(json, vx::textToUtf8(vx::movieKeptLine(status, "")));
+  json += ",\"file\":";
+  vx::appendJsonString(json, vx::textToUtf8(status.movieSaved));
+  json += "}";
+  return json.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* vx_key_panel() {
   static const std::string panel = vx::keyPanelJson();
   return panel.c_str();

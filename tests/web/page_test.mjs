@@ -48,7 +48,7 @@ test('the page loads, with its controls and its key panel, and waits for a start
     ['Keys', 'Enter', 'pause \u00b7 paused: step one frame'],
     ['Keys', 'Space', 'paused: step one frame and run on'],
     ['Keys', 'F1', 'program-mode screen'],
-    ['Keys', 'Alt+3', 'X-plane 3 as start'],
+    ['X-planes', 'Alt+3', 'X-plane 3 as start'],
     ['Effects', 'w', 'Plasma2'],
     ['Effects', 'Backspace', '<no operation>'],
     ['Effects', "'", 'Lead back to start image, stepwise'],
@@ -64,6 +64,10 @@ test('the page loads, with its controls and its key panel, and waits for a start
     assert.deepEqual(state.panel.find((k) => k.label === label), { group, label, name });
   }
   assert.ok(!labels.includes(';') && !labels.includes('Tab'), 'no key without its own binding');
+  // The groups in the order a newcomer needs them, each in one piece: what changes the picture
+  // first, the X-planes (which need a start with them) last.
+  const groups = state.panel.map((k) => k.group).filter((g, i, all) => g !== all[i - 1]);
+  assert.deepEqual(groups, ['Effects', 'Palette', 'Views', 'Keys', 'Window', 'Picture', 'X-planes']);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -220,7 +224,8 @@ test('the window\'s own keys are the page\'s: Ctrl+F1 the key panel, Ctrl+F10 an
   // The run goes on in the picture.
   assert.equal(await page.evaluate(() => window.vortanex.running), true);
   assert.equal(await page.evaluate(() => window.vortanex.status.recording), true);
-  assert.equal(await page.evaluate(() => document.title), 'VORTANEX - recording');
+  // A start without a movie name keeps its orders in memory only.
+  assert.equal(await page.evaluate(() => document.title), 'VORTANEX - creating - F10 saves');
   await page.close();
 });
 
@@ -357,6 +362,20 @@ test('the status line and the title follow the program\'s status', async () => {
   await page.keyboard.press('Escape');
   assert.equal(await waitForEnd(page, 10000), 0);
   assert.equal(await page.title(), 'VORTANEX');
+  // The status says which file was kept, and its button downloads it.
+  const status = await page.evaluate(() => document.getElementById('status').textContent);
+  assert.equal(status, 'ended - Movie saved as REC.MOV Download REC.MOV');
+  const downloads = mkdtempSync(join(tmpdir(), 'vx-web-kept-'));
+  const cdp = await session.browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior',
+                 { behavior: 'allow', downloadPath: downloads, browserContextId: context.id });
+  await page.click('#keptdownload');
+  const deadline = Date.now() + 10000;
+  while (!readdirSync(downloads).includes('REC.MOV') && Date.now() < deadline) await sleep(50);
+  const kept = await page.evaluate(() => Array.from(window.vortanex.readFile('REC.MOV')));
+  assert.deepEqual(Array.from(readFileSync(join(downloads, 'REC.MOV'))), kept);
+  assert.equal(kept[kept.length - 1], 0, 'a whole movie, with its end code');
+  rmSync(downloads, { recursive: true, force: true });
   page.evaluate(() => window.vortanex.start('REC.MOV')).catch(() => {});
   await shows('REC.MOV - playing');
   await page.focus('#picture');
@@ -443,6 +462,16 @@ test('a capture gives a WebM of non-zero length', async () => {
   const capture = await page.evaluate(() => window.vortanex.lastCapture);
   assert.equal(capture.type, 'video/webm');
   assert.ok(capture.size > 0, `capture of ${capture.size} bytes`);
+  // Its duration is written in: the browser's player knows the length (without it, Infinity).
+  assert.ok(capture.durationMs > 800 && capture.durationMs < 3000, `${capture.durationMs} ms`);
+  const played = await page.evaluate(() => new Promise((resolve) => {
+    const video = document.createElement('video');
+    video.onloadedmetadata = () => resolve(video.duration);
+    video.onerror = () => resolve(-1);
+    video.src = URL.createObjectURL(window.vortanex.lastCapture.blob);
+  }));
+  assert.ok(Number.isFinite(played) && Math.abs(played * 1000 - capture.durationMs) < 100,
+            `the player reads ${played} s`);
   await page.close();
 });
 

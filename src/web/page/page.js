@@ -75,6 +75,7 @@
     fileNote: '',  // the page's latest line about the files (kept as, not kept)
     storeNote: '',  // where the browser keeps no files for the page: the line that says so
     keepLinkFiles: () => keepLinkFiles(),
+    movieKept: null,  // {line, file}: what the last run did with its movie (see showEnd)
     status: null,  // the running program's status (see page.status), null between runs
     keyboardLock: null,  // in full screen: 'asked', 'locked' (Esc is the program's) or 'refused'
     // The PC mouse: the motion (mickeys) the program has not read yet, and the buttons held.
@@ -893,6 +894,7 @@
     lastStart = { args: argumentsOf(argsText), dir };
     vortanex.status = null;
     vortanex.kept = null;
+    vortanex.movieKept = null;
     keptPosition = 0;
     canvas.focus();
     let code;
@@ -918,7 +920,7 @@
     if (document.pointerLockElement) document.exitPointerLock();
     vortanex.status = null;
     document.title = 'VORTANEX';
-    setStatus(code === 0 ? 'ended' : 'ended with exit code ' + code);
+    showEnd(code, dir);
     let saved = Promise.resolve();
     if (kind === 'stored') {
       const id = runId;
@@ -933,6 +935,35 @@
     vortanex.ended = true;
     await saved;
     return code;
+  }
+
+  // The status after a run: its end, and what became of the movie it made, with the kept file's
+  // download.
+  function showEnd(code, dir) {
+    let kept = { line: '', file: '' };
+    try {
+      kept = JSON.parse(Module.ccall('vx_movie_kept', 'string', [], []));
+    } catch (e) {
+      kept = { line: '', file: '' };
+    }
+    vortanex.movieKept = kept;
+    const ended = code === 0 ? 'ended' : 'ended with exit code ' + code;
+    setStatus(kept.line ? ended + ' - ' + kept.line : ended);
+    if (!kept.file) return;
+    const path = kept.file.startsWith('/') ? kept.file : dir + '/' + kept.file;
+    const name = kept.file.replace(/^.*[/\\]/, '');
+    const get = document.createElement('button');
+    get.type = 'button';
+    get.id = 'keptdownload';
+    get.textContent = 'Download ' + name;
+    get.onclick = () => {
+      try {
+        download(Module.FS.readFile(path), name, 'application/octet-stream');
+      } catch (e) {
+        showMessage(name + ' is no longer there.');
+      }
+    };
+    $('status').append(' ', get);
   }
 
   $('start').addEventListener('submit', (e) => {
@@ -1122,13 +1153,15 @@
     recorder = new MediaRecorder(canvas.captureStream(60), type ? { mimeType: type } : {});
     recorder.ondataavailable = (e) => e.data && e.data.size && chunks.push(e.data);
     recorder.onstop = async () => {
-      const blob = new Blob(chunks, { type: 'video/webm' });
+      const recorded = new Blob(chunks, { type: 'video/webm' });
       recorder = null;
       button.setAttribute('aria-pressed', 'false');
       button.textContent = 'Record';
-      vortanex.lastCapture = { size: blob.size, type: blob.type };
-      download(new Uint8Array(await blob.arrayBuffer()), 'vortanex-' + stamp() + '.webm',
-               'video/webm');
+      // The recorder leaves the duration out: written in, players can seek.
+      const { bytes, durationMs } = vxWebm.withDuration(await recorded.arrayBuffer());
+      const blob = new Blob([bytes], { type: 'video/webm' });
+      vortanex.lastCapture = { size: blob.size, type: blob.type, durationMs, blob };
+      download(bytes, 'vortanex-' + stamp() + '.webm', 'video/webm');
     };
     recorder.start(250);
     button.setAttribute('aria-pressed', 'true');
