@@ -48,7 +48,9 @@ TEST(WindowStartTest, NoDisplayEndsAtOnceNamingTheRunsWithoutOne) {
     const RunResult r = runProgram(dir, {"new.mov"});
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.err;
-    EXPECT_LT(took, std::chrono::seconds(1)) << c.name;
+    // A guard against waiting for a display that never comes, not a measure of speed: a loaded
+    // machine takes well over a second to start a sanitizer build.
+    EXPECT_LT(took, std::chrono::seconds(30)) << c.name;
     EXPECT_NE(r.err.find("cannot open a window"), std::string::npos) << c.name << ": " << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
     EXPECT_NE(r.err.find("--headless --script"), std::string::npos) << r.err;

@@ -276,9 +276,9 @@ test('a paced script run (&fps=70) takes its frames\' time and gives the same by
   await waitForEnd(page, 30000);
   const seconds = (await page.evaluate(() => performance.now()) - t0) / 1000;
   // Two seconds of frames: most are still to come, and they take their time at 70 per second
-  // (one frame's slack).
+  // (slack of one frame, and of the three ticks the clock makes up for a page that fell behind).
   assert.ok(images0 < 70, `${images0} of 140 frames computed at the first look`);
-  const least = (140 - images0 - 1) / 70;
+  const least = (140 - images0 - 4) / 70;
   assert.ok(seconds >= least, `${140 - images0} frames in ${seconds.toFixed(2)} s, at least ${least}`);
   const web = await outputsOf(page);
   assert.ok(web['a.vga'].equals(runNative(script, ['-'], { outputs: ['a.vga'] }).outputs['a.vga']));
