@@ -2,7 +2,6 @@
 // backend (window, headless, or an export), runs the program and prints the final text screen.
 // A headless build (VX_HEADLESS) has no window and no exports.
 #include <cstdio>
-#include <functional>
 #include <iostream>
 #include <optional>
 
@@ -14,11 +13,10 @@
 #include "host/headless.h"
 #include "host/host_options.h"
 #include "host/host_start.h"
+#include "host/presenting_host.h"
 #include "host/script.h"
 #include "host/script_file.h"
 #include "pc/heap.h"
-#include "pc/screen.h"
-#include "state/state.h"
 #if !defined(VX_HEADLESS)
 #include "window/window_backend.h"
 #endif
@@ -69,52 +67,27 @@ int main(int argc, char** argv) {
 #endif
   }
 
-  vx::Script script;
+  std::optional<vx::Script> script;
   if (options.scriptPath) {
     std::string error;
-    std::optional<vx::Script> loaded = vx::loadScript(*options.scriptPath, error);
-    if (!loaded) {
+    script = vx::loadScript(*options.scriptPath, error);
+    if (!script) {
       std::cerr << "vortanex: " << error << '\n';
       return 2;
     }
-    script = std::move(*loaded);
   }
 
-  if (options.heapBytes != 0) vx::heapSetSize(options.heapBytes);
-
-  std::unique_ptr<vx::Backend> backend;
-  // The window outlives a run: a file dropped onto it names the next.
-  std::function<std::optional<std::vector<std::string>>()> nextRun = [] {
-    return std::optional<std::vector<std::string>>();
-  };
   if (options.headless || onlyPrintsHelp(options.programArgs)) {
-    backend = vx::makeHeadlessBackend(std::move(script));
-  } else {
+    std::unique_ptr<vx::Backend> backend =
+        vx::makeHeadlessBackend(script ? std::move(*script) : vx::Script{});
+    vx::resetForRun(options.heapBytes);
+    return vx::runProgram(*backend, vx::programMain, options.programArgs);
+  }
 #if defined(VX_HEADLESS)
-    std::cerr << "vortanex: this build has no window; run it with --headless\n";
-    return 2;
+  std::cerr << "vortanex: this build has no window; run it with --headless\n";
+  return 2;
 #else
-    std::unique_ptr<vx::WindowHost> opened =
-        vx::makeWindowBackend(options, std::move(script), options.scriptPath.has_value());
-    if (!opened) return 1;
-    nextRun = [window = opened.get()] { return window->nextRun(); };
-    backend = std::move(opened);
+  // One run, and one more in the same window for each file dropped onto it.
+  return vx::runInWindow(options, std::move(script), vx::programMain);
 #endif
-  }
-  vx::setBackend(backend.get());
-
-  // One run, and in the window one more for each file dropped onto it.
-  std::vector<std::string> args = options.programArgs;
-  int exitCode = 0;
-  for (;;) {
-    exitCode = vx::programMain(args);
-    backend->programEnded();
-    std::cout << vx::finalTextScreen() << std::flush;
-    std::optional<std::vector<std::string>> next = nextRun();
-    if (!next) break;
-    args = std::move(*next);
-    vx::resetMachine();
-  }
-  vx::setBackend(nullptr);
-  return exitCode;
 }

@@ -8,10 +8,9 @@
 
 #include "export/export_request.h"
 #include "host/host_options.h"
+#include "host/program_entry.h"
 
 namespace vx {
-
-using ProgramEntry = std::function<int(const std::vector<std::string>& args)>;
 
 // Checks the request (a clear one-line error and exit code 2 for a missing movie, an unknown
 // extension, a directory that does not exist, an output that cannot be written), runs the

@@ -2,8 +2,6 @@
 #include "pc/clock.h"
 
 #include <algorithm>
-#include <cmath>
-#include <thread>
 
 namespace vx {
 
@@ -14,22 +12,6 @@ constexpr int64_t paceRestartFrames = 4;
 constexpr int64_t maxHostCatchUp = 3;  // ticks a host may have missed that are still shown
 
 }  // namespace
-
-HostTime::HostTime(int64_t unitsPerSecond)
-    : unitsPerSecond_(static_cast<double>(unitsPerSecond)),
-      start_(std::chrono::steady_clock::now()) {}
-
-int64_t HostTime::now() const {
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  return static_cast<int64_t>(std::floor(seconds * unitsPerSecond_));
-}
-
-void HostTime::waitUntil(int64_t t) {
-  const std::chrono::duration<double> seconds(static_cast<double>(t) / unitsPerSecond_);
-  std::this_thread::sleep_until(
-      start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(seconds));
-}
 
 PcClock::PcClock(TimeSource& time, Feed feed, int fps)
     : time_(time), feed_(feed), fps_(fps), tickUnits_(fps > 0 ? fps : 1) {}

@@ -4,7 +4,6 @@
 // here; the backend only chooses the time.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 
 namespace vx {
@@ -31,18 +30,6 @@ class FreeTime final : public TimeSource {
 
  private:
   int64_t now_ = 0;
-};
-
-// Real time of the host's steady clock; a wait sleeps.
-class HostTime final : public TimeSource {
- public:
-  explicit HostTime(int64_t unitsPerSecond);
-  int64_t now() const override;
-  void waitUntil(int64_t t) override;
-
- private:
-  double unitsPerSecond_;
-  std::chrono::steady_clock::time_point start_;
 };
 
 class PcClock {

@@ -2,8 +2,8 @@
 // keys, mouse and frame times. The program's blocking loops sleep through ASYNCIFY at the places
 // a PC waits (a retrace, the frame pace, a key), so the page keeps running around them.
 //
-// Sections: the page's side (imports); the clock; the backend; the key panel; the exports the
-// page calls.
+// Sections: the page's side (imports); the front end on the presenting host; the key panel; the
+// exports the page calls.
 #include <emscripten.h>
 #include <malloc.h>
 #include <sys/stat.h>
@@ -26,15 +26,10 @@
 #include "host/key_help.h"
 #include "host/movie_kept.h"
 #include "host/picture_layout.h"
-#include "host/screen_shown.h"
+#include "host/presenting_host.h"
 #include "host/script.h"
 #include "host/script_file.h"
-#include "host/script_runner.h"
-#include "host/window_title.h"
-#include "pc/clock.h"
-#include "pc/heap.h"
 #include "pc/host_keys.h"
-#include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
 #include "pc/screen.h"
@@ -82,151 +77,46 @@ void appendJsonString(std::string& out, const std::string& text) {
   out += '"';
 }
 
-// ---- The clock -----------------------------------------------------------------------------
+// ---- The front end --------------------------------------------------------------------------
 
-// A run that never waits still lets the page run this often (ms).
-constexpr double longestTurn = 12.0;
-// A file failure shows in the status this long (ms).
-constexpr double fileNoteMs = 10000.0;
+// A run that never waits still lets the page run this often (s).
+constexpr double longestPageTurn = 0.012;
 // The largest side of the sharp scaling's first step (a canvas of the page), in pixels.
 constexpr int largestEnlargement = 8192;
 
-// The PC's clock on the page's time: the browser's frame times. A wait sleeps until the page's
-// next animation frame at or after it, whatever the display's refresh.
-class PageTime final : public TimeSource {
+// The page under the presenting host: its time is the page's (ms), a sleep to a time waits for
+// the page's animation frames, input is pushed in by the page's events while the program sleeps.
+class PageFrontEnd final : public FrontEnd {
  public:
-  explicit PageTime(int64_t unitsPerSecond)
-      : unitsPerMs_(static_cast<double>(unitsPerSecond) / 1000.0), startMs_(vxweb_now()) {}
-  int64_t now() const override { return unitsAt(vxweb_now()); }
-  void waitUntil(int64_t t) override {
-    while (unitsAt(vxweb_wait(0, 0)) < t) {
+  double seconds() override { return vxweb_now() / 1000.0; }
+  // Until the page's next animation frame at or after t, whatever the display's refresh.
+  void sleepUntil(double t) override {
+    while (vxweb_wait(0, 0) / 1000.0 < t) {
     }
   }
-  int64_t unitsAt(double ms) const {
-    return static_cast<int64_t>(std::floor((ms - startMs_) * unitsPerMs_));
-  }
-  double msAt(int64_t units) const { return startMs_ + static_cast<double>(units) / unitsPerMs_; }
+  void sleepForInput(double limit) override { vxweb_wait(1, std::max(1.0, limit * 1000.0)); }
+  double longestTurn() const override { return longestPageTurn; }
+  void yieldTurn() override { vxweb_wait(2, 0); }
 
- private:
-  double unitsPerMs_;
-  double startMs_;
-};
-
-// ---- The backend -----------------------------------------------------------------------------
-
-struct StartOptions {
-  int fps = 70;         // 0: as fast as computed
-  bool script = false;  // input from a script; runs as the headless program does unless paced
-};
-
-class WebBackend final : public Backend {
- public:
-  WebBackend(const StartOptions& options, Script script)
-      : options_(options),
-        pageTime_(PcClock::unitsPerSecond(std::max(options.fps, 0))),
-        clock_(freeRunning() ? static_cast<TimeSource&>(freeTime_) : pageTime_,
-               freeRunning() ? PcClock::Feed::free : PcClock::Feed::host, std::max(options.fps, 0)),
-        lastTurn_(vxweb_now()) {
-    if (options_.script) {
-      runner_.emplace(std::move(script));
-      runner_->screenshot = [](const std::string& path) { return writePng(path, renderScreen()); };
-      runner_->outputWritten = [](const std::string& path) { vxweb_output(path.c_str()); };
+  bool show(const ScreenShown& screen, bool) override {
+    const RgbImage image = renderScreen(screen.blinkOn, screen.cursorOn);
+    const size_t pixels = static_cast<size_t>(image.width) * image.height;
+    rgba_.resize(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i) {
+      rgba_[i * 4 + 0] = image.rgb[i * 3 + 0];
+      rgba_[i * 4 + 1] = image.rgb[i * 3 + 1];
+      rgba_[i * 4 + 2] = image.rgb[i * 3 + 2];
+      rgba_[i * 4 + 3] = 255;
     }
-    present(true);
+    vxweb_present(rgba_.data(), image.width, image.height);
+    return true;
   }
-
-  void keyboardLook(bool wait) override {
-    Machine& m = machine();
-    if (runner_) {
-      keepPageRunning();
-      if (m.keyBuffer.empty() && !m.closed && runner_->look(wait) == ScriptRunner::Look::finished) {
-        m.closed = true;
-      }
-      return;
-    }
-    present(false);
-    if (!wait) {
-      keepPageRunning();
-      return;
-    }
-    // Nothing to compute until a key comes: sleep, waking only when the screen's blink changes.
-    while (m.keyBuffer.empty() && !m.closed) {
-      const int64_t step = m.typingLine ? cursorRetraces : blinkRetraces;
-      const double wake = pageTime_.msAt((clock_.tick() / step + 1) * step * clock_.unitsPerTick());
-      lastTurn_ = vxweb_wait(1, std::max(1.0, wake - vxweb_now()));
-      present(false);
-    }
-  }
-
-  void keyConsumed() override {
-    if (runner_) runner_->keyConsumed();
-  }
-
-  void frameShown() override {
-    if (freeRunning()) {
-      ++framesSincePresent_;
-      keepPageRunning();
-      return;
-    }
-    present(false);
-    pace();
-  }
-
-  // The PC's retrace; a read while none is due sleeps until the page's next frame.
-  bool inRetrace() override {
-    if (machine().closed) return clock_.idleRead();  // nobody watches, nothing to wait for
-    if (freeRunning()) return clock_.inRetrace();
-    const PcClock::Read read = clock_.readRetrace();
-    if (read == PcClock::Read::begins) present(false);  // a DAC change shows from this retrace on
-    if (read == PcClock::Read::waited) lastTurn_ = vxweb_now();
-    return read == PcClock::Read::begins;
-  }
-
-  void programEnded() override {
-    if (runner_) runner_->runPendingOutputs();
-    present(true);
-  }
-
-  // The page's own frame while the program computes freely: show the latest picture.
-  void presentNow() { present(true); }
-
- private:
-  // A script run without a pace computes as fast as it can, as the headless program does.
-  bool freeRunning() const { return options_.fps == 0 || (options_.script && options_.fps < 0); }
-
-  // Lets the page run (events, drawing) when the program has not waited for a while.
-  void keepPageRunning() {
-    const double now = vxweb_now();
-    if (now - lastTurn_ < longestTurn) return;
-    if (freeRunning() && framesSincePresent_ > 0) present(true);
-    framesSincePresent_ = 0;
-    lastTurn_ = vxweb_wait(2, 0);
-  }
-
-  void pace() {
-    if (machine().closed) return;
-    clock_.paceFrame();
-    keepPageRunning();  // a program slower than its pace never waits there
-  }
-
-  using Shown = ScreenShown;
-
-  Shown wanted() const { return screenShownAt(machine(), clock_.tick()); }
 
   // The page's title and status line: the window's title for the program's status, and the
-  // status's parts on their own. A file failure stays in it for a while, as in the window.
-  void sendStatus() {
-    const ProgramStatus& status = programStatus();
-    const double now = vxweb_now();
-    if (status.fileNotes != fileNotesSeen_) {
-      fileNotesSeen_ = status.fileNotes;
-      fileNote_ = status.fileNote;
-      fileNoteUntil_ = now + fileNoteMs;
-    }
-    if (!fileNote_.empty() && now >= fileNoteUntil_) fileNote_.clear();
+  // status's parts on their own.
+  void showStatus(const StatusShown& status) override {
     std::string json = "{\"title\":";
-    appendJsonString(json,
-                     textToUtf8(windowTitle(status, HostTitleState{false, false, fileNote_})));
+    appendJsonString(json, textToUtf8(status.title));
     json += ",\"movie\":";
     appendJsonString(json, textToUtf8(status.movieName));
     const auto flag = [&](const char* name, bool on) {
@@ -237,51 +127,25 @@ class WebBackend final : public Backend {
     flag("paused", status.paused);
     flag("bufferFull", status.bufferFull);
     json += ",\"fileNote\":";
-    appendJsonString(json, textToUtf8(fileNote_));
+    appendJsonString(json, textToUtf8(status.fileNote));
     json += "}";
-    if (json == statusSent_) return;
-    statusSent_ = json;
     vxweb_status(json.c_str());
   }
 
-  void present(bool force) {
-    sendStatus();
-    const Shown want = wanted();
-    if (!force && want == shown_) return;
-    shown_ = want;
-    const RgbImage image = renderScreen(want.blinkOn, want.cursorOn);
-    const size_t pixels = static_cast<size_t>(image.width) * image.height;
-    rgba_.resize(pixels * 4);
-    for (size_t i = 0; i < pixels; ++i) {
-      rgba_[i * 4 + 0] = image.rgb[i * 3 + 0];
-      rgba_[i * 4 + 1] = image.rgb[i * 3 + 1];
-      rgba_[i * 4 + 2] = image.rgb[i * 3 + 2];
-      rgba_[i * 4 + 3] = 255;
-    }
-    vxweb_present(rgba_.data(), image.width, image.height);
-  }
-
-  StartOptions options_;
-  PageTime pageTime_;
-  FreeTime freeTime_;
-  PcClock clock_;
-  double lastTurn_;
-  int framesSincePresent_ = 0;
-  std::optional<ScriptRunner> runner_;
-  Shown shown_;
-  std::string statusSent_;
-  uint32_t fileNotesSeen_ = 0;
-  Text fileNote_;
-  double fileNoteUntil_ = 0.0;
+ private:
   std::vector<uint8_t> rgba_;
 };
 
-// One run at a time; each start begins from the state a fresh program has.
-std::unique_ptr<WebBackend> backend;
-bool running = false;
-MickeyCounter mickeys;
+// The page's one host: a run at a time, each started by vx_run.
+PageFrontEnd page;
+PresentingHost host{page};
 std::string recordingName;
 std::vector<uint8_t> recordingBytes;
+
+// The modifiers as the page gives them: bit 0 Shift, 1 Ctrl, 2 Alt, 3 Num Lock.
+HostModifiers modifiersOf(int bits) {
+  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+}
 
 std::vector<std::string> splitArguments(const std::string& line) {
   std::vector<std::string> args{"VORTANEX"};
@@ -469,45 +333,25 @@ extern "C" {
 // that cannot run (malformed, or larger than a script may be), as the native program refuses it.
 EMSCRIPTEN_KEEPALIVE int vx_run(const char* arguments, const char* scriptPath, int fps) {
   using namespace vx;
-  if (running) return -1;
+  if (host.running()) return -1;
   const std::string path = scriptPath ? scriptPath : "";
-  StartOptions options;
-  options.script = !path.empty();
-  options.fps = fps;
-  Script script;
-  if (options.script) {
+  RunSettings settings;
+  settings.fps = fps;
+  if (!path.empty()) {
     std::string error;
-    std::optional<Script> loaded = loadScript(path, error, "script");
-    if (!loaded) {
+    settings.script = loadScript(path, error, "script");
+    if (!settings.script) {
       std::fprintf(stderr, "vortanex: %s\n", error.c_str());
       return 2;
     }
-    script = std::move(*loaded);
   }
-  running = true;
   // The usual umask of a shell: this C library starts with 0777, so new files would have no
   // permissions at all in the page's file system.
   umask(022);
-  resetState();
-  resetMachine();
-  programStatus() = ProgramStatus{};  // the page sees nothing of the last run's status
-  heapSetSize(defaultHeapBytes);
-  mickeys.reset();
-  backend = std::make_unique<WebBackend>(options, std::move(script));
-  setBackend(backend.get());
-  int exitCode = 0;
-  try {
-    exitCode = programMain(splitArguments(arguments ? arguments : ""));
-  } catch (const ProgramEnd& end) {
-    exitCode = end.exitCode;
-  }
-  backend->programEnded();
-  const std::string finalScreen = finalTextScreen();
-  std::fputs(finalScreen.c_str(), stdout);
-  std::fflush(stdout);
-  setBackend(nullptr);
-  running = false;
-  return exitCode;
+  // A script run without a pace computes as fast as it can, as the headless program does.
+  settings.freeClock = fps == 0 || (settings.script && fps < 0);
+  host.scriptOutputWritten = [](const std::string& path) { vxweb_output(path.c_str()); };
+  return host.run(programMain, splitArguments(arguments ? arguments : ""), std::move(settings));
 }
 
 // The neutral id of a key by its position, from the page's KeyboardEvent.code; 0 for a key that
@@ -570,14 +414,6 @@ constexpr NamedKey pageKeys[] = {
 
 }  // namespace
 
-EMSCRIPTEN_KEEPALIVE int vx_host_key_id(const char* code) {
-  const std::string_view wanted(code ? code : "");
-  for (const NamedKey& k : pageKeys) {
-    if (wanted == k.code) return static_cast<int>(k.key);
-  }
-  return 0;
-}
-
 // The same as one JSON object, {"F1": 1, ...}, read by the page once at its start (the page
 // cannot call in with strings while the program sleeps).
 EMSCRIPTEN_KEEPALIVE const char* vx_host_key_table() {
@@ -597,9 +433,7 @@ EMSCRIPTEN_KEEPALIVE const char* vx_host_key_table() {
 // program. Modifiers as for vx_key.
 EMSCRIPTEN_KEEPALIVE const char* vx_host_command(int hostKey, int modifiers) {
   using namespace vx;
-  const HostModifiers mods{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
-                           (modifiers & 8) != 0};
-  switch (hostCommandFor(static_cast<HostKey>(hostKey), mods)) {
+  switch (hostCommandFor(static_cast<HostKey>(hostKey), modifiersOf(modifiers))) {
     case HostCommand::fullScreen:
       return "fullScreen";
     case HostCommand::releaseMouse:
@@ -623,32 +457,20 @@ EMSCRIPTEN_KEEPALIVE const char* vx_host_command(int hostKey, int modifiers) {
 // is to be dropped as well.
 EMSCRIPTEN_KEEPALIVE int vx_key(int hostKey, int modifiers) {
   using namespace vx;
-  if (!running) return 0;
-  const HostModifiers mods{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
-                           (modifiers & 8) != 0};
-  const PcKey key = pcKeyFor(static_cast<HostKey>(hostKey), mods);
-  pushPcKey(key);
+  const PcKey key = host.pressKey(static_cast<HostKey>(hostKey), modifiersOf(modifiers));
   if (key.dropsText) return 2;
   return key.kind == PcKey::Kind::none ? 0 : 1;
 }
 
 // A character typed in the page (a Unicode code point), with left Alt / Ctrl held or not.
 EMSCRIPTEN_KEEPALIVE int vx_text(uint32_t codePoint, int leftAlt, int ctrl) {
-  using namespace vx;
-  if (!running || !typesText(leftAlt != 0, ctrl != 0)) return 0;
-  const uint8_t character = textCharacter(codePoint);
-  if (character == 0) return 0;
-  pushKey(character);
-  return 1;
+  return vx::host.typeText(codePoint, leftAlt != 0, ctrl != 0) ? 1 : 0;
 }
 
 // Mouse motion in CSS pixels over a picture of pictureW x pictureH CSS pixels: 640 mickeys
 // across its width and 400 down its height, whatever its size, as in the window.
 EMSCRIPTEN_KEEPALIVE void vx_mouse_motion(double dx, double dy, double pictureW, double pictureH) {
-  using namespace vx;
-  if (!running) return;
-  const MickeyCounter::Mickeys m = mickeys.move(dx, dy, pictureW, pictureH);
-  if (m.x != 0 || m.y != 0) mouseAddMotion(m.x, m.y);
+  vx::host.mouseMoved(dx, dy, pictureW, pictureH);
 }
 
 // The picture's place in the page's screen area of outW x outH device pixels, for a picture of
@@ -667,8 +489,23 @@ EMSCRIPTEN_KEEPALIVE const int32_t* vx_picture_layout(int outW, int outH, int pi
   return out;
 }
 
-EMSCRIPTEN_KEEPALIVE void vx_mouse_buttons(int buttons) {
-  if (vx::running) vx::mouseSetButtons(static_cast<uint16_t>(buttons & 7));
+// The pointer is locked to the picture (on 1: the mouse is the program's), or free again.
+EMSCRIPTEN_KEEPALIVE void vx_mouse_captured(int on) {
+  if (on) {
+    vx::host.mouseTaken();
+  } else {
+    vx::host.mouseFreed();
+  }
+}
+
+// A button of the locked pointer pressed (down 1) or released, by the page's number for it
+// (MouseEvent.button: 0 the main, 1 the middle, 2 the secondary button).
+EMSCRIPTEN_KEEPALIVE void vx_mouse_button(int button, int down) {
+  using vx::MouseButton;
+  static constexpr MouseButton byPageNumber[] = {MouseButton::left, MouseButton::middle,
+                                                 MouseButton::right};
+  if (button < 0 || button > 2) return;
+  vx::host.mouseButton(byPageNumber[button], down != 0);
 }
 
 // The PC mouse as the program would find it: 0 the horizontal and 1 the vertical mickeys not
@@ -680,7 +517,7 @@ EMSCRIPTEN_KEEPALIVE int32_t vx_mouse_counter(int which) {
 
 // The page is closed: the run ends as after closing the window (a recording is saved).
 EMSCRIPTEN_KEEPALIVE void vx_close() {
-  if (vx::running) vx::machine().closed = true;
+  vx::host.endRun();
 }
 
 // The page may go away now (hidden, closed): a recording in progress as the end of the recording
@@ -689,7 +526,7 @@ EMSCRIPTEN_KEEPALIVE void vx_close() {
 EMSCRIPTEN_KEEPALIVE int vx_recording_so_far() {
   vx::recordingName.clear();
   vx::recordingBytes.clear();
-  if (!vx::running) return 0;
+  if (!vx::host.running()) return 0;
   vx::recordingSoFar(vx::recordingName, vx::recordingBytes);
   return static_cast<int>(vx::recordingBytes.size());
 }
@@ -697,7 +534,7 @@ EMSCRIPTEN_KEEPALIVE int vx_recording_so_far() {
 // Where the movie buffer's recording stands: moves on with each recorded order; 0 when nothing
 // records. The page keeps the recording again when it has moved on.
 EMSCRIPTEN_KEEPALIVE uint32_t vx_recording_position() {
-  return vx::running && vx::programStatus().recording ? vx::state.moviePos : 0;
+  return vx::host.running() && vx::programStatus().recording ? vx::state.moviePos : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* vx_recording_name() {
@@ -733,7 +570,7 @@ EMSCRIPTEN_KEEPALIVE uint32_t vx_computed_images() {
 }
 
 EMSCRIPTEN_KEEPALIVE int vx_running() {
-  return vx::running ? 1 : 0;
+  return vx::host.running() ? 1 : 0;
 }
 
 // The text console as dump-text writes it (valid until the next call).
@@ -755,7 +592,7 @@ EMSCRIPTEN_KEEPALIVE int vx_graphics() {
 
 // The page's frame while the program runs free: the latest picture.
 EMSCRIPTEN_KEEPALIVE void vx_present() {
-  if (vx::running && vx::backend) vx::backend->presentNow();
+  if (vx::host.running()) vx::host.presentNow();
 }
 
 }  // extern "C"

@@ -1,14 +1,15 @@
-// sdl_window.cpp -- the window backend's SDL glue: shows the emulated screen in an SDL window,
-// feeds the PC's clock the host's time and turns SDL's events into PC input and host commands.
-// What can be said without SDL is in host/: the picture's place and the mouse's mickeys
-// (picture_layout), the host's keys (host_commands), the title (window_title), the key help
-// (key_help), dropped files (dropped_file); the PC meaning of a key in pc/host_keys.
+// sdl_window.cpp -- the window front end's SDL glue on the presenting host (host/
+// presenting_host): the window's time, sleep and events, its picture and title, and SDL's events
+// turned into the host's input and the window's own commands. What can be said without SDL is in
+// host/: the runs, the clock, what to show and when, the status (presenting_host), the picture's
+// place and the mouse's mickeys (picture_layout), the host's keys (host_commands), the key help
+// (key_help), dropped files (dropped_file).
 //
 // Drawing into the renderer is sdl_picture; Xlib beneath SDL is sdl_x11.
 //
-// Sections: host refresh; SDL keys; the backend (the Backend operations, the next run,
-// presenting, the title, events, host commands, keys, full screen, mouse, dropped files); the
-// factory.
+// Sections: host refresh; SDL keys; the front end (its public part: the runs, the full-screen
+// switch, the platform under the host; its private part: presenting, events, host commands,
+// screenshots and captures, keys, mouse, dropped files); the factory.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <unistd.h>
@@ -16,12 +17,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "core/program_status.h"
 #include "core/utf8.h"
@@ -30,13 +33,7 @@
 #include "host/host_commands.h"
 #include "host/movie_kept.h"
 #include "host/picture_layout.h"
-#include "host/screen_shown.h"
-#include "host/script_runner.h"
-#include "host/window_title.h"
-#include "pc/clock.h"
-#include "pc/host_keys.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
+#include "host/presenting_host.h"
 #include "pc/screen.h"
 #include "window/sdl_picture.h"
 #include "window/sdl_x11.h"
@@ -67,8 +64,6 @@ class RefreshSlots {
   Clock::time_point start_;
 };
 
-// How long a file failure stays in the title.
-constexpr std::chrono::seconds fileNoteShown{10};
 // How long the closing screen stays with where the movie went, at most.
 constexpr std::chrono::seconds closingScreenHeld{10};
 
@@ -125,31 +120,21 @@ HostKey hostKeyOf(SDL_Scancode sc) {
   }
 }
 
-// SIGHUP (the terminal that started the run is gone) ends the run in order, as SIGTERM and
-// SIGINT do (SDL turns those into its quit event): the next look at the events sees it.
-volatile std::sig_atomic_t hangUp = 0;
-void onHangUp(int) {
-  hangUp = 1;
+// ---- The front end -------------------------------------------------------------------------
+
+double steadySeconds() {
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
-// ---- The backend ----------------------------------------------------------------------------
-
-class WindowBackend final : public WindowHost {
+class WindowFrontEnd final : public FrontEnd {
  public:
-  WindowBackend(const HostOptions& options, SDL_Window* window, SDL_Renderer* renderer)
-      : options_(options),
-        window_(window),
-        renderer_(renderer),
-        pictures_(renderer),
-        time_(PcClock::unitsPerSecond(options.fps)),
-        clock_(time_, PcClock::Feed::host, options.fps) {
+  WindowFrontEnd(const HostOptions& options, SDL_Window* window, SDL_Renderer* renderer)
+      : options_(options), window_(window), renderer_(renderer), pictures_(renderer) {
     queryHostRefresh();
-    updateTitle();
     SDL_StartTextInput();
-    present(true);
   }
 
-  ~WindowBackend() override {
+  ~WindowFrontEnd() override {
     // A lost display connection takes every window-system resource with it; a call now would
     // reach a dead connection (or a graphics driver without its drawable).
     if (x11DisplayLost()) return;
@@ -162,66 +147,103 @@ class WindowBackend final : public WindowHost {
     SDL_Quit();
   }
 
-  void useScript(Script script) {
-    runner_.emplace(std::move(script));
-    runner_->screenshot = [this](const std::string& path) { return screenshotOfWindow(path); };
+  // The first run with the options' arguments (and the script), then one for each file dropped.
+  int runAll(const ProgramEntry& program, std::optional<Script> script) {
+    host_.scriptScreenshot = [this](const std::string& path) { return screenshotOfWindow(path); };
+    RunSettings settings;
+    settings.fps = options_.fps;
+    settings.heapBytes = options_.heapBytes;
+    settings.script = std::move(script);
+    return host_.runAll(program, options_.programArgs, std::move(settings));
   }
 
-  // -- Backend operations --
-
-  void keyboardLook(bool wait) override {
-    pumpEvents();
-    present(false);
-    Machine& m = machine();
-    if (runner_) {
-      if (m.keyBuffer.empty() && !m.closed && runner_->look(wait) == ScriptRunner::Look::finished) {
-        m.closed = true;
+  // Without a window manager nobody carries out a full-screen switch: the window would keep its
+  // size while SDL draws for the other one (a cropped, shifted picture). The window is then put
+  // over the whole display, or back where it was, by hand, so the picture is laid out for the
+  // size the window really has.
+  void carryOutSwitch(bool toFull) {
+    if (!x11WithoutWindowManager()) return;
+    if (toFull) {
+      SDL_Rect bounds{};
+      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) == 0) {
+        x11MoveResize(window_, bounds.x, bounds.y, bounds.w, bounds.h);
       }
+    } else {
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+      x11MoveResize(window_, windowed_.x, windowed_.y, windowed_.w, windowed_.h);
+    }
+    host_.redraw();
+  }
+
+  // Where the window stands when it is not full screen.
+  void setWindowedPlace(const SDL_Rect& place) { windowed_ = place; }
+
+  // -- The platform under the presenting host --
+
+  double seconds() override { return steadySeconds(); }
+
+  void sleepUntil(double t) override {
+    std::this_thread::sleep_until(
+        Clock::time_point(std::chrono::ceil<Clock::duration>(std::chrono::duration<double>(t))));
+  }
+
+  // Looks at the window's events at least every 16 ms, whatever the host refresh.
+  void sleepForInput(double limit) override {
+    if (windowGone()) return;
+    const int ms = std::clamp(static_cast<int>(std::ceil(limit * 1000.0)), 1, 16);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, ms)) handleEvent(event);
+  }
+
+  void pollEvents() override {
+    if (!windowGone()) {
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) handleEvent(event);
+    }
+    if (windowGone()) {
+      host_.endRun();
       return;
     }
-    while (wait && m.keyBuffer.empty() && !m.closed) {
-      SDL_Event event;
-      if (!windowGone() && SDL_WaitEventTimeout(&event, 16)) handleEvent(event);
-      pumpEvents();
-      present(false);
-    }
+    // The key help says whether the orders go to a file.
+    if (keyHelpShown_ && pictures_.keyHelpFor(programStatus().savesRecording)) host_.redraw();
   }
 
-  void keyConsumed() override {
-    if (runner_) runner_->keyConsumed();
+  // Shows the screen at most once per refresh of the host display: the program's own pace never
+  // waits for the host's. force: now, whatever the host refresh.
+  bool show(const ScreenShown& screen, bool force) override {
+    if (windowGone()) return false;
+    const Clock::time_point start = Clock::now();
+    const int64_t slot = hostRefresh_.tickAt(start);
+    if (!force && (slot == lastPresentSlot_ || start < quietUntil_)) return false;
+    draw(screen);
+    checkX11Connection();
+    if (windowGone()) return true;
+    SDL_RenderPresent(renderer_);
+    lastPresentSlot_ = slot;
+    // On a slow display (a remote or virtual one) presenting takes at most half of the time.
+    const Clock::time_point end = Clock::now();
+    quietUntil_ = end + (end - start);
+    return true;
   }
 
-  void frameShown() override {
-    if (!machine().closed) clock_.paceFrame();
-    pumpEvents();
-    present(false);
+  void showStatus(const StatusShown& status) override {
+    if (windowGone()) return;
+    const std::string title = textToUtf8(status.title);
+    if (title_ && *title_ == title) return;
+    title_ = title;
+    SDL_SetWindowTitle(window_, title.c_str());
   }
 
-  // The PC's clock on the host's time: a read while no retrace is due sleeps until the next one
-  // instead of letting the program spin.
-  bool inRetrace() override {
-    if (machine().closed) return clock_.idleRead();  // nobody watches, nothing to wait for
-    switch (clock_.readRetrace()) {
-      case PcClock::Read::begins:
-        present(false);  // a DAC change shows from this retrace on
-        return true;
-      case PcClock::Read::waited:
-        pumpEvents();
-        return false;
-      case PcClock::Read::over:
-        return false;
-    }
-    return false;
+  // A file failure the program noted goes to standard error once (and into the title a while).
+  void fileNoted(const Text& note) override {
+    std::fprintf(stderr, "vortanex: %s\n", textToUtf8(note).c_str());
   }
 
-  void programEnded() override {
-    if (runner_) runner_->runPendingOutputs();
-    present(true);
+  void runEnded() override {
     if (capture_.active()) toggleCapture();
     holdClosingScreen();
   }
-
-  // -- The next run --
 
   std::optional<std::vector<std::string>> nextRun() override {
     if (!dropped_ || windowGone()) return std::nullopt;
@@ -229,46 +251,18 @@ class WindowBackend final : public WindowHost {
                                                                : options_.programArgs[0]};
     args.insert(args.end(), dropped_->begin(), dropped_->end());
     dropped_.reset();
-    fileNotesSeen_ = 0;  // the next run counts its own
-    shown_ = Shown{};
     pictures_.dropTextures();  // the next run's change counters start again
-    redraw_ = true;
     return args;
   }
 
  private:
   // -- Presenting --
 
-  using Shown = ScreenShown;
-
-  Shown wanted() const { return screenShownAt(machine(), clock_.tick()); }
-
-  // Shows what changed, at most once per refresh of the host display: the program's own pace
-  // never waits for the host's. force: now, whatever the host refresh.
-  void present(bool force) {
-    if (windowGone()) return;
-    const Shown want = wanted();
-    if (!force && !redraw_ && want == shown_) return;
-    const Clock::time_point start = Clock::now();
-    const int64_t slot = hostRefresh_.tickAt(start);
-    if (!force && (slot == lastPresentSlot_ || start < quietUntil_)) return;
-    draw(want);
-    checkX11Connection();
-    if (windowGone()) return;
-    SDL_RenderPresent(renderer_);
-    lastPresentSlot_ = slot;
-    // On a slow display (a remote or virtual one) presenting takes at most half of the time.
-    const Clock::time_point end = Clock::now();
-    quietUntil_ = end + (end - start);
-  }
-
   // Renders the emulated screen into the window's back buffer, and the key help over it when it
   // is shown and wanted (a screenshot of the window never holds it).
-  void draw(const Shown& want, bool withKeyHelp = true) {
-    shown_ = want;
+  void draw(const ScreenShown& screen, bool withKeyHelp = true) {
     if (capture_.active()) capture_.screenChanged(captureClock());
-    redraw_ = false;
-    const Area area = pictures_.draw(want, options_.aspect, options_.integerScaling,
+    const Area area = pictures_.draw(screen, options_.aspect, options_.integerScaling,
                                      withKeyHelp && keyHelpShown_);
     if (area.w > 0) picture_ = area;
   }
@@ -276,13 +270,13 @@ class WindowBackend final : public WindowHost {
   // The script's screenshot: what the window shows, read back from the renderer.
   bool screenshotOfWindow(const std::string& path) {
     if (windowGone()) return false;
-    draw(wanted(), false);
+    draw(host_.wanted(), false);
     RgbImage image;
     const bool read = pictures_.readBack(image);
     checkX11Connection();
     if (!windowGone()) SDL_RenderPresent(renderer_);
     lastPresentSlot_ = hostRefresh_.now();
-    redraw_ = keyHelpShown_;  // the help comes back with the next picture
+    if (keyHelpShown_) host_.redraw();  // the help comes back with the next picture
     return read && writePng(path, image);
   }
 
@@ -303,7 +297,9 @@ class WindowBackend final : public WindowHost {
   // with where the movie went, until a key or a click. Not after a script, a close, a signal or
   // a drop, which end the run at once, nor after a run that made no movie.
   void holdClosingScreen() {
-    if (runner_ || windowGone() || machine().closed || dropped_ || hangUp != 0) return;
+    if (!host_.takesInput() || windowGone() || machine().closed || dropped_ || endSignalled()) {
+      return;
+    }
     char folder[4096];
     const std::string line =
         movieKeptLine(programStatus(), ::getcwd(folder, sizeof folder) ? folder : "");
@@ -311,10 +307,9 @@ class WindowBackend final : public WindowHost {
     pictures_.setNote(line + " - any key closes");
     title_ = "VORTANEX - " + line;
     SDL_SetWindowTitle(window_, title_->c_str());
-    redraw_ = true;
-    present(true);
+    host_.presentNow();
     const Clock::time_point until = Clock::now() + closingScreenHeld;
-    while (Clock::now() < until && !windowGone() && hangUp == 0) {
+    while (Clock::now() < until && !windowGone() && !endSignalled()) {
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, 50)) {
         if ((event.type == SDL_KEYDOWN && !event.key.repeat) || event.type == SDL_MOUSEBUTTONDOWN ||
@@ -325,34 +320,14 @@ class WindowBackend final : public WindowHost {
         if (machine().closed || dropped_) break;
       }
       checkX11Connection();
-      present(false);
+      host_.presentChanges();
     }
     pictures_.setNote("");
     title_.reset();
   }
 
-  // -- The title --
-
-  // A file failure the program noted goes to standard error once and into the title for a while.
-  void takeFileNote() {
-    const ProgramStatus& status = programStatus();
-    if (status.fileNotes == fileNotesSeen_) return;
-    fileNotesSeen_ = status.fileNotes;
-    std::fprintf(stderr, "vortanex: %s\n", textToUtf8(status.fileNote).c_str());
-    fileNote_ = status.fileNote;
-    fileNoteUntil_ = Clock::now() + fileNoteShown;
-  }
-
-  void updateTitle() {
-    takeFileNote();
-    if (!fileNote_.empty() && Clock::now() >= fileNoteUntil_) fileNote_.clear();
-    const HostTitleState host{capture_.active(), captured_, fileNote_};
-    if (pictures_.keyHelpFor(programStatus().savesRecording) && keyHelpShown_) redraw_ = true;
-    const std::string title = textToUtf8(windowTitle(programStatus(), host));
-    if (title_ && *title_ == title) return;
-    title_ = title;
-    SDL_SetWindowTitle(window_, title.c_str());
-  }
+  // What the window adds to the title: a capture running, the mouse taken.
+  void titleNotesChanged() { host_.setTitleNotes(capture_.active(), captured_); }
 
   // -- Events --
 
@@ -360,23 +335,10 @@ class WindowBackend final : public WindowHost {
   // after closing it: a recording is saved, a capture written, the closing screen printed.
   bool windowGone() const { return x11WindowGone(); }
 
-  void pumpEvents() {
-    if (hangUp != 0) machine().closed = true;
-    if (!windowGone()) {
-      SDL_Event event;
-      while (SDL_PollEvent(&event)) handleEvent(event);
-    }
-    if (windowGone()) {
-      machine().closed = true;
-      return;
-    }
-    updateTitle();
-  }
-
   void handleEvent(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
-        machine().closed = true;
+        host_.endRun();
         break;
       case SDL_WINDOWEVENT:
         handleWindowEvent(event.window);
@@ -387,7 +349,7 @@ class WindowBackend final : public WindowHost {
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         pictures_.dropTextures();
-        redraw_ = true;
+        host_.redraw();
         break;
       case SDL_KEYDOWN:
         handleKeyDown(event.key);
@@ -414,19 +376,19 @@ class WindowBackend final : public WindowHost {
   void handleWindowEvent(const SDL_WindowEvent& w) {
     switch (w.event) {
       case SDL_WINDOWEVENT_CLOSE:
-        machine().closed = true;
+        host_.endRun();
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
         releaseMouse();
         break;
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         queryHostRefresh();
-        redraw_ = true;
+        host_.redraw();
         break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_RESTORED:
-        redraw_ = true;
+        host_.redraw();
         break;
       default:
         break;
@@ -455,7 +417,7 @@ class WindowBackend final : public WindowHost {
         break;
       case HostCommand::keyHelp:
         keyHelpShown_ = !keyHelpShown_;
-        redraw_ = true;
+        host_.redraw();
         break;
       case HostCommand::none:
       case HostCommand::swallowed:
@@ -490,11 +452,13 @@ class WindowBackend final : public WindowHost {
         return;
       }
       std::fprintf(stderr, "vortanex: capturing %s (Ctrl+F7 stops)\n", capture_.path().c_str());
+      titleNotesChanged();
       return;
     }
     const bool ok = capture_.stop(captureClock());
     std::fprintf(stderr, ok ? "vortanex: captured %s\n" : "vortanex: cannot write %s\n",
                  capture_.path().c_str());
+    titleNotesChanged();
   }
 
   // -- Keys --
@@ -509,15 +473,12 @@ class WindowBackend final : public WindowHost {
     // Esc closes the key help and goes no further; every other key reaches the program beneath.
     if (keyHelpShown_ && hostKey == HostKey::escape && !mods.ctrl && !mods.alt) {
       keyHelpShown_ = false;
-      redraw_ = true;
+      host_.redraw();
       return;
     }
-    if (!takesProgramInput()) return;
     // Alt+1..Alt+9 go by position, whatever the layout puts on those keys; the text event the
     // same key may bring is dropped.
-    const PcKey pc = pcKeyFor(hostKey, mods);
-    swallowText_ = pc.dropsText;
-    pushPcKey(pc);
+    swallowText_ = host_.pressKey(hostKey, mods).dropsText;
   }
 
   // Ordinary characters as the user's layout produces them, in code page 437.
@@ -526,20 +487,16 @@ class WindowBackend final : public WindowHost {
       swallowText_ = false;
       return;
     }
-    if (!takesProgramInput()) return;
+    if (!host_.takesInput()) return;
     const SDL_Keymod mod = SDL_GetModState();
-    if (!typesText((mod & KMOD_LALT) != 0, (mod & KMOD_CTRL) != 0)) return;
     const std::string_view input(text);
     size_t at = 0;
     while (at < input.size()) {
       uint32_t codePoint = 0;
       if (!decodeUtf8At(input, at, codePoint)) continue;
-      if (const uint8_t character = textCharacter(codePoint)) pushKey(character);
+      host_.typeText(codePoint, (mod & KMOD_LALT) != 0, (mod & KMOD_CTRL) != 0);
     }
   }
-
-  // While a script runs, it alone gives the program its input.
-  bool takesProgramInput() const { return !runner_; }
 
   void toggleFullScreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -549,45 +506,21 @@ class WindowBackend final : public WindowHost {
     }
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     carryOutSwitch(!full);
-    redraw_ = true;
+    host_.redraw();
   }
 
- public:
-  // Without a window manager nobody carries out a full-screen switch: the window would keep its
-  // size while SDL draws for the other one (a cropped, shifted picture). The window is then put
-  // over the whole display, or back where it was, by hand, so the picture is laid out for the
-  // size the window really has.
-  void carryOutSwitch(bool toFull) {
-    if (!x11WithoutWindowManager()) return;
-    if (toFull) {
-      SDL_Rect bounds{};
-      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) == 0) {
-        x11MoveResize(window_, bounds.x, bounds.y, bounds.w, bounds.h);
-      }
-    } else {
-      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
-      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
-      x11MoveResize(window_, windowed_.x, windowed_.y, windowed_.w, windowed_.h);
-    }
-    redraw_ = true;
-  }
-
-  // Where the window stands when it is not full screen.
-  void setWindowedPlace(const SDL_Rect& place) { windowed_ = place; }
-
- private:
   // -- Mouse --
 
-  static uint16_t buttonBit(uint8_t button) {
+  static std::optional<MouseButton> buttonOf(uint8_t button) {
     switch (button) {
       case SDL_BUTTON_LEFT:
-        return 1;
+        return MouseButton::left;
       case SDL_BUTTON_RIGHT:
-        return 2;
+        return MouseButton::right;
       case SDL_BUTTON_MIDDLE:
-        return 4;
+        return MouseButton::middle;
       default:
-        return 0;
+        return std::nullopt;
     }
   }
 
@@ -606,7 +539,7 @@ class WindowBackend final : public WindowHost {
   // A click into the graphics picture captures the mouse; that click is the window's.
   void handleButton(const SDL_MouseButtonEvent& b) {
     if (!captured_) {
-      if (b.type != SDL_MOUSEBUTTONDOWN || !takesProgramInput() ||
+      if (b.type != SDL_MOUSEBUTTONDOWN || !host_.takesInput() ||
           machine().mode != VideoMode::graphics) {
         return;
       }
@@ -616,37 +549,33 @@ class WindowBackend final : public WindowHost {
       if (picture_.contains(b.x * sx, b.y * sy)) captureMouse();
       return;
     }
-    const uint16_t bit = buttonBit(b.button);
-    buttons_ =
-        static_cast<uint16_t>(b.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit : buttons_ & ~bit);
-    mouseSetButtons(buttons_);
+    if (const std::optional<MouseButton> button = buttonOf(b.button)) {
+      host_.mouseButton(*button, b.type == SDL_MOUSEBUTTONDOWN);
+    }
   }
 
-  // 640 mickeys across the picture's width and 400 down its height, whatever its size.
+  // Motion comes in window units: the picture's size in them.
   void handleMotion(const SDL_MouseMotionEvent& motion) {
     if (!captured_) return;
     double sx = 1.0;
     double sy = 1.0;
     pixelsPerUnit(sx, sy);
-    // Motion comes in window units: the picture's size in them.
-    const MickeyCounter::Mickeys m =
-        mickeys_.move(motion.xrel, motion.yrel, picture_.w / sx, picture_.h / sy);
-    if (m.x != 0 || m.y != 0) mouseAddMotion(m.x, m.y);
+    host_.mouseMoved(motion.xrel, motion.yrel, picture_.w / sx, picture_.h / sy);
   }
 
   void captureMouse() {
     if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) return;
     captured_ = true;
-    buttons_ = 0;
-    mickeys_.reset();
+    host_.mouseTaken();
+    titleNotesChanged();
   }
 
   void releaseMouse() {
     if (!captured_ || windowGone()) return;
     SDL_SetRelativeMouseMode(SDL_FALSE);
     captured_ = false;
-    buttons_ = 0;
-    mouseSetButtons(0);
+    host_.mouseFreed();
+    titleNotesChanged();
   }
 
   // -- Dropped files --
@@ -660,41 +589,32 @@ class WindowBackend final : public WindowHost {
       std::fprintf(stderr, "vortanex: %s is no .MOV, .PAL or .RAW file; it is not opened\n", file);
       return;
     }
-    if (!takesProgramInput()) {
+    if (!host_.takesInput()) {
       std::fprintf(stderr, "vortanex: %s is not opened while a script runs\n", file);
       return;
     }
     dropped_ = args;
-    machine().closed = true;
+    host_.endRun();
   }
 
   HostOptions options_;
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   PictureRenderer pictures_;
+  PresentingHost host_{*this};
   bool keyHelpShown_ = false;
   Area picture_;  // where the picture was drawn last, in output pixels
   SDL_Rect windowed_{};
-  Shown shown_;
-  bool redraw_ = true;
   std::optional<std::string> title_;
-  uint32_t fileNotesSeen_ = 0;
-  Text fileNote_;
-  Clock::time_point fileNoteUntil_{};
   std::optional<std::vector<std::string>> dropped_;  // the arguments of the next run
 
-  HostTime time_;  // units of 1 / (70 * fps) s
-  PcClock clock_;
   RefreshSlots hostRefresh_{double{retraceHz}};
   int64_t lastPresentSlot_ = -1;
   Clock::time_point quietUntil_{};
 
-  std::optional<ScriptRunner> runner_;
   LiveCapture capture_;
   bool swallowText_ = false;
   bool captured_ = false;
-  uint16_t buttons_ = 0;
-  MickeyCounter mickeys_;
 };
 
 // ---- The factory ----------------------------------------------------------------------------
@@ -732,8 +652,8 @@ std::string noDisplayReason(bool driverChosen) {
 
 }  // namespace
 
-std::unique_ptr<WindowHost> makeWindowBackend(const HostOptions& options, Script script,
-                                              bool hasScript) {
+int runInWindow(const HostOptions& options, std::optional<Script> script,
+                const ProgramEntry& program) {
   SDL_SetMainReady();
   // A write to a display connection that is gone would end the program by SIGPIPE before the
   // window library reports the loss; ignored, the loss is reported and the run ends in order.
@@ -744,13 +664,13 @@ std::unique_ptr<WindowHost> makeWindowBackend(const HostOptions& options, Script
     const std::string drivers = videoDrivers();
     if (drivers.empty()) {
       reportNoWindow("no display (DISPLAY is not set)");
-      return nullptr;
+      return 1;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     reportNoWindow(noDisplayReason(driverChosen));
-    return nullptr;
+    return 1;
   }
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
@@ -768,7 +688,7 @@ std::unique_ptr<WindowHost> makeWindowBackend(const HostOptions& options, Script
   if (!window) {
     reportNoWindow(SDL_GetError());
     SDL_Quit();
-    return nullptr;
+    return 1;
   }
   SDL_SetWindowMinimumSize(window, 320, 200);
   SDL_Renderer* renderer = createWindowRenderer(window);
@@ -776,22 +696,20 @@ std::unique_ptr<WindowHost> makeWindowBackend(const HostOptions& options, Script
     reportNoWindow(SDL_GetError());
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return nullptr;
+    return 1;
   }
   SDL_ShowWindow(window);
   watchX11(window);  // after the renderer, which may have made the window anew
-  struct sigaction hangUpAction {};
-  hangUpAction.sa_handler = onHangUp;
-  sigemptyset(&hangUpAction.sa_mask);
-  sigaction(SIGHUP, &hangUpAction, nullptr);
-  auto backend = std::make_unique<WindowBackend>(options, window, renderer);
+  // SIGHUP (the terminal that started the run is gone) ends the run in order, as SIGTERM and
+  // SIGINT do (SDL turns those into its quit event).
+  endRunsOnSignal(SIGHUP);
+  WindowFrontEnd frontEnd(options, window, renderer);
   SDL_Rect display{0, 0, w, h};
   SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display);
-  backend->setWindowedPlace(
+  frontEnd.setWindowedPlace(
       {display.x + (display.w - w) / 2, display.y + (display.h - h) / 2, w, h});
-  if (options.fullscreen) backend->carryOutSwitch(true);
-  if (hasScript) backend->useScript(std::move(script));
-  return backend;
+  if (options.fullscreen) frontEnd.carryOutSwitch(true);
+  return frontEnd.runAll(program, std::move(script));
 }
 
 }  // namespace vx

@@ -35,7 +35,6 @@
   let lastTime = 0;
   let drawPending = false;
   let pointerLocked = false;
-  let buttons = 0;
   let hostKeyIds = {};  // KeyboardEvent.code -> the program's neutral host key id
 
   const vortanex = (window.vortanex = {
@@ -314,15 +313,12 @@
       }
       return;  // the click that captures the mouse is the page's
     }
-    const bit = [1, 4, 2][e.button] || 0;
-    buttons |= bit;
-    Module._vx_mouse_buttons(buttons);
+    Module._vx_mouse_button(e.button, 1);
     e.preventDefault();
   });
   canvas.addEventListener('mouseup', (e) => {
     if (!pointerLocked) return;
-    buttons &= ~([1, 4, 2][e.button] || 0);
-    Module._vx_mouse_buttons(buttons);
+    Module._vx_mouse_button(e.button, 0);
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   document.addEventListener('mousemove', (e) => {
@@ -332,10 +328,7 @@
   });
   document.addEventListener('pointerlockchange', () => {
     pointerLocked = document.pointerLockElement === canvas;
-    if (!pointerLocked && Module) {
-      buttons = 0;
-      Module._vx_mouse_buttons(0);
-    }
+    if (Module) Module._vx_mouse_captured(pointerLocked ? 1 : 0);
     $('mousenote').textContent = pointerLocked
       ? 'The mouse is captured: Esc or Ctrl+F10 releases it.'
       : 'A click on the picture captures the mouse (for the voxel views); Esc or Ctrl+F10 releases it.';

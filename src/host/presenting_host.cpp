@@ -1,0 +1,326 @@
+// presenting_host.cpp -- the presenting host: the runs, the program's turn at the PC's waits and
+// looks, presenting, the status, and the input a front end pushes in.
+#include "host/presenting_host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+
+#include "pc/heap.h"
+#include "pc/keyboard.h"
+#include "pc/screen.h"
+
+namespace vx {
+
+namespace {
+
+// How long a file failure stays in the status.
+constexpr double fileNoteSeconds = 10.0;
+
+volatile std::sig_atomic_t signalled = 0;
+
+void onEndSignal(int) {
+  signalled = 1;
+}
+
+}  // namespace
+
+// ---- Runs ------------------------------------------------------------------------------------
+
+void resetForRun(size_t heapBytes) {
+  resetMachine();
+  heapSetSize(heapBytes != 0 ? heapBytes : defaultHeapBytes);
+  programStatus() = ProgramStatus{};  // nothing of the last run's status shows before its start
+}
+
+int runProgram(Backend& backend, const ProgramEntry& program,
+               const std::vector<std::string>& args) {
+  setBackend(&backend);
+  int exitCode = 0;
+  try {
+    exitCode = program(args);
+  } catch (const ProgramEnd& end) {
+    exitCode = end.exitCode;
+  }
+  backend.programEnded();
+  std::fputs(finalTextScreen().c_str(), stdout);
+  std::fflush(stdout);
+  setBackend(nullptr);
+  return exitCode;
+}
+
+void endRunsOnSignal(int signal) {
+  struct sigaction action {};
+  action.sa_handler = onEndSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+bool endSignalled() {
+  return signalled != 0;
+}
+
+int PresentingHost::run(const ProgramEntry& program, const std::vector<std::string>& args,
+                        RunSettings settings) {
+  beginRun(std::move(settings));
+  present(true);  // the PC's screen from the run's start
+  const int exitCode = runProgram(*this, program, args);
+  clock_.reset();
+  runner_.reset();
+  return exitCode;
+}
+
+int PresentingHost::runAll(const ProgramEntry& program, std::vector<std::string> args,
+                           RunSettings settings) {
+  for (;;) {
+    const int exitCode = run(program, args, settings);
+    std::optional<std::vector<std::string>> next = frontEnd_.nextRun();
+    if (!next || endSignalled()) return exitCode;
+    args = std::move(*next);
+    settings.script.reset();
+  }
+}
+
+void PresentingHost::beginRun(RunSettings settings) {
+  settings_ = std::move(settings);
+  resetForRun(settings_.heapBytes);  // before the script counts its frames from the status
+  const int fps = std::max(settings_.fps, 0);
+  if (settings_.freeClock) {
+    freeTime_ = FreeTime{};
+    clock_.emplace(freeTime_, PcClock::Feed::free, fps);
+  } else {
+    hostTime_.emplace(frontEnd_, PcClock::unitsPerSecond(fps));
+    clock_.emplace(*hostTime_, PcClock::Feed::host, fps);
+  }
+  runner_.reset();
+  if (settings_.script) {
+    runner_.emplace(std::move(*settings_.script));
+    settings_.script.reset();
+    runner_->screenshot = scriptScreenshot;
+    runner_->outputWritten = scriptOutputWritten;
+  }
+  shown_ = ScreenShown{};
+  redraw_ = true;
+  framesSincePresent_ = 0;
+  statusShown_.reset();
+  fileNotesSeen_ = 0;
+  fileNote_.clear();
+  buttons_ = 0;
+  mickeys_.reset();
+  lastTurn_ = frontEnd_.seconds();
+}
+
+// ---- The program's turn ------------------------------------------------------------------------
+
+PresentingHost::FrontEndTime::FrontEndTime(FrontEnd& frontEnd, int64_t unitsPerSecond)
+    : frontEnd_(frontEnd),
+      unitsPerSecond_(static_cast<double>(unitsPerSecond)),
+      start_(frontEnd.seconds()) {}
+
+int64_t PresentingHost::FrontEndTime::unitsAt(double seconds) const {
+  return static_cast<int64_t>(std::floor((seconds - start_) * unitsPerSecond_));
+}
+
+int64_t PresentingHost::FrontEndTime::now() const {
+  return unitsAt(frontEnd_.seconds());
+}
+
+// The first moment that counts as t: the division may land a rounding step short of it.
+void PresentingHost::FrontEndTime::waitUntil(int64_t t) {
+  double at = start_ + static_cast<double>(t) / unitsPerSecond_;
+  while (unitsAt(at) < t) at = std::nextafter(at, at + 1.0);
+  frontEnd_.sleepUntil(at);
+}
+
+void PresentingHost::keyboardLook(bool wait) {
+  lookAround();
+  Machine& m = machine();
+  if (runner_) {
+    presentInTurn();
+    keepPlatformRunning();
+    if (m.keyBuffer.empty() && !m.closed && runner_->look(wait) == ScriptRunner::Look::finished) {
+      m.closed = true;
+    }
+    return;
+  }
+  if (!wait) {
+    presentInTurn();
+    keepPlatformRunning();
+    return;
+  }
+  // Nothing to compute until a key comes: sleep, waking when the screen's blink changes.
+  present(false);
+  while (m.keyBuffer.empty() && !m.closed) {
+    frontEnd_.sleepForInput(untilScreenChanges());
+    slept();
+    lookAround();
+    present(false);
+  }
+}
+
+void PresentingHost::keyConsumed() {
+  if (runner_) runner_->keyConsumed();
+}
+
+void PresentingHost::frameShown() {
+  if (settings_.freeClock) {
+    ++framesSincePresent_;
+    keepPlatformRunning();
+    return;
+  }
+  present(false);
+  if (!machine().closed) clock_->paceFrame();
+  lookAround();
+  keepPlatformRunning();  // a program slower than its pace never waits there
+}
+
+// The PC's clock on the platform's time: a read while no retrace is due sleeps until the next one
+// instead of letting the program spin.
+bool PresentingHost::inRetrace() {
+  if (machine().closed) return clock_->idleRead();  // nobody watches, nothing to wait for
+  if (settings_.freeClock) return clock_->inRetrace();
+  switch (clock_->readRetrace()) {
+    case PcClock::Read::begins:
+      present(false);  // a DAC change shows from this retrace on
+      return true;
+    case PcClock::Read::waited:
+      slept();
+      lookAround();
+      return false;
+    case PcClock::Read::over:
+      return false;
+  }
+  return false;
+}
+
+void PresentingHost::programEnded() {
+  if (runner_) runner_->runPendingOutputs();
+  present(true);
+  frontEnd_.runEnded();
+}
+
+void PresentingHost::lookAround() {
+  if (endSignalled()) machine().closed = true;
+  frontEnd_.pollEvents();
+  refreshStatus();
+}
+
+void PresentingHost::keepPlatformRunning() {
+  const double turn = frontEnd_.longestTurn();
+  if (turn <= 0.0) return;
+  if (frontEnd_.seconds() - lastTurn_ < turn) return;
+  if (settings_.freeClock && framesSincePresent_ > 0) present(true);
+  framesSincePresent_ = 0;
+  frontEnd_.yieldTurn();
+  slept();
+}
+
+double PresentingHost::untilScreenChanges() const {
+  const int64_t step = machine().typingLine ? cursorRetraces : blinkRetraces;
+  const int64_t wake = (clock_->tick() / step + 1) * step * clock_->unitsPerTick();
+  return static_cast<double>(wake - clock_->now()) /
+         static_cast<double>(PcClock::unitsPerSecond(std::max(settings_.fps, 0)));
+}
+
+// ---- Presenting and the status ------------------------------------------------------------------
+
+ScreenShown PresentingHost::wanted() const {
+  return screenShownAt(machine(), clock_ ? clock_->tick() : 0);
+}
+
+void PresentingHost::present(bool force) {
+  const ScreenShown want = wanted();
+  if (!force && !redraw_ && want == shown_) return;
+  if (!frontEnd_.show(want, force)) return;
+  shown_ = want;
+  redraw_ = false;
+}
+
+void PresentingHost::setTitleNotes(bool capturing, bool mouseCaptured) {
+  capturing_ = capturing;
+  mouseCaptured_ = mouseCaptured;
+  if (running()) refreshStatus();
+}
+
+// A file failure the program noted is told to the front end once and stays in the status for a
+// while.
+void PresentingHost::refreshStatus() {
+  const ProgramStatus& status = programStatus();
+  if (status.fileNotes != fileNotesSeen_) {
+    fileNotesSeen_ = status.fileNotes;
+    fileNote_ = status.fileNote;
+    fileNoteUntil_ = frontEnd_.seconds() + fileNoteSeconds;
+    frontEnd_.fileNoted(status.fileNote);
+  }
+  if (!fileNote_.empty() && frontEnd_.seconds() >= fileNoteUntil_) fileNote_.clear();
+  const StatusInputs* last = statusShown_ ? &*statusShown_ : nullptr;
+  if (last && last->movieName == status.movieName && last->recording == status.recording &&
+      last->playing == status.playing && last->paused == status.paused &&
+      last->bufferFull == status.bufferFull && last->savesRecording == status.savesRecording &&
+      last->screen == status.screen && last->fileNotes == fileNotesSeen_ &&
+      last->fileNoteShown == !fileNote_.empty() && last->capturing == capturing_ &&
+      last->mouseCaptured == mouseCaptured_) {
+    return;
+  }
+  statusShown_ = StatusInputs{status.movieName, status.recording,  status.playing,
+                              status.paused,    status.bufferFull, status.savesRecording,
+                              status.screen,    fileNotesSeen_,    !fileNote_.empty(),
+                              capturing_,       mouseCaptured_};
+  StatusShown shown;
+  shown.title = windowTitle(status, HostTitleState{capturing_, mouseCaptured_, fileNote_});
+  shown.movieName = status.movieName;
+  shown.recording = status.recording;
+  shown.playing = status.playing;
+  shown.paused = status.paused;
+  shown.bufferFull = status.bufferFull;
+  shown.fileNote = fileNote_;
+  frontEnd_.showStatus(shown);
+}
+
+// ---- Input
+// ---------------------------------------------------------------------------------------
+
+PcKey PresentingHost::pressKey(HostKey key, HostModifiers mods) {
+  if (!takesInput()) return {};
+  const PcKey pc = pcKeyFor(key, mods);
+  pushPcKey(pc);
+  return pc;
+}
+
+bool PresentingHost::typeText(uint32_t codePoint, bool leftAlt, bool ctrl) {
+  if (!takesInput() || !typesText(leftAlt, ctrl)) return false;
+  const uint8_t character = textCharacter(codePoint);
+  if (character == 0) return false;
+  pushKey(character);
+  return true;
+}
+
+void PresentingHost::mouseTaken() {
+  buttons_ = 0;
+  mickeys_.reset();
+}
+
+void PresentingHost::mouseFreed() {
+  buttons_ = 0;
+  if (running()) mouseSetButtons(0);
+}
+
+void PresentingHost::mouseMoved(double dx, double dy, double pictureW, double pictureH) {
+  if (!takesInput()) return;
+  const MickeyCounter::Mickeys m = mickeys_.move(dx, dy, pictureW, pictureH);
+  if (m.x != 0 || m.y != 0) mouseAddMotion(m.x, m.y);
+}
+
+void PresentingHost::mouseButton(MouseButton button, bool down) {
+  if (!takesInput()) return;
+  const auto bit = static_cast<uint16_t>(button);
+  buttons_ = static_cast<uint16_t>(down ? buttons_ | bit : buttons_ & ~bit);
+  mouseSetButtons(buttons_);
+}
+
+void PresentingHost::endRun() {
+  if (running()) machine().closed = true;
+}
+
+}  // namespace vx

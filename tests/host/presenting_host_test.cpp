@@ -1,0 +1,247 @@
+// presenting_host_test.cpp -- the presenting host over a front end on virtual time: what each
+// run resets, when the screen is shown (paced, free, waiting for a key), the file note's ten
+// seconds, and the input a front end pushes in.
+#include "host/presenting_host.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+#include "control/startup.h"
+#include "host/script.h"
+#include "pc/keyboard.h"
+#include "state/state.h"
+#include "test_support.h"
+
+namespace vx {
+namespace {
+
+// A platform whose time moves only when the host sleeps or yields, recording what it is asked
+// to show.
+class FakeFrontEnd final : public FrontEnd {
+ public:
+  double now = 100.0;
+  double perLook = 0.0;  // the time each look at the clock finds gone by (the program's work)
+  double turn = 0.0;     // longestTurn
+  bool takesUnforced = true;
+  std::function<void(int sleeps)> onInputSleep;
+  std::function<void(int polls)> onPoll;
+  std::vector<size_t> runStarts;  // where in `shows` each run after the first begins
+  std::deque<std::vector<std::string>> runsToCome;
+
+  std::vector<ScreenShown> shows;
+  int forcedShows = 0;
+  std::vector<std::pair<double, StatusShown>> statuses;
+  std::vector<Text> notes;
+  std::vector<double> inputSleeps;
+  int yields = 0;
+
+  double seconds() override { return now += perLook; }
+  void sleepUntil(double t) override { now = std::max(now, t); }
+  void sleepForInput(double limit) override {
+    inputSleeps.push_back(limit);
+    now += limit;
+    if (onInputSleep) onInputSleep(static_cast<int>(inputSleeps.size()));
+  }
+  double longestTurn() const override { return turn; }
+  void pollEvents() override {
+    if (onPoll) onPoll(++polls_);
+  }
+  void yieldTurn() override {
+    ++yields;
+    now += 0.001;
+  }
+  bool show(const ScreenShown& screen, bool force) override {
+    if (!force && !takesUnforced) return false;
+    shows.push_back(screen);
+    forcedShows += force ? 1 : 0;
+    return true;
+  }
+  void showStatus(const StatusShown& status) override { statuses.emplace_back(now, status); }
+  void fileNoted(const Text& note) override { notes.push_back(note); }
+  std::optional<std::vector<std::string>> nextRun() override {
+    if (runsToCome.empty()) return std::nullopt;
+    runStarts.push_back(shows.size());
+    polls_ = 0;
+    std::vector<std::string> args = runsToCome.front();
+    runsToCome.pop_front();
+    return args;
+  }
+
+ private:
+  int polls_ = 0;
+};
+
+Script script(const std::string& text) {
+  ScriptParseResult parsed = parseScript(text);
+  EXPECT_EQ(parsed.errorLine, 0) << parsed.error;
+  Script out = std::move(parsed);
+  return out;
+}
+
+RunSettings scripted(const std::string& text, int fps, bool freeClock) {
+  RunSettings settings;
+  settings.fps = fps;
+  settings.freeClock = freeClock;
+  settings.script = script(text);
+  return settings;
+}
+
+class PresentingHostTest : public testing::ProgramTest {
+ protected:
+  FakeFrontEnd frontEnd_;
+  PresentingHost host_{frontEnd_};
+};
+
+// Every run starts from a powered-on PC and an empty status, whatever the run before it left: the
+// first picture of the second run is the PC's screen at power-on, and the run goes on (its
+// window is not closed, its frames count from 0).
+TEST_F(PresentingHostTest, EachRunOfRunAllStartsAfresh) {
+  frontEnd_.runsToCome.push_back({"VORTANEX", "-"});
+  frontEnd_.onPoll = [this](int polls) {
+    if (!frontEnd_.runStarts.empty() && polls == 100) host_.endRun();
+  };
+  // The first run ends in graphics mode with a palette changed; the second has no script (it is
+  // the first run's only) and ends when the platform ends it.
+  const int exitCode =
+      host_.runAll(programMain, {"VORTANEX", "-"},
+                   scripted("frames 5\nkey w\nkey ?\nframes 5\nkey Esc\n", 70, false));
+  EXPECT_EQ(exitCode, 0);
+  ASSERT_EQ(frontEnd_.runStarts.size(), 1u);
+  ASSERT_LT(frontEnd_.runStarts[0], frontEnd_.shows.size());
+  EXPECT_EQ(frontEnd_.shows[frontEnd_.runStarts[0]], screenShownAt(Machine{}, 0));
+  EXPECT_GT(state.computedImages, 30u);
+  EXPECT_LT(state.computedImages, 100u);
+  EXPECT_FALSE(host_.running());
+}
+
+// A paced run shows the changed screen in the program's turn; a run on a free clock shows it only
+// at the platform's turns (every longestTurn of the platform's time) and at the run's start and
+// end, never in the program's turn.
+TEST_F(PresentingHostTest, AFreeClockShowsAtThePlatformsTurnsOnly) {
+  struct Case {
+    bool freeClock;
+    double turn;
+  };
+  for (const Case c : {Case{false, 0.0}, Case{true, 0.0}, Case{true, 0.012}}) {
+    FakeFrontEnd frontEnd;
+    frontEnd.turn = c.turn;
+    frontEnd.perLook = 0.0005;
+    PresentingHost host(frontEnd);
+    EXPECT_EQ(host.run(programMain, {"VORTANEX", "-"},
+                       scripted("frames 200\nkey Esc\n", 70, c.freeClock)),
+              0);
+    const int shows = static_cast<int>(frontEnd.shows.size());
+    if (!c.freeClock) {
+      EXPECT_GE(shows, 200);
+      EXPECT_EQ(frontEnd.yields, 0);
+      continue;
+    }
+    EXPECT_EQ(frontEnd.forcedShows, shows) << "turn " << c.turn;
+    EXPECT_LE(shows, frontEnd.yields + 2) << "turn " << c.turn;
+    if (c.turn > 0.0) {
+      EXPECT_GT(frontEnd.yields, 5);
+    } else {
+      EXPECT_EQ(frontEnd.yields, 0);
+    }
+  }
+}
+
+// The run's first and last screens are shown whatever the platform's pace: a front end that
+// takes no picture in between still shows how the run ended.
+TEST_F(PresentingHostTest, TheRunsStartAndEndAreAlwaysShown) {
+  frontEnd_.takesUnforced = false;
+  EXPECT_EQ(host_.run(programMain, {"VORTANEX", "-"}, scripted("frames 20\nkey Esc\n", 70, false)),
+            0);
+  ASSERT_EQ(frontEnd_.shows.size(), 2u);
+  EXPECT_EQ(frontEnd_.forcedShows, 2);
+  EXPECT_EQ(frontEnd_.shows.back().mode, VideoMode::text);
+  EXPECT_EQ(frontEnd_.shows.back().textVersion, machine().textVersion);
+}
+
+// A file failure of the start is told once and stays in the status for ten seconds of the
+// platform's time.
+TEST_F(PresentingHostTest, AFileNoteStaysTenSecondsInTheStatus) {
+  EXPECT_EQ(host_.run(programMain, {"VORTANEX", "-", "NOPE.PAL"},
+                      scripted("frames 1000\nkey Esc\n", 70, false)),
+            0);
+  ASSERT_EQ(frontEnd_.notes.size(), 1u);
+  std::optional<double> noted;
+  std::optional<double> gone;
+  for (const auto& [t, status] : frontEnd_.statuses) {
+    const bool inTitle = status.title.find(frontEnd_.notes[0]) != Text::npos;
+    EXPECT_EQ(inTitle, !status.fileNote.empty());
+    if (inTitle && !noted) noted = t;
+    if (noted && !inTitle && !gone) gone = t;
+  }
+  ASSERT_TRUE(noted && gone);
+  EXPECT_GE(*gone - *noted, 10.0);
+  EXPECT_LT(*gone - *noted, 10.1);
+}
+
+// The program waiting for a key on a text screen sleeps until the blink or cursor changes and
+// shows each change, until the platform ends the run.
+TEST_F(PresentingHostTest, AKeyWaitSleepsFromBlinkToBlink) {
+  frontEnd_.onPoll = [this](int polls) {
+    if (polls == 1) host_.pressKey(HostKey::f1, {});  // the program-mode screen waits for a key
+  };
+  frontEnd_.onInputSleep = [this](int sleeps) {
+    if (sleeps == 6) host_.endRun();
+  };
+  EXPECT_EQ(host_.run(programMain, {"VORTANEX", "-"}, RunSettings{}), 0);
+  ASSERT_EQ(frontEnd_.inputSleeps.size(), 6u);
+  for (const double limit : frontEnd_.inputSleeps) {
+    EXPECT_GT(limit, 0.0);
+    EXPECT_LE(limit, 16.0 / 70.0 + 1e-9);
+  }
+  int blinkChanges = 0;
+  for (size_t i = 1; i < frontEnd_.shows.size(); ++i) {
+    blinkChanges += frontEnd_.shows[i].blinkOn != frontEnd_.shows[i - 1].blinkOn ? 1 : 0;
+  }
+  EXPECT_GE(blinkChanges, 4);
+}
+
+// Input pushed in reaches the PC only while the run takes the platform's input: not while a
+// script runs, not between runs. The buttons keep their PC bits.
+TEST_F(PresentingHostTest, PushedInputReachesThePcWhileTheRunTakesIt) {
+  EXPECT_EQ(host_.pressKey(HostKey::f1, {}).kind, PcKey::Kind::none);  // no run yet
+  uint16_t buttons = 0;
+  bool altTyped = true;
+  frontEnd_.onPoll = [this](int polls) {
+    if (polls == 1) host_.pressKey(HostKey::f1, {});
+  };
+  frontEnd_.onInputSleep = [&](int sleeps) {
+    if (sleeps != 1) return;
+    host_.mouseTaken();
+    host_.mouseButton(MouseButton::left, true);
+    host_.mouseButton(MouseButton::middle, true);
+    host_.mouseButton(MouseButton::left, false);
+    host_.mouseButton(MouseButton::right, true);
+    buttons = machine().buttons;
+    host_.mouseFreed();
+    altTyped = host_.typeText('x', true, false);  // left Alt: an Alt key, no character
+    host_.endRun();
+  };
+  EXPECT_EQ(host_.run(programMain, {"VORTANEX", "-"}, RunSettings{}), 0);
+  EXPECT_EQ(buttons, 6);
+  EXPECT_EQ(machine().buttons, 0);
+  EXPECT_FALSE(altTyped);
+
+  FakeFrontEnd scriptFrontEnd;
+  PresentingHost scriptHost(scriptFrontEnd);
+  bool scriptKeyTaken = true;
+  scriptHost.scriptScreenshot = [&](const std::string&) {
+    scriptKeyTaken = scriptHost.pressKey(HostKey::f1, {}).kind != PcKey::Kind::none ||
+                     scriptHost.typeText('q', false, false);
+    return true;
+  };
+  EXPECT_EQ(scriptHost.run(programMain, {"VORTANEX", "-"},
+                           scripted("frames 3\nscreenshot a.png\nframes 3\nkey Esc\n", 70, false)),
+            0);
+  EXPECT_FALSE(scriptKeyTaken);
+  EXPECT_EQ(state.computedImages, 6u) << "no key of the platform reached the program";
+}
+
+}  // namespace
+}  // namespace vx
