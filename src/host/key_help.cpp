@@ -9,6 +9,7 @@
 #include "host/host_commands.h"
 #include "host/window_title.h"
 #include "pc/font.h"
+#include "pc/host_keys.h"
 #include "pc/screen.h"
 
 namespace vx {
@@ -66,6 +67,71 @@ std::vector<std::string> actionEntries(KeyMode mode, bool savesRecording) {
   return entries;
 }
 
+// The X-plane keys' text: "X-plane N becomes the start image"; brief, "X-plane 3 as start".
+std::string xPlaneText(const std::string& plane, bool brief) {
+  return "X-plane " + plane + (brief ? " as start" : " becomes the start image");
+}
+
+// An order's name without the mark of the orders that act at once.
+std::string unmarked(const std::string& name) {
+  const std::string mark = "\xFE ";
+  return name.compare(0, mark.size(), mark) == 0 ? name.substr(mark.size()) : name;
+}
+
+// What a key that is no order does in every mode it has a binding in.
+std::string keyDoes(Key key) {
+  std::string does;
+  for (const KeyMode mode : {KeyMode::create, KeyMode::paused, KeyMode::playback}) {
+    const std::optional<KeyBinding> b = keyBinding(mode, key);
+    if (!b || b->action == KeyAction::order) continue;
+    std::string text = keyActionText(*b);
+    if (b->action == KeyAction::xPlane) text = xPlaneText(std::to_string(b->plane), true);
+    if (mode != KeyMode::create) {
+      const std::optional<KeyBinding> inCreate = keyBinding(KeyMode::create, key);
+      if (inCreate && inCreate->action != KeyAction::order && keyActionText(*inCreate) == text) {
+        continue;  // the same as in the picture
+      }
+      text = (mode == KeyMode::paused ? "paused: " : "playback: ") + text;
+    }
+    does += (does.empty() ? "" : " \xFA ") + text;
+  }
+  return does;
+}
+
+// The keys that are no order, under group: the X-planes' (Alt+1..Alt+9) or all the others.
+void addOtherKeys(std::vector<KeyPanelButton>& buttons, const char* group, bool xPlanes) {
+  std::vector<Key> done;
+  for (const KeyBinding& b : keyBindings) {
+    if (b.action == KeyAction::order || (b.action == KeyAction::xPlane) != xPlanes) continue;
+    if (b.mode == KeyMode::playback && !b.key.extended &&
+        keyBinding(KeyMode::playback, Key::extendedKey(b.key.code))) {
+      continue;  // playback's twin of an extended key
+    }
+    if (std::find(done.begin(), done.end(), b.key) != done.end()) continue;
+    done.push_back(b.key);
+    const std::string does = keyDoes(b.key);
+    const std::string title =
+        b.action == KeyAction::xPlane ? xPlaneText(std::to_string(b.plane), false) : does;
+    buttons.push_back({group, b.key, keyName(b.key), does, keyName(b.key) + ": " + title});
+  }
+}
+
+// The order keys of one kind of order.
+void addOrderKeys(std::vector<KeyPanelButton>& buttons, const char* group, OrderKind kind) {
+  for (const KeyBinding& b : keyBindings) {
+    if (b.mode != KeyMode::create || b.action != KeyAction::order) continue;
+    const std::optional<OrderRow> row = orderRow(b.order);
+    if (!row || row->kind != kind) continue;
+    std::string name = unmarked(orderHelpName(b.order));
+    // Two orders share a name: their buttons say how they lead back.
+    if (row->effect == Effect::leadBackStepwise) name += ", stepwise";
+    if (row->effect == Effect::leadBackProportional) name += ", proportional";
+    buttons.push_back({group, b.key, keyName(b.key), name,
+                       keyName(b.key) + ": " + name + " (order " + std::to_string(b.order) +
+                           (row->recorded ? ")" : ", not recorded)")});
+  }
+}
+
 }  // namespace
 
 const char* orderHelpName(OrderCode code) {
@@ -92,7 +158,7 @@ std::string keyActionText(const KeyBinding& b, bool savesRecording) {
     case KeyAction::saveMenu:
       return "save menu";
     case KeyAction::xPlane:
-      return "X-plane N becomes the start image";
+      return xPlaneText("N", false);
     case KeyAction::order:
       break;
   }
@@ -100,49 +166,36 @@ std::string keyActionText(const KeyBinding& b, bool savesRecording) {
 }
 
 std::string keyName(Key key) {
-  if (key.extended) {
-    const uint8_t c = key.code;
-    if (c >= scan::f1 && c <= scan::f10) return "F" + std::to_string(c - scan::f1 + 1);
-    if (c >= scan::alt1 && c < scan::alt1 + 9) return "Alt+" + std::to_string(c - scan::alt1 + 1);
-    switch (c) {
-      case scan::home:
-        return "Home";
-      case scan::up:
-        return "Up";
-      case scan::pgUp:
-        return "PgUp";
-      case scan::left:
-        return "Left";
-      case scan::right:
-        return "Right";
-      case scan::end:
-        return "End";
-      case scan::down:
-        return "Down";
-      case scan::pgDn:
-        return "PgDn";
-      case scan::ins:
-        return "Ins";
-      case scan::del:
-        return "Del";
-      default:
-        return "scan " + std::to_string(c);
+  if (const std::optional<HostPress> press = hostPressFor(key)) {
+    const std::string name = namesOf(press->key).name;
+    return press->mods.alt ? "Alt+" + name : name;
+  }
+  if (key.extended) return "scan " + std::to_string(key.code);
+  if (key.code == keySpace) return "Space";
+  return std::string(1, static_cast<char>(key.code));
+}
+
+std::vector<KeyPanelButton> keyPanelButtons() {
+  struct Group {
+    const char* name;
+    std::optional<OrderKind> kind;  // the order keys of this kind; else the other keys
+    bool xPlanes = false;
+  };
+  static const Group groups[] = {
+      {"Effects", OrderKind::effect},       {"Palette", OrderKind::palette},
+      {"Views", OrderKind::view},           {"Keys", std::nullopt},
+      {"Window", OrderKind::window},        {"Picture", OrderKind::picture},
+      {"Other orders", OrderKind::control}, {"X-planes", std::nullopt, true},
+  };
+  std::vector<KeyPanelButton> buttons;
+  for (const Group& group : groups) {
+    if (group.kind) {
+      addOrderKeys(buttons, group.name, *group.kind);
+    } else {
+      addOtherKeys(buttons, group.name, group.xPlanes);
     }
   }
-  switch (key.code) {
-    case keyEnter:
-      return "Enter";
-    case keyEsc:
-      return "Esc";
-    case keyBackspace:
-      return "Backspace";
-    case keyTab:
-      return "Tab";
-    case keySpace:
-      return "Space";
-    default:
-      return std::string(1, static_cast<char>(key.code));
-  }
+  return buttons;
 }
 
 std::vector<HelpLine> keyHelpLines(int columns, bool savesRecording) {

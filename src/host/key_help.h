@@ -33,6 +33,22 @@ const char* orderHelpName(OrderCode code);
 // to no file ("end (creating - F10 saves)").
 std::string keyActionText(const KeyBinding& binding, bool savesRecording = true);
 
+// One button of a panel of keys to press (the web page's key panel): its group, the key, its
+// name, what it does, and the longer text for its title, in code page 437 without the "\xFE "
+// mark. Each key once; playback's twins of F1 and F10 (";" and "D") are those keys.
+struct KeyPanelButton {
+  const char* group = "";
+  Key key;
+  std::string label;
+  std::string does;
+  std::string title;
+};
+// The panel's buttons in the order a newcomer needs their groups: the effects, palettes and
+// views first, then the keys that are no order (end, pause, the text screens; with what they
+// do in each mode: "pause \xFA paused: step one frame"), the windows and pictures, the other
+// orders, and the X-planes, which need a start with them, last.
+std::vector<KeyPanelButton> keyPanelButtons();
+
 // The help in lines of at most `columns` characters: the order keys in three columns, then the
 // other keys of create, paused and playback, then the host's keys.
 inline constexpr int keyHelpColumns = 128;

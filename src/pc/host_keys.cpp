@@ -95,6 +95,18 @@ PcKey pcKeyFor(HostKey key, HostModifiers mods) {
   }
 }
 
+std::optional<HostPress> hostPressFor(Key key) {
+  const PcKey wanted{key.extended ? PcKey::Kind::extended : PcKey::Kind::character, key.code,
+                     false};
+  for (const HostKeyName& row : hostKeyNames) {
+    const bool digit = between(row.key, HostKey::digit1, HostKey::digit9);
+    const HostModifiers mods{false, false, digit, false};
+    const PcKey given = pcKeyFor(row.key, mods);
+    if (given.kind == wanted.kind && given.code == wanted.code) return HostPress{row.key, mods};
+  }
+  return std::nullopt;
+}
+
 uint8_t textCharacter(uint32_t codePoint) {
   if (codePoint < 0x20 || codePoint == 0x7F) return 0;
   return unicodeToCp437(codePoint);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/host_keys.h"
+#include "core/keys.h"
 
 namespace vx {
 
@@ -21,6 +23,15 @@ struct PcKey {
 // without Num Lock) as extended keys, Alt+1..Alt+9 by position as 120..128. Kind::none for a key
 // that gives nothing by itself (a digit without Alt types its text).
 PcKey pcKeyFor(HostKey key, HostModifiers mods);
+// A press that gives a PC key: a host key alone, or Alt with a digit.
+struct HostPress {
+  HostKey key = HostKey::none;
+  HostModifiers mods;
+};
+// The press that gives this key (the first host key that does: Enter before the keypad's); none
+// for a key typed as text.
+std::optional<HostPress> hostPressFor(Key key);
+
 // Puts the key into the keyboard buffer (nothing for Kind::none).
 void pushPcKey(const PcKey& key);
 

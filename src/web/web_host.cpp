@@ -161,158 +161,32 @@ std::vector<std::string> splitArguments(const std::string& line) {
 
 // ---- The key panel ------------------------------------------------------------------------
 
-// The page's name of a key it gives the program: a KeyboardEvent.code, for the keys the page
-// maps through the host keys; "" for a key given as its character.
-std::string pageKeyCode(Key key) {
-  if (!key.extended) {
-    switch (key.code) {
-      case keyEnter:
-        return "Enter";
-      case keyEsc:
-        return "Escape";
-      case keyBackspace:
-        return "Backspace";
-      case keyTab:
-        return "Tab";
-      default:
-        return "";
-    }
-  }
-  const uint8_t c = key.code;
-  if (c >= scan::f1 && c <= scan::f10) return "F" + std::to_string(c - scan::f1 + 1);
-  switch (c) {
-    case scan::home:
-      return "Home";
-    case scan::up:
-      return "ArrowUp";
-    case scan::pgUp:
-      return "PageUp";
-    case scan::left:
-      return "ArrowLeft";
-    case scan::right:
-      return "ArrowRight";
-    case scan::end:
-      return "End";
-    case scan::down:
-      return "ArrowDown";
-    case scan::pgDn:
-      return "PageDown";
-    case scan::ins:
-      return "Insert";
-    case scan::del:
-      return "Delete";
-    default:
-      return "";
-  }
-}
-
-// A name of the help as the page shows it: UTF-8, without the mark of the orders that act at
-// once.
-std::string panelText(const std::string& cp437) {
-  const std::string mark = "\xFE ";
-  const bool marked = cp437.compare(0, mark.size(), mark) == 0;
-  return textToUtf8(marked ? cp437.substr(mark.size()) : cp437);
-}
-
-// One button of the panel: its group, the key's name, what it does, and the key it gives (a
-// page key code, a character, or Alt with a digit).
-void appendPanelKey(std::string& out, const char* group, Key key, const std::string& does,
-                    const std::string& title) {
-  out += out.size() > 1 ? ",{" : "{";
-  out += "\"group\":";
-  appendJsonString(out, group);
-  out += ",\"label\":";
-  appendJsonString(out, keyName(key));
-  out += ",\"name\":";
-  appendJsonString(out, does);
-  out += ",\"title\":";
-  appendJsonString(out, title);
-  if (key.extended && key.code >= scan::alt1 && key.code < scan::alt1 + 9) {
-    out += ",\"alt\":" + std::to_string(key.code - scan::alt1 + 1);
-  } else if (const std::string code = pageKeyCode(key); !code.empty()) {
-    out += ",\"code\":";
-    appendJsonString(out, code);
-  } else {
-    out += ",\"text\":";
-    appendJsonString(out, textToUtf8(std::string(1, static_cast<char>(key.code))));
-  }
-  out += "}";
-}
-
-// What a key that is no order does in every mode it has a binding in: "pause · paused: step one
-// frame". Playback's twins of F1 and F10 (";" and "D", one byte each) are those keys.
-std::string keyDoes(Key key) {
-  std::string does;
-  for (const KeyMode mode : {KeyMode::create, KeyMode::paused, KeyMode::playback}) {
-    const std::optional<KeyBinding> b = keyBinding(mode, key);
-    if (!b || b->action == KeyAction::order) continue;
-    std::string text = keyActionText(*b);
-    if (b->action == KeyAction::xPlane) text = "X-plane " + std::to_string(b->plane) + " as start";
-    if (mode != KeyMode::create) {
-      const std::optional<KeyBinding> inCreate = keyBinding(KeyMode::create, key);
-      if (inCreate && inCreate->action != KeyAction::order && keyActionText(*inCreate) == text) {
-        continue;  // the same as in the picture
-      }
-      text = (mode == KeyMode::paused ? "paused: " : "playback: ") + text;
-    }
-    does += (does.empty() ? "" : " \xC2\xB7 ") + text;
-  }
-  return does;
-}
-
-// The keys that are no order, under group: the X-planes' (Alt+1..Alt+9) or all the others.
-void appendOtherKeys(std::string& out, const char* group, bool xPlanes) {
-  std::vector<Key> done;
-  for (const KeyBinding& b : keyBindings) {
-    if (b.action == KeyAction::order || (b.action == KeyAction::xPlane) != xPlanes) continue;
-    if (b.mode == KeyMode::playback && !b.key.extended &&
-        keyBinding(KeyMode::playback, Key::extendedKey(b.key.code))) {
-      continue;  // playback's twin of an extended key
-    }
-    if (std::find(done.begin(), done.end(), b.key) != done.end()) continue;
-    done.push_back(b.key);
-    const std::string does = keyDoes(b.key);
-    const std::string title = b.action == KeyAction::xPlane ? "X-plane " + std::to_string(b.plane) +
-                                                                  " becomes the start image"
-                                                            : does;
-    appendPanelKey(out, group, b.key, does, keyName(b.key) + ": " + title);
-  }
-}
-
-// The panel, from the key bindings and the order catalogue, in the order a newcomer needs its
-// groups: the effects, palettes and views first, then the keys that are no order (end, pause,
-// the text screens), the windows and pictures, and the X-planes, which need a start with them,
-// last.
+// The panel as JSON, [{group, label, name, title, code | text | alt}]: the key help's panel
+// (host/key_help.h) in UTF-8, each button with the key it gives as the page gives it: a host
+// key's KeyboardEvent.code, Alt with a digit, or its character.
 std::string keyPanelJson() {
-  struct Group {
-    const char* name;
-    std::optional<OrderKind> kind;  // the order keys of this kind; else the other keys
-    bool xPlanes = false;
-  };
-  static const Group groups[] = {
-      {"Effects", OrderKind::effect},       {"Palette", OrderKind::palette},
-      {"Views", OrderKind::view},           {"Keys", std::nullopt},
-      {"Window", OrderKind::window},        {"Picture", OrderKind::picture},
-      {"Other orders", OrderKind::control}, {"X-planes", std::nullopt, true},
-  };
   std::string out = "[";
-  for (const Group& group : groups) {
-    if (!group.kind) {
-      appendOtherKeys(out, group.name, group.xPlanes);
-      continue;
+  for (const KeyPanelButton& b : keyPanelButtons()) {
+    out += out.size() > 1 ? ",{" : "{";
+    out += "\"group\":";
+    appendJsonString(out, b.group);
+    out += ",\"label\":";
+    appendJsonString(out, textToUtf8(b.label));
+    out += ",\"name\":";
+    appendJsonString(out, textToUtf8(b.does));
+    out += ",\"title\":";
+    appendJsonString(out, textToUtf8(b.title));
+    const std::optional<HostPress> press = hostPressFor(b.key);
+    if (press && press->mods.alt) {
+      out += ",\"alt\":" + std::string(namesOf(press->key).name);
+    } else if (press) {
+      out += ",\"code\":";
+      appendJsonString(out, namesOf(press->key).code);
+    } else {
+      out += ",\"text\":";
+      appendJsonString(out, textToUtf8(std::string(1, static_cast<char>(b.key.code))));
     }
-    for (const KeyBinding& b : keyBindings) {
-      if (b.mode != KeyMode::create || b.action != KeyAction::order) continue;
-      const std::optional<OrderRow> row = orderRow(b.order);
-      if (!row || row->kind != *group.kind) continue;
-      std::string name = panelText(orderHelpName(b.order));
-      // Two orders share a name: their buttons say how they lead back.
-      if (row->effect == Effect::leadBackStepwise) name += ", stepwise";
-      if (row->effect == Effect::leadBackProportional) name += ", proportional";
-      appendPanelKey(out, group.name, b.key, name,
-                     keyName(b.key) + ": " + name + " (order " + std::to_string(b.order) +
-                         (row->recorded ? ")" : ", not recorded)"));
-    }
+    out += "}";
   }
   out += "]";
   return out;
@@ -354,72 +228,13 @@ EMSCRIPTEN_KEEPALIVE int vx_run(const char* arguments, const char* scriptPath, i
   return host.run(programMain, splitArguments(arguments ? arguments : ""), std::move(settings));
 }
 
-// The neutral id of a key by its position, from the page's KeyboardEvent.code; 0 for a key that
-// gives only text (or nothing).
-namespace {
-
-struct NamedKey {
-  const char* code;
-  vx::HostKey key;
-};
-
-using vx::HostKey;
-constexpr NamedKey pageKeys[] = {
-    {"F1", HostKey::f1},
-    {"F2", HostKey::f2},
-    {"F3", HostKey::f3},
-    {"F4", HostKey::f4},
-    {"F5", HostKey::f5},
-    {"F6", HostKey::f6},
-    {"F7", HostKey::f7},
-    {"F8", HostKey::f8},
-    {"F9", HostKey::f9},
-    {"F10", HostKey::f10},
-    {"Enter", HostKey::enter},
-    {"NumpadEnter", HostKey::keypadEnter},
-    {"Escape", HostKey::escape},
-    {"Backspace", HostKey::backspace},
-    {"Tab", HostKey::tab},
-    {"Home", HostKey::home},
-    {"ArrowUp", HostKey::up},
-    {"PageUp", HostKey::pageUp},
-    {"ArrowLeft", HostKey::left},
-    {"ArrowRight", HostKey::right},
-    {"End", HostKey::end},
-    {"ArrowDown", HostKey::down},
-    {"PageDown", HostKey::pageDown},
-    {"Insert", HostKey::insert},
-    {"Delete", HostKey::del},
-    {"Numpad0", HostKey::keypad0},
-    {"Numpad1", HostKey::keypad1},
-    {"Numpad2", HostKey::keypad2},
-    {"Numpad3", HostKey::keypad3},
-    {"Numpad4", HostKey::keypad4},
-    {"Numpad5", HostKey::keypad5},
-    {"Numpad6", HostKey::keypad6},
-    {"Numpad7", HostKey::keypad7},
-    {"Numpad8", HostKey::keypad8},
-    {"Numpad9", HostKey::keypad9},
-    {"NumpadDecimal", HostKey::keypadPeriod},
-    {"Digit1", HostKey::digit1},
-    {"Digit2", HostKey::digit2},
-    {"Digit3", HostKey::digit3},
-    {"Digit4", HostKey::digit4},
-    {"Digit5", HostKey::digit5},
-    {"Digit6", HostKey::digit6},
-    {"Digit7", HostKey::digit7},
-    {"Digit8", HostKey::digit8},
-    {"Digit9", HostKey::digit9},
-};
-
-}  // namespace
-
-// The same as one JSON object, {"F1": 1, ...}, read by the page once at its start (the page
-// cannot call in with strings while the program sleeps).
+// The host keys by their KeyboardEvent.code as one JSON object, {"F1": 1, ...}, read by the
+// page once at its start (the page cannot call in with strings while the program sleeps).
 EMSCRIPTEN_KEEPALIVE const char* vx_host_key_table() {
   static const std::string table = [] {
     std::string out = "{";
-    for (const NamedKey& k : pageKeys) {
+    for (const vx::HostKeyName& k : vx::hostKeyNames) {
+      if (k.key == vx::HostKey::none) continue;
       if (out.size() > 1) out += ",";
       out += "\"" + std::string(k.code) + "\":" + std::to_string(static_cast<int>(k.key));
     }

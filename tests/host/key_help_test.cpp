@@ -11,6 +11,7 @@
 #include "core/order_catalogue.h"
 #include "host/host_commands.h"
 #include "pc/font.h"
+#include "pc/host_keys.h"
 
 namespace vx {
 namespace {
@@ -61,8 +62,65 @@ TEST(KeyHelpTest, KeyNames) {
       {Key::extendedKey(scan::pgUp), "PgUp"},
       {Key::extendedKey(scan::right), "Right"},
       {Key::extendedKey(scan::alt1 + 8), "Alt+9"},
+      {Key::extendedKey(scan::f1 + 25), "scan 84"},   // Shift+F1: no key of its own in the help
+      {Key::extendedKey(scan::f1 + 45), "scan 104"},  // Alt+F1
+      {Key::character(keyTab), "Tab"},
+      {Key::extendedKey(scan::del), "Del"},
   };
   for (const auto& [key, name] : cases) EXPECT_EQ(keyName(key), name);
+}
+
+// Every PC key a host key press gives is named by that press, and the press found for a key
+// gives it back: the page's panel buttons press what they show.
+TEST(KeyHelpTest, TheHostPressOfAKeyGivesIt) {
+  int pressed = 0;
+  for (const bool extended : {false, true}) {
+    for (int code = 0; code < 256; ++code) {
+      const Key key{extended, static_cast<uint8_t>(code)};
+      const std::optional<HostPress> press = hostPressFor(key);
+      if (!press) continue;
+      ++pressed;
+      const PcKey given = pcKeyFor(press->key, press->mods);
+      EXPECT_EQ(given.kind == PcKey::Kind::extended, extended) << code;
+      EXPECT_EQ(given.code, code);
+    }
+  }
+  // F1..F10, Enter, Esc, Backspace, Tab, ten navigation keys, Alt+1..Alt+9.
+  EXPECT_EQ(pressed, 10 + 4 + 10 + 9);
+  EXPECT_EQ(hostPressFor(Key::character(keyEnter))->key, HostKey::enter);  // not the keypad's
+  EXPECT_EQ(hostPressFor(Key::extendedKey(scan::home))->key, HostKey::home);
+  EXPECT_FALSE(hostPressFor(Key::character('q')));
+}
+
+// The panel: each key once, what it does in each mode, the order keys grouped by their kind.
+TEST(KeyHelpTest, PanelButtons) {
+  const std::vector<KeyPanelButton> buttons = keyPanelButtons();
+  const struct {
+    const char* group;
+    const char* label;
+    const char* does;
+  } cases[] = {
+      {"Keys", "Esc", "end (a recording is saved) \xFA playback: stop"},
+      {"Keys", "Enter", "pause \xFA paused: step one frame"},
+      {"Keys", "Space", "paused: step one frame and run on"},
+      {"X-planes", "Alt+3", "X-plane 3 as start"},
+      {"Effects", "w", "Plasma2"},
+      {"Effects", "'", "Lead back to start image, stepwise"},
+      {"Views", "F9", "Steep voxel view"},
+      {"Window", "PgUp", "Set big window"},
+  };
+  for (const auto& c : cases) {
+    const auto found = std::find_if(buttons.begin(), buttons.end(),
+                                    [&](const KeyPanelButton& b) { return b.label == c.label; });
+    ASSERT_NE(found, buttons.end()) << c.label;
+    EXPECT_STREQ(found->group, c.group) << c.label;
+    EXPECT_EQ(found->does, c.does) << c.label;
+  }
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    for (size_t j = i + 1; j < buttons.size(); ++j) EXPECT_FALSE(buttons[i].key == buttons[j].key);
+    EXPECT_EQ(buttons[i].title.rfind(buttons[i].label + ": ", 0), 0u) << buttons[i].title;
+    EXPECT_EQ(buttons[i].does.find("\xFE"), std::string::npos) << buttons[i].does;
+  }
 }
 
 bool anyLineHas(const std::vector<HelpLine>& lines, const std::string& text) {
