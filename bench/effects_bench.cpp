@@ -1,7 +1,9 @@
 // effects_bench.cpp -- time per frame of every plane effect over the big and the small window,
 // next to a 64000-byte memcpy measured in the same run. Counters: cyc/px, the core cycles per
 // window pixel (the core clock measured first with a chain of dependent adds), and xMemcpy, the
-// frame's time over the memcpy's.
+// frame's time over the memcpy's. Each case starts from one picture and settles it with the
+// effect itself for --settle=N frames (64 by default) before the timing, since a run shows an
+// effect on the picture it has made, and some cost more on fresh noise (destruction 1.6 times).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_flags.h"
 #include "core/simd.h"
 #include "orders/effects.h"
 #include "orders/random_ahead.h"
@@ -22,6 +25,7 @@ namespace {
 
 double coreHz = 1e9;          // measured in main
 double memcpySeconds = 1e-6;  // one 64000-byte memcpy, measured in main
+int settleFrames = 64;        // --settle=N
 
 // Cycles of a chain of dependent adds: one cycle each, whatever the clock.
 double measureCoreHz() {
@@ -48,7 +52,9 @@ double measureCoreHz() {
 #endif
 }
 
+// picture: noise over a gradient, every value present; start: the start image of the lead-backs.
 struct Planes {
+  std::vector<uint8_t> picture = std::vector<uint8_t>(planeSize);
   std::vector<uint8_t> work = std::vector<uint8_t>(planeSize);
   std::vector<uint8_t> scratch = std::vector<uint8_t>(planeSize);
   std::vector<uint8_t> start = std::vector<uint8_t>(planeSize);
@@ -56,7 +62,7 @@ struct Planes {
     uint32_t r = 1;
     for (int i = 0; i < planeSize; ++i) {
       r = r * 134775813u + 1u;
-      work[i] = static_cast<uint8_t>(r >> 24);
+      picture[i] = static_cast<uint8_t>(i % planeWidth + 2 * (i / planeWidth) + (r >> 27));
       start[i] = static_cast<uint8_t>(i % planeWidth + (r >> 30));
     }
   }
@@ -116,6 +122,8 @@ void runEffect(benchmark::State& s, EffectProc effect, WorkWindow window) {
   state.startPlane = p.start.data();
   state.workWindow = window;
   state.randomState = 0;
+  std::memcpy(p.work.data(), p.picture.data(), planeSize);
+  for (int f = 0; f < settleFrames; ++f) effect(state.workPlane);
   for (auto _ : s) {
     effect(state.workPlane);
     benchmark::ClobberMemory();
@@ -178,6 +186,7 @@ const Named effects[] = {
 }  // namespace vx
 
 int main(int argc, char** argv) {
+  vx::settleFrames = vx::takeFlag(argc, argv, "settle", vx::settleFrames);
   vx::coreHz = vx::measureCoreHz();
   vx::memcpySeconds = vx::memcpyOnce();
   std::printf("core clock %.3f GHz (dependent adds), 64000-byte memcpy %.3f us\n", vx::coreHz / 1e9,

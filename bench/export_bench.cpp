@@ -2,10 +2,11 @@
 // export clock into a GIF (cgif, one core), an MP4 (H.264 through libavcodec) and a Matroska
 // file (lossless FFV1), next to the same playback into a sink that keeps nothing. Reports frames a
 // second of the whole export, its speed against the 70 Hz real time, and the share of the time
-// spent encoding.
+// spent encoding. --frames=N: a movie of N frames instead (a smoke run in the tests).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_flags.h"
 #include "control/startup.h"
 #include "export/export_gif.h"
 #include "export/export_timeline.h"
@@ -23,7 +25,7 @@
 namespace vx {
 namespace {
 
-constexpr int movieFrames = 3000;
+int movieFrames = 3000;
 
 class NullSink final : public PictureSink {
  public:
@@ -33,13 +35,13 @@ class NullSink final : public PictureSink {
 };
 
 // The big window, then Increasing Plasma, Plasma1, Circuit Board and Plasma Clouds in turn,
-// 250 frames each.
+// 250 frames each (the last one the frames left).
 std::string writeMovie(const std::filesystem::path& dir) {
   std::string bytes = {63, 0};
   const char codes[] = {12, 7, 9, 22};
-  for (int i = 0; i < movieFrames / 250; ++i) {
+  for (int i = 0, left = movieFrames; left > 0; ++i, left -= 250) {
     bytes += codes[i % 4];
-    bytes += static_cast<char>(250);
+    bytes += static_cast<char>(std::min(left, 250));
   }
   bytes += '\0';
   const std::string path = (dir / "BENCH.MOV").string();
@@ -121,4 +123,11 @@ BENCHMARK(BM_ExportMkv)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 }  // namespace vx
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  vx::movieFrames = std::max(1, vx::takeFlag(argc, argv, "frames", vx::movieFrames));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -2,24 +2,29 @@
 // the built program run as a child process on a 120-frame movie over the big window (plasmas and
 // a palette fade), at the largest --export-scale its limits allow, with and without --aspect.
 // Reports the child's peak resident set (MB) and the picture's size; the limits in
-// src/export/export_request.cpp keep every figure under 1000 MB.
+// src/export/export_request.cpp keep every figure under 1000 MB. --scale=N: at most scale N (a
+// smoke run in the tests).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench_flags.h"
 #include "export/export_run.h"
 
 namespace vx {
 namespace {
 
 namespace fs = std::filesystem;
+
+int largestScale = 1 << 20;  // --scale=N
 
 // The child's peak resident set in kB, or -1 when it failed.
 long runExport(const fs::path& dir, const std::vector<std::string>& args) {
@@ -57,7 +62,7 @@ void largestExport(benchmark::State& st, OutputKind kind, bool fourThree) {
                     : kind == OutputKind::mkv ? "out.mkv"
                     : kind == OutputKind::png ? "out.png"
                                               : "seq";
-  const int scale = largestExportScale(kind, fourThree);
+  const int scale = std::min(largestScale, largestExportScale(kind, fourThree));
   std::vector<std::string> args = {"--export", out};
   if (fourThree) args.push_back("--aspect");  // before another option: 4:3
   args.insert(args.end(), {"--export-scale", std::to_string(scale)});
@@ -133,4 +138,11 @@ BENCHMARK(BM_LargestPngDirectoryAspect)->Unit(benchmark::kSecond)->Iterations(1)
 }  // namespace
 }  // namespace vx
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  vx::largestScale = std::max(1, vx::takeFlag(argc, argv, "scale", vx::largestScale));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

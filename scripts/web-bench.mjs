@@ -37,7 +37,7 @@ const Module = await createVortanex({
     present: () => {},
     encodePng: async () => null,
     output: () => {},
-    note: () => {},
+    status: () => {},
   },
 });
 

@@ -1,14 +1,15 @@
 // web-figures.mjs -- the web page's figures: frames computed per second in headless chromium
 // (Plasma2 over the big window in the flat view, and in the star view), the transfer size of the
-// page's program (wasm + js, gzipped) and the page's memory over a long run.
-// Usage: node scripts/web-figures.mjs [FRAMES]   (after ./web --build-only; run from tests/web's
-// node_modules: NODE_PATH is not needed, the import resolves from tests/web)
+// page's program (wasm + js, gzipped) and the page's memory over a long run of LONG frames.
+// Usage: node scripts/web-figures.mjs [FRAMES [LONG]]   (defaults 3000 and 100000; after
+// ./web --build-only; NODE_PATH is not needed, the import resolves from tests/web)
 import { readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
 import { base64Url, openBrowser, pageDir } from '../tests/web/support.mjs';
 
 const frames = Number(process.argv[2] || 3000);
+const long = Math.max(2000, Number(process.argv[3] || 100000));
 const session = await openBrowser();
 
 async function rate(name, script) {
@@ -28,17 +29,17 @@ async function rate(name, script) {
 
 await rate('plasma2, big window, flat view', `key w\nkey PgUp\nframes ${frames}\nkey Esc\n`);
 await rate('plasma2, big window, star view', `key w\nkey PgUp\nkey F8\nframes ${frames}\nkey Esc\n`);
-// The memory over a long run: the heap in use after 1,000 frames and near the end of 100,000
+// The memory over a long run: the heap in use after 1,000 frames and near the end of the run
 // (every effect order is run again by the plasma views' keys).
 {
   const page = await session.browser.newPage();
-  const script = 'key w\nkey PgUp\nframes 500\nkey F3\nframes 500\nkey r\nkey F8\nframes 99000\nkey Esc\n';
+  const script = `key w\nkey PgUp\nframes 500\nkey F3\nframes 500\nkey r\nkey F8\nframes ${long - 1000}\nkey Esc\n`;
   await page.goto(`${session.base}?args=-#script=${base64Url(script)}`);
   await page.waitForFunction(() => window.vortanex && window.vortanex.computedImages > 1000,
                              { polling: 20, timeout: 600000 });
   const early = await page.evaluate(() => window.vortanex.memory());
-  await page.waitForFunction(() => window.vortanex.computedImages > 99500,
-                             { polling: 20, timeout: 600000 });
+  await page.waitForFunction((end) => window.vortanex.computedImages > end,
+                             { polling: 20, timeout: 600000 }, long - 500);
   const late = await page.evaluate(() => window.vortanex.memory());
   const images = await page.evaluate(() => window.vortanex.computedImages);
   console.log(`memory: heap in use ${early.inUse} bytes after 1,000 frames, ${late.inUse} after ` +
