@@ -192,14 +192,21 @@ int main(int argc, char** argv) {
   std::printf("core clock %.3f GHz (dependent adds), 64000-byte memcpy %.3f us\n", vx::coreHz / 1e9,
               vx::memcpySeconds * 1e6);
   benchmark::RegisterBenchmark("memcpy64000", vx::BM_memcpy);
-  for (const uint16_t bound : {uint16_t{4}, uint16_t{5}, uint16_t{10}}) {
-    benchmark::RegisterBenchmark(("draws/random" + std::to_string(bound)).c_str(), vx::BM_draws,
-                                 bound);
+  for (const vx::FormVariant form : vx::runnableForms()) {
+    for (const uint16_t bound : {uint16_t{4}, uint16_t{5}, uint16_t{10}}) {
+      benchmark::RegisterBenchmark(
+          ("draws/random" + std::to_string(bound) + "/" + vx::formName(form)).c_str(),
+          [bound, form](benchmark::State& s) {
+            const vx::FormScope scope(form);
+            vx::BM_draws(s, bound);
+          });
+    }
   }
   // The form the program runs (the fast one where the build has it) under the plain name, the
-  // portable form beside it with "/portable" where the two differ.
-  for (const vx::Form form : vx::builtForms) {
-    const std::string suffix = form == vx::currentForm() ? "" : "/portable";
+  // others beside it with "/portable" or "/sse2" (the simd form held to SSE2).
+  for (const vx::FormVariant form : vx::runnableForms()) {
+    const bool asRun = form.form == vx::currentForm() && form.newer;
+    const std::string suffix = asRun ? "" : std::string("/") + vx::formName(form);
     for (const auto& e : vx::effects) {
       for (const auto& [label, window] :
            {std::pair{"big", vx::bigWindow}, std::pair{"small", vx::smallWindow}}) {

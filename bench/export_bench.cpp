@@ -91,7 +91,8 @@ void exportMovie(benchmark::State& st, Kind kind) {
     if (!sink->finish()) st.SkipWithError("the export failed");
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     encoding += sink->encodingSeconds();
-    if (backend.framesShown() != movieFrames) st.SkipWithError("the movie did not run through");
+    if (backend.framesShown() != static_cast<uint32_t>(movieFrames))
+      st.SkipWithError("the movie did not run through");
     if (kind != Kind::none) bytes = std::filesystem::file_size(out);
   }
   const double frames = static_cast<double>(st.iterations()) * movieFrames;

@@ -1,7 +1,8 @@
 // frame_cost.cpp -- the cost per frame of the heaviest effects and of the views, in every form
-// the build has, next to a 64000-byte memcpy measured in the same run. A plain program (no
-// Google Benchmark), so that the WebAssembly build has it too: scripts/frame-cost runs it there
-// under node and natively, and sets the two side by side.
+// the build can run on this processor (formName: portable, simd, or sse2 and avx2), next to a
+// 64000-byte memcpy measured in the same run. A plain program (no Google Benchmark), so that the
+// WebAssembly build has it too: scripts/frame-cost runs it there under node and natively, and sets
+// the two side by side.
 //   frame_cost [FRAMES]   prints one line per case: name, form, ns per frame, frames over memcpy
 #include <algorithm>
 #include <chrono>
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
   vx::Planes planes;
   const double copy = vx::memcpySeconds();
   std::printf("memcpy64000 - %.0f 1.00\n", copy * 1e9);
-  for (const vx::Form form : vx::builtForms) {
+  for (const vx::FormVariant form : vx::runnableForms()) {
     const vx::FormScope scope(form);
     for (const vx::Case& c : vx::cases) {
       const double s = vx::bestFrameSeconds(planes, c, frames, 3);

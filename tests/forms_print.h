@@ -11,5 +11,8 @@ namespace vx {
 inline void PrintTo(Form f, std::ostream* os) {
   *os << formName(f);
 }
+inline void PrintTo(FormVariant f, std::ostream* os) {
+  *os << formName(f);
+}
 
 }  // namespace vx

@@ -7,10 +7,12 @@
 // WebAssembly build (-msimd128 -msse2), mapped by emscripten's headers onto wasm SIMD, with wasm
 // SIMD of its own (VX_WASM_SIMD, wasm_simd128.h) where the mapping of an SSE2 kernel costs
 // more. Other processors take the portable forms. Defining VX_PORTABLE_FORMS (the build option
-// of that name) leaves every fast form out.
+// of that name) leaves every fast form out. On x86, parts of the simd form have kernels for newer
+// processors beside their SSE2 ones, chosen by the processor at run time (VX_AVX2_DRAWS).
 #pragma once
 
 #include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__) && !defined(VX_PORTABLE_FORMS)
 #define VX_SSE2 1
@@ -37,6 +39,16 @@
 #define VX_SSSE3_KERNEL 0
 #endif
 
+// VX_AVX2_DRAWS: the generator's draws ahead with AVX2's 32-bit lane multiply, a part of the simd
+// form on x86 (not in WebAssembly, which has that multiply in its own SIMD), chosen by the
+// processor at run time; VX_AVX2_TARGET compiles that kernel for AVX2.
+#if VX_SSE2 && !VX_WASM_SIMD && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define VX_AVX2_DRAWS 1
+#define VX_AVX2_TARGET __attribute__((target("avx2")))
+#else
+#define VX_AVX2_DRAWS 0
+#endif
+
 namespace vx {
 
 enum class Form { portable, simd };
@@ -45,9 +57,31 @@ enum class Form { portable, simd };
 // tests, which hold both forms to the same pictures; the program leaves it alone.
 inline bool portableFormsForced = false;
 
+// False: the simd form keeps to its SSE2 kernels although the processor has newer instructions.
+// For tests and benchmarks, which hold every kernel to the same pictures; the program leaves it.
+inline bool newerKernelsAllowed = true;
+
 // The form an effect runs in now.
 inline Form currentForm() {
   return VX_SSE2 && !portableFormsForced ? Form::simd : Form::portable;
+}
+
+// The processor runs AVX2 (and its system keeps the wide registers).
+inline bool processorHasAvx2() {
+#if VX_AVX2_DRAWS
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+#else
+  return false;
+#endif
+}
+
+// The simd form's draws run their AVX2 kernel now.
+inline bool avx2DrawsNow() {
+  return currentForm() == Form::simd && newerKernelsAllowed && processorHasAvx2();
 }
 
 // The forms this build has, the portable one first.
@@ -62,18 +96,50 @@ inline const char* formName(Form f) {
   return f == Form::simd ? "simd" : "portable";
 }
 
+// A form as this processor can run it: the simd form with its newer kernels, or held to SSE2.
+struct FormVariant {
+  Form form;
+  bool newer;  // the simd form's kernels for newer processors, where the processor has them
+};
+
+// The variants this build can run on this processor, each once: portable, simd held to SSE2
+// where the processor has newer kernels to run, and simd as a run chooses it.
+inline std::vector<FormVariant> runnableForms() {
+  std::vector<FormVariant> forms;
+  for (const Form f : builtForms) {
+    if (f == Form::simd && processorHasAvx2()) forms.push_back({f, false});
+    forms.push_back({f, true});
+  }
+  return forms;
+}
+
+// "portable", "sse2" (held to SSE2), "avx2" (with the AVX2 kernels), or "simd" where the simd form
+// has no other kernels to choose on this processor.
+inline const char* formName(FormVariant v) {
+  if (v.form == Form::portable) return "portable";
+  if (!processorHasAvx2()) return "simd";
+  return v.newer ? "avx2" : "sse2";
+}
+
 // Holds the program to form f (one of builtForms) while it lives; for tests and benchmarks.
 class FormScope {
  public:
-  explicit FormScope(Form f) : saved_(portableFormsForced) {
-    portableFormsForced = f == Form::portable;
+  explicit FormScope(Form f) : FormScope(FormVariant{f, true}) {}
+  explicit FormScope(FormVariant v)
+      : saved_(portableFormsForced), savedNewer_(newerKernelsAllowed) {
+    portableFormsForced = v.form == Form::portable;
+    newerKernelsAllowed = v.newer;
   }
-  ~FormScope() { portableFormsForced = saved_; }
+  ~FormScope() {
+    portableFormsForced = saved_;
+    newerKernelsAllowed = savedNewer_;
+  }
   FormScope(const FormScope&) = delete;
   FormScope& operator=(const FormScope&) = delete;
 
  private:
   bool saved_;
+  bool savedNewer_;
 };
 
 template <Form F>

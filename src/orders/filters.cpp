@@ -172,76 +172,121 @@ inline uint32_t runChain(uint8_t* out, const uint32_t* pre, int from, int to, ui
   return a;
 }
 
+// The same through a block of 16, unrolled: no loop count beside the chain.
+template <int Shift>
+[[gnu::always_inline]] inline uint32_t runChain16(uint8_t* out, const uint32_t* pre, uint32_t a) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 16
+#elif defined(__clang__)
+#pragma clang loop unroll(full)
+#endif
+  for (int i = 0; i < 16; ++i) {
+    a = pre[i] + (a >> Shift);
+    out[i] = static_cast<uint8_t>(a >> 24);
+  }
+  return a;
+}
+
 enum class Ring { four, eight };
 
 // The draws of a whole window, made ahead of the rows that take them.
 alignas(16) uint8_t windowDraws[planeSize + 16];
+
+// The draws of one pass into windowDraws, made ahead of the pixels that take them, in batches:
+// the simd kernels pay their set-up once a batch, and a batch runs in the slots the chain of the
+// pass leaves idle. With Bound 0 the pass draws nothing.
+template <Form F, uint16_t Bound>
+class PassDraws {
+ public:
+  explicit PassDraws(int total) : total_(total) {}
+  // Draws 0..limit-1 are made (limit at most the pass's total).
+  void upTo(int limit) {
+    if constexpr (Bound != 0) {
+      wanted_ = std::max(wanted_, limit);
+      if (made_ >= limit) return;
+      const int until = std::min(total_, std::max(limit, made_ + batch));
+      const int groups = (until - made_ + 7) / 8;
+      run_.produce(windowDraws + made_, groups);
+      made_ += 8 * groups;
+    } else {
+      (void)limit;
+    }
+  }
+  // n draws more than wanted so far are wanted (made with the next batch).
+  void ahead(int n) { upTo(std::min(total_, wanted_ + n)); }
+  // The generator as the pass leaves it.
+  void finish() const {
+    if constexpr (Bound != 0) run_.finish(total_);
+  }
+
+ private:
+  static constexpr int batch = 128;
+  RandomRun<F> run_{Bound != 0 ? Bound : 1};
+  int total_;
+  int made_ = 0;
+  int wanted_ = 0;
+};
 
 // A window of whole rows is one run of the plane's bytes: every neighbour, the ones that wrap
 // onto other rows included, is a fixed linear offset, and the left neighbour of column 0 is the
 // chain's last value. So the pass is one chain through the window in blocks of 16, each block
 // prepared while the chain runs through the one before. A block is prepared with SIMD where all
 // its neighbours lie in the plane, and with the plain reads (0 outside) near its first and last
-// rows. `first` and `count` are whole rows.
+// rows (linearBlockPlain). `first` and `count` are whole rows.
 [[maybe_unused]] inline bool blockInPlane(int p0, int reach) {
   return p0 - reach >= 0 && p0 + 15 + reach < planeSize;
 }
 
+template <Ring ring, uint16_t Bound, int Shift, int K>
+[[gnu::noinline]] void linearBlockPlain(const uint8_t* plane, int p0, const uint8_t* rnd,
+                                        uint32_t* out) {
+  constexpr int bias = K * (1 << Shift);
+  for (int i = 0; i < 16; ++i) {
+    const int p = p0 + i;
+    int sum = at(plane, p - width) + at(plane, p + width) + at(plane, p + 1) + bias;
+    if constexpr (ring == Ring::eight) {
+      sum += at(plane, p - width - 1) + at(plane, p - width + 1) + at(plane, p + width - 1) +
+             at(plane, p + width + 1);
+    }
+    if constexpr (Bound != 0) sum += rnd[i];
+    out[i] = static_cast<uint32_t>(sum) << (24 - Shift);
+  }
+}
+
 template <Form F, Ring ring, uint16_t Bound, int Shift, int K>
 void averagingLinear(PlanePtr plane, int first, int count) {
-  constexpr int bias = K * (1 << Shift);
-  constexpr int scale = 24 - Shift;
   alignas(16) uint32_t pre[2][16];
-  RandomRun<F> run(Bound != 0 ? Bound : 1);
-  int produced = 0;
-  auto produceUpTo = [&](int limit) {
-    if constexpr (Bound != 0) {
-      limit = std::min(limit, count);
-      if (produced < limit) {
-        const int groups = (limit - produced + 7) / 8;
-        run.produce(windowDraws + produced, groups);
-        produced += 8 * groups;
-      }
-    }
-  };
+  PassDraws<F, Bound> draws(count);
   auto prepare = [&](int block, uint32_t* out) {
     const int p0 = first + 16 * block;
     const uint8_t* rnd = windowDraws + 16 * block;
 #if VX_SSE2
     if constexpr (F == Form::simd) {
       if (blockInPlane(p0, width + 1)) {
+        constexpr int bias = K * (1 << Shift);
         const uint8_t* c = plane + p0;
         Wide sum = ring == Ring::four ? sumOf(c - width, c + width, c + 1)
                                       : sumOf(c - width - 1, c - width, c - width + 1,
                                               c + width - 1, c + width, c + width + 1, c + 1);
         if constexpr (Bound != 0) sum = sum + widen(load16(rnd));
         const __m128i b16 = _mm_set1_epi16(static_cast<int16_t>(bias));
-        storeScaled(out, {_mm_add_epi16(sum.lo, b16), _mm_add_epi16(sum.hi, b16)}, scale);
+        storeScaled(out, {_mm_add_epi16(sum.lo, b16), _mm_add_epi16(sum.hi, b16)}, 24 - Shift);
         return;
       }
     }
 #endif
-    for (int i = 0; i < 16; ++i) {
-      const int p = p0 + i;
-      int sum = at(plane, p - width) + at(plane, p + width) + at(plane, p + 1) + bias;
-      if constexpr (ring == Ring::eight) {
-        sum += at(plane, p - width - 1) + at(plane, p - width + 1) + at(plane, p + width - 1) +
-               at(plane, p + width + 1);
-      }
-      if constexpr (Bound != 0) sum += rnd[i];
-      out[i] = static_cast<uint32_t>(sum) << scale;
-    }
+    linearBlockPlain<ring, Bound, Shift, K>(plane, p0, rnd, out);
   };
   const int blocks = count / 16;
-  produceUpTo(32);
+  draws.upTo(32);
   uint32_t chain = static_cast<uint32_t>(at(plane, first - 1)) << 24;
   prepare(0, pre[0]);
   for (int k = 0; k < blocks; ++k) {
     if (k + 1 < blocks) prepare(k + 1, pre[(k + 1) & 1]);
-    chain = runChain<Shift>(plane + first + 16 * k, pre[k & 1], 0, 16, chain);
-    produceUpTo(16 * (k + 3));
+    chain = runChain16<Shift>(plane + first + 16 * k, pre[k & 1], chain);
+    draws.upTo(16 * (k + 3));
   }
-  if constexpr (Bound != 0) run.finish(count);
+  draws.finish();
 }
 
 // The sums of one four-neighbour row's interior x = a .. a+n-1 ahead of its chain, scaled as in
@@ -324,17 +369,7 @@ void averagingPass(PlanePtr plane) {
   constexpr int bias = K * (1 << Shift);  // (t div d) + K = (t + K d) div d, also for K < 0
   constexpr int scale = 24 - Shift;
   alignas(16) uint32_t pre[width + rowSlack];
-  RandomRun<F> run(Bound != 0 ? Bound : 1);
-  int produced = 0;
-  auto produceUpTo = [&](int limit) {
-    if constexpr (Bound != 0) {
-      if (produced < limit) {
-        const int groups = (limit - produced + 7) / 8;
-        run.produce(windowDraws + produced, groups);
-        produced += 8 * groups;
-      }
-    }
-  };
+  PassDraws<F, Bound> draws(total);
   // Clear of the first and last column, no neighbour wraps onto another row: rows go in pairs.
   // (The eight-neighbour ring takes three values from the upper chain per pixel; measured no faster
   // in pairs.)
@@ -343,24 +378,24 @@ void averagingPass(PlanePtr plane) {
   if constexpr (ring == Ring::four) {
     for (; pairs && y + 1 <= w.yEnd; y += 2) {
       const int rowIndex = y - w.yStart;
-      produceUpTo((rowIndex + 2) * n);
+      draws.upTo((rowIndex + 2) * n);
       averagingRowPair<F, Bound, Shift, K>(plane, y, x0, n, windowDraws + rowIndex * n);
     }
   }
   for (; y <= w.yEnd; ++y) {
     const int rowIndex = y - w.yStart;
-    produceUpTo((rowIndex + 1) * n);
-    const uint8_t* draws = windowDraws + rowIndex * n;
+    draws.upTo((rowIndex + 1) * n);
+    const uint8_t* rowDraws = windowDraws + rowIndex * n;
     const Rows r = rowsAround(plane, y, 1);
     const int base = y * width;
     auto edge = [&](int x) {
       const int p = base + x;
       const int sum =
           ring == Ring::four ? reference::sumFour(plane, p) : reference::sumEight(plane, p);
-      plane[p] = reference::averageOf(sum, Bound != 0 ? draws[x - x0] : 0, 1 << Shift, K);
+      plane[p] = reference::averageOf(sum, Bound != 0 ? rowDraws[x - x0] : 0, 1 << Shift, K);
     };
     auto interior = [&](int a, int b) {
-      const uint8_t* rnd = draws + (a - x0);
+      const uint8_t* rnd = rowDraws + (a - x0);
       uint32_t chain = static_cast<uint32_t>(r.mid[a - 1]) << 24;
       pipelined<F>(
           b - a + 1,
@@ -388,12 +423,12 @@ void averagingPass(PlanePtr plane) {
           },
           [&](int from, int to) {
             chain = runChain<Shift>(r.mid + a, pre, from, to, chain);
-            produceUpTo(std::min(total, produced + 16));  // the draws of rows to come
+            draws.ahead(16);  // the draws of rows to come
           });
     };
     splitRow(x0, x1, 1, edge, interior);
   }
-  if constexpr (Bound != 0) run.finish(total);
+  draws.finish();
 }
 
 // ---- the two circuit boards: two possible left neighbours

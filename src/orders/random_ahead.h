@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/simd.h"
 #include "state/random.h"
@@ -39,17 +40,42 @@ constexpr uint32_t applyJump(RandomJump j, uint32_t s) {
   return j.mul * s + j.add;
 }
 
+#if VX_AVX2_DRAWS
+// The draws random(bound) after a state s, sixteen states at a time in two vectors of eight
+// (kept here in memory between calls; random_ahead.cpp holds the AVX2 kernel): lanes[k] is the
+// state of draw i + k, and each jumps 16 steps.
+struct WideDraws {
+  WideDraws(uint32_t s, uint16_t bound);
+  // Writes the next 8 * groups draws.
+  void produce(uint8_t* out, int groups);
+
+  alignas(32) uint32_t lanes[16];
+  uint32_t bound;
+  int shift;  // 32 - log2(bound) for a power of two
+  bool powerOfTwo;
+};
+#endif
+
 // The draws random(bound) from state.randomState on, eight at a time: produce() writes the next
 // eight. It leaves state.randomState alone; finish(n) sets it to where n calls would leave it.
 // bound is 1..256, so every draw fits a byte. The simd form runs eight lanes side by side, the
 // portable form one step after the other. WebAssembly has the 32-bit lane multiply that SSE2
 // lacks (and that its mapping there rebuilds from shuffles): its simd form keeps sixteen states
-// in four vectors of four.
+// in four vectors of four. On x86 with AVX2 the simd form keeps sixteen states in two vectors of
+// eight (WideDraws, its kernel chosen by the processor at run time).
 template <Form F>
 class RandomRun {
  public:
   explicit RandomRun(uint16_t bound) : start_(state.randomState) {
     uint32_t s = start_;
+#if VX_AVX2_DRAWS
+    if constexpr (F == Form::simd) {
+      if (avx2DrawsNow()) {
+        wide_.emplace(s, bound);
+        return;
+      }
+    }
+#endif
 #if VX_WASM_SIMD
     if constexpr (F == Form::simd) {
       // lanes_[k] holds the states of draws i + 4k .. i + 4k + 3; each lane jumps 16 steps, so
@@ -144,6 +170,12 @@ class RandomRun {
     }
 #elif VX_SSE2
     if constexpr (F == Form::simd) {
+#if VX_AVX2_DRAWS
+      if (wide_) {
+        wide_->produce(out, groups);
+        return;
+      }
+#endif
       __m128i e0 = e0_, o0 = o0_, e1 = e1_, o1 = o1_;
       const __m128i mul = mul_, add = add_, n = n_;
       const __m128i count = _mm_cvtsi32_si128(shift_);
@@ -209,6 +241,9 @@ class RandomRun {
   __m128i e0_, o0_, e1_, o1_, mul_, add_, n_;
   int shift_;
   bool powerOfTwo_;
+#endif
+#if VX_AVX2_DRAWS
+  std::optional<WideDraws> wide_;
 #endif
   uint32_t s_ = 0;
   uint16_t bound_ = 1;

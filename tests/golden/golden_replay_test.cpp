@@ -80,11 +80,11 @@ void PrintTo(const GoldenMovie& movie, std::ostream* os) {
   *os << movie.name;
 }
 
-class GoldenReplay : public ::testing::TestWithParam<std::tuple<GoldenMovie, Form>> {};
+class GoldenReplay : public ::testing::TestWithParam<std::tuple<GoldenMovie, FormVariant>> {};
 
 // Plays args in dir in the given form and compares every 4th frame and the last with hashFile
 // (or writes it, from the portable form).
-void expectCommittedHashes(const std::string& name, Form form, const RunDirectory& dir,
+void expectCommittedHashes(const std::string& name, FormVariant form, const RunDirectory& dir,
                            const std::vector<std::string>& args, const fs::path& hashFile) {
   const FormScope scope(form);
   int exitCode = -1;
@@ -97,7 +97,7 @@ void expectCommittedHashes(const std::string& name, Form form, const RunDirector
 
   if (std::getenv("VX_GOLDEN_UPDATE")) {
     // One writer per movie: the portable form, which every build has; the others then compare.
-    if (form != Form::portable) GTEST_SKIP() << "the portable form writes the hashes";
+    if (form.form != Form::portable) GTEST_SKIP() << "the portable form writes the hashes";
     fs::create_directories(hashFile.parent_path());
     std::ofstream(hashFile, std::ios::binary) << formatHashes(kept);
     GTEST_SKIP() << "wrote " << hashFile;
@@ -124,7 +124,7 @@ TEST_P(GoldenReplay, FramesMatchTheCommittedHashes) {
 
 INSTANTIATE_TEST_SUITE_P(Movies, GoldenReplay,
                          ::testing::Combine(::testing::ValuesIn(goldenMovies),
-                                            ::testing::ValuesIn(builtForms)),
+                                            ::testing::ValuesIn(runnableForms())),
                          [](const auto& p) {
                            return std::string(std::get<0>(p.param).name) + "_" +
                                   formName(std::get<1>(p.param));
@@ -137,7 +137,7 @@ std::vector<GalleryEntry> galleryEntries() {
   return parseGalleryIndex(readFile(galleryDir / galleryIndexName)).entries;
 }
 
-class GalleryReplay : public ::testing::TestWithParam<std::tuple<GalleryEntry, Form>> {};
+class GalleryReplay : public ::testing::TestWithParam<std::tuple<GalleryEntry, FormVariant>> {};
 
 TEST_P(GalleryReplay, FramesMatchTheCommittedHashes) {
   const GalleryEntry& entry = std::get<0>(GetParam());
@@ -153,7 +153,7 @@ TEST_P(GalleryReplay, FramesMatchTheCommittedHashes) {
 
 INSTANTIATE_TEST_SUITE_P(Gallery, GalleryReplay,
                          ::testing::Combine(::testing::ValuesIn(galleryEntries()),
-                                            ::testing::ValuesIn(builtForms)),
+                                            ::testing::ValuesIn(runnableForms())),
                          [](const auto& p) {
                            std::string name = std::get<0>(p.param).name;
                            std::replace(name.begin(), name.end(), '-', '_');

@@ -279,12 +279,12 @@ TEST_F(EffectsTest, AddRandomValuesStaysWithinTwo) {
 // ---- the generator run ahead ---------------------------------------------------------------
 
 // drawRandomAhead in form f.
-void drawAheadIn(Form f, uint8_t* out, int count, uint16_t bound) {
+void drawAheadIn(FormVariant f, uint8_t* out, int count, uint16_t bound) {
   const FormScope scope(f);
   inCurrentForm([&](auto form) { drawRandomAhead<form>(out, count, bound); });
 }
 
-class DrawsAheadTest : public EffectsTest, public ::testing::WithParamInterface<Form> {};
+class DrawsAheadTest : public EffectsTest, public ::testing::WithParamInterface<FormVariant> {};
 
 TEST_P(DrawsAheadTest, MatchTheGenerator) {
   for (const uint16_t bound :
@@ -312,21 +312,47 @@ TEST_P(DrawsAheadTest, CarryFromTheLowHalf) {
   const Case cases[] = {{5, 0x3333FFFFu},  {5, 0x33330000u}, {10, 0x1999FFFFu},
                         {10, 0x19990000u}, {3, 0x5555AAABu}, {3, 0x55550000u}};
   for (const Case& c : cases) {
-    for (int position = 0; position < 8; ++position) {
+    for (int position = 0; position < 16; ++position) {  // a lane of each of two vectors of 8
       uint32_t start = c.state;
       for (int k = 0; k <= position; ++k) start = stateBefore(start);
       state.randomState = start;
-      uint8_t ahead[24];
-      drawAheadIn(GetParam(), ahead, 16, c.bound);
+      uint8_t ahead[40];
+      drawAheadIn(GetParam(), ahead, 32, c.bound);
       state.randomState = start;
-      for (int i = 0; i < 16; ++i) {
+      for (int i = 0; i < 32; ++i) {
         ASSERT_EQ(ahead[i], random(c.bound)) << c.bound << " " << std::hex << c.state << " " << i;
       }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, DrawsAheadTest, ::testing::ValuesIn(builtForms),
+// A run asked for its draws in pieces of 1, 2, 3, .. groups of eight (as a pass asks for them
+// row by row) gives the draws of one run, and leaves the generator where as many calls would.
+TEST_P(DrawsAheadTest, PiecesMakeOneRun) {
+  for (const uint16_t bound : {uint16_t{4}, uint16_t{10}}) {
+    state.randomState = 777u;
+    std::vector<uint8_t> ahead(8 * (1 + 2 + 3 + 4 + 5 + 6 + 7));
+    {
+      const FormScope scope(GetParam());
+      inCurrentForm([&](auto form) {
+        RandomRun<form> run(bound);
+        uint8_t* out = ahead.data();
+        for (int groups = 1; groups <= 7; out += 8 * groups, ++groups) run.produce(out, groups);
+        run.finish(static_cast<int>(ahead.size()) - 5);
+      });
+    }
+    const uint32_t after = state.randomState;
+    state.randomState = 777u;
+    for (size_t i = 0; i < ahead.size(); ++i) {
+      ASSERT_EQ(ahead[i], random(bound)) << bound << " " << i;
+      if (i + 1 == ahead.size() - 5) {
+        EXPECT_EQ(after, state.randomState) << bound;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DrawsAheadTest, ::testing::ValuesIn(runnableForms()),
                          [](const auto& param) { return std::string(formName(param.param)); });
 
 // ---- fast and portable forms against the plain forms --------------------------------------------
@@ -484,11 +510,11 @@ int firstChangeOutside(const uint8_t* a, const uint8_t* b, const WorkWindow& w) 
 }
 
 class FastFormTest : public EffectsTest,
-                     public ::testing::WithParamInterface<std::tuple<EffectPair, Form>> {};
+                     public ::testing::WithParamInterface<std::tuple<EffectPair, FormVariant>> {};
 
 TEST_P(FastFormTest, MatchesThePlainFormOnEveryWindow) {
   const EffectPair& e = std::get<0>(GetParam());
-  const Form form = std::get<1>(GetParam());
+  const FormVariant form = std::get<1>(GetParam());
   uint8_t* plain = heapAllocate(planeSize);
   ASSERT_NE(plain, nullptr);
   state.xPlanes[1] = plain;  // freed with the fixture
@@ -527,7 +553,7 @@ TEST_P(FastFormTest, MatchesThePlainFormOnEveryWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Effects, FastFormTest,
                          ::testing::Combine(::testing::ValuesIn(allEffects),
-                                            ::testing::ValuesIn(builtForms)),
+                                            ::testing::ValuesIn(runnableForms())),
                          [](const auto& param) {
                            return std::string(std::get<0>(param.param).name) + "_" +
                                   formName(std::get<1>(param.param));
@@ -565,7 +591,7 @@ TEST_F(EffectsTest, ReplayOfEveryEffectGivesTheRecordedPicture) {
   const uint64_t slow = replayEveryEffect(plain, true);
   const uint32_t slowState = state.randomState;
   EXPECT_EQ(slow, 0x7a81970ff94acb21ull) << std::hex << slow;  // recorded once, plain forms
-  for (const Form form : builtForms) {
+  for (const FormVariant form : runnableForms()) {
     const FormScope scope(form);
     const uint64_t fast = replayEveryEffect(state.workPlane, false);
     EXPECT_EQ(slowState, state.randomState) << formName(form);
