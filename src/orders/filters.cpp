@@ -192,40 +192,25 @@ enum class Ring { four, eight };
 // The draws of a whole window, made ahead of the rows that take them.
 alignas(16) uint8_t windowDraws[planeSize + 16];
 
-// The draws of one pass into windowDraws, made ahead of the pixels that take them, in batches:
-// the simd kernels pay their set-up once a batch, and a batch runs in the slots the chain of the
-// pass leaves idle. With Bound 0 the pass draws nothing.
-template <Form F, uint16_t Bound>
-class PassDraws {
- public:
-  explicit PassDraws(int total) : total_(total) {}
-  // Draws 0..limit-1 are made (limit at most the pass's total).
-  void upTo(int limit) {
-    if constexpr (Bound != 0) {
-      wanted_ = std::max(wanted_, limit);
-      if (made_ >= limit) return;
-      const int until = std::min(total_, std::max(limit, made_ + batch));
-      const int groups = (until - made_ + 7) / 8;
-      run_.produce(windowDraws + made_, groups);
-      made_ += 8 * groups;
-    } else {
-      (void)limit;
-    }
-  }
-  // n draws more than wanted so far are wanted (made with the next batch).
-  void ahead(int n) { upTo(std::min(total_, wanted_ + n)); }
-  // The generator as the pass leaves it.
-  void finish() const {
-    if constexpr (Bound != 0) run_.finish(total_);
-  }
+// The draws of one pass go into windowDraws ahead of the pixels that take them. The simd form on
+// x86 makes them in batches of drawBatch: the AVX2 kernel pays its set-up once a batch, and a
+// batch runs in the slots that the pass's chain leaves idle. The portable form and WebAssembly
+// keep steps of 16, a count of groups known at compile time, which their kernels unroll (measured
+// 10 % faster there than batches).
+constexpr int drawBatch = VX_WASM_SIMD ? 16 : 128;
 
- private:
-  static constexpr int batch = 128;
-  RandomRun<F> run_{Bound != 0 ? Bound : 1};
-  int total_;
-  int made_ = 0;
-  int wanted_ = 0;
-};
+// Makes sure draws 0..limit-1 of the pass's `total` are made; `made` counts those made so far.
+template <Form F>
+[[gnu::always_inline]] inline void drawUpTo(RandomRun<F>& run, int& made, int limit, int total) {
+  if (made >= limit) return;
+  int until = limit;
+  if constexpr (F == Form::simd && drawBatch > 16) {
+    until = std::min(total, std::max(limit, made + drawBatch));
+  }
+  const int groups = (until - made + 7) / 8;
+  run.produce(windowDraws + made, groups);
+  made += 8 * groups;
+}
 
 // A window of whole rows is one run of the plane's bytes: every neighbour, the ones that wrap
 // onto other rows included, is a fixed linear offset, and the left neighbour of column 0 is the
@@ -238,8 +223,7 @@ class PassDraws {
 }
 
 template <Ring ring, uint16_t Bound, int Shift, int K>
-[[gnu::noinline]] void linearBlockPlain(const uint8_t* plane, int p0, const uint8_t* rnd,
-                                        uint32_t* out) {
+inline void linearBlockPlain(const uint8_t* plane, int p0, const uint8_t* rnd, uint32_t* out) {
   constexpr int bias = K * (1 << Shift);
   for (int i = 0; i < 16; ++i) {
     const int p = p0 + i;
@@ -253,10 +237,22 @@ template <Ring ring, uint16_t Bound, int Shift, int K>
   }
 }
 
+// The same out of line, for the few blocks at the plane's ends in the simd form (which keeps the
+// SIMD preparation inline).
+template <Ring ring, uint16_t Bound, int Shift, int K>
+[[gnu::noinline]] void linearBlockAtEdge(const uint8_t* plane, int p0, const uint8_t* rnd,
+                                         uint32_t* out) {
+  linearBlockPlain<ring, Bound, Shift, K>(plane, p0, rnd, out);
+}
+
 template <Form F, Ring ring, uint16_t Bound, int Shift, int K>
 void averagingLinear(PlanePtr plane, int first, int count) {
   alignas(16) uint32_t pre[2][16];
-  PassDraws<F, Bound> draws(count);
+  RandomRun<F> run(Bound != 0 ? Bound : 1);
+  int made = 0;
+  auto drawsUpTo = [&](int limit) {
+    if constexpr (Bound != 0) drawUpTo(run, made, std::min(limit, count), count);
+  };
   auto prepare = [&](int block, uint32_t* out) {
     const int p0 = first + 16 * block;
     const uint8_t* rnd = windowDraws + 16 * block;
@@ -273,20 +269,24 @@ void averagingLinear(PlanePtr plane, int first, int count) {
         storeScaled(out, {_mm_add_epi16(sum.lo, b16), _mm_add_epi16(sum.hi, b16)}, 24 - Shift);
         return;
       }
+      if constexpr (!VX_WASM_SIMD) {
+        linearBlockAtEdge<ring, Bound, Shift, K>(plane, p0, rnd, out);
+        return;
+      }
     }
 #endif
     linearBlockPlain<ring, Bound, Shift, K>(plane, p0, rnd, out);
   };
   const int blocks = count / 16;
-  draws.upTo(32);
+  drawsUpTo(32);
   uint32_t chain = static_cast<uint32_t>(at(plane, first - 1)) << 24;
   prepare(0, pre[0]);
   for (int k = 0; k < blocks; ++k) {
     if (k + 1 < blocks) prepare(k + 1, pre[(k + 1) & 1]);
     chain = runChain16<Shift>(plane + first + 16 * k, pre[k & 1], chain);
-    draws.upTo(16 * (k + 3));
+    drawsUpTo(16 * (k + 3));
   }
-  draws.finish();
+  if constexpr (Bound != 0) run.finish(count);
 }
 
 // The sums of one four-neighbour row's interior x = a .. a+n-1 ahead of its chain, scaled as in
@@ -369,7 +369,12 @@ void averagingPass(PlanePtr plane) {
   constexpr int bias = K * (1 << Shift);  // (t div d) + K = (t + K d) div d, also for K < 0
   constexpr int scale = 24 - Shift;
   alignas(16) uint32_t pre[width + rowSlack];
-  PassDraws<F, Bound> draws(total);
+  RandomRun<F> run(Bound != 0 ? Bound : 1);
+  int made = 0, wanted = 0;
+  auto drawsUpTo = [&](int limit) {
+    wanted = std::max(wanted, limit);
+    if constexpr (Bound != 0) drawUpTo(run, made, limit, total);
+  };
   // Clear of the first and last column, no neighbour wraps onto another row: rows go in pairs.
   // (The eight-neighbour ring takes three values from the upper chain per pixel; measured no faster
   // in pairs.)
@@ -378,13 +383,13 @@ void averagingPass(PlanePtr plane) {
   if constexpr (ring == Ring::four) {
     for (; pairs && y + 1 <= w.yEnd; y += 2) {
       const int rowIndex = y - w.yStart;
-      draws.upTo((rowIndex + 2) * n);
+      drawsUpTo((rowIndex + 2) * n);
       averagingRowPair<F, Bound, Shift, K>(plane, y, x0, n, windowDraws + rowIndex * n);
     }
   }
   for (; y <= w.yEnd; ++y) {
     const int rowIndex = y - w.yStart;
-    draws.upTo((rowIndex + 1) * n);
+    drawsUpTo((rowIndex + 1) * n);
     const uint8_t* rowDraws = windowDraws + rowIndex * n;
     const Rows r = rowsAround(plane, y, 1);
     const int base = y * width;
@@ -423,12 +428,12 @@ void averagingPass(PlanePtr plane) {
           },
           [&](int from, int to) {
             chain = runChain<Shift>(r.mid + a, pre, from, to, chain);
-            draws.ahead(16);  // the draws of rows to come
+            drawsUpTo(std::min(total, wanted + 16));  // the draws of rows to come
           });
     };
     splitRow(x0, x1, 1, edge, interior);
   }
-  draws.finish();
+  if constexpr (Bound != 0) run.finish(total);
 }
 
 // ---- the two circuit boards: two possible left neighbours
