@@ -197,7 +197,7 @@ alignas(16) uint8_t windowDraws[planeSize + 16];
 // batch runs in the slots that the pass's chain leaves idle. The portable form and WebAssembly
 // keep steps of 16, a count of groups known at compile time, which their kernels unroll (measured
 // 10 % faster there than batches).
-constexpr int drawBatch = VX_WASM_SIMD ? 16 : 128;
+constexpr int drawBatch = VX_WASM_SIMD ? 16 : 256;
 
 // Makes sure draws 0..limit-1 of the pass's `total` are made; `made` counts those made so far.
 template <Form F>
