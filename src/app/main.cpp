@@ -18,6 +18,7 @@
 #include "host/script_file.h"
 #include "pc/heap.h"
 #if !defined(VX_HEADLESS)
+#include "window/start_notice.h"
 #include "window/window_backend.h"
 #endif
 
@@ -53,7 +54,11 @@ int main(int argc, char** argv) {
     std::cout << "vortanex " VX_VERSION "\n";
     return 0;
   }
-  if (const std::optional<int> end = vx::prepareHostStart(options)) return *end;
+  vx::StartNotice notice;
+#if !defined(VX_HEADLESS)
+  if (!options.headless) notice = vx::showStartNotice;
+#endif
+  if (const std::optional<int> end = vx::prepareHostStart(options, notice)) return *end;
 
   if (options.exportPath) {
 #if defined(VX_HEADLESS)

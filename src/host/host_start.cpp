@@ -9,30 +9,51 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <utility>
 
+#include "host/file_text.h"
 #include "host/gallery.h"
 #include "host/movie_kept.h"
+#include "host/safe_text.h"
 
 namespace vx {
 
 namespace {
+
+// Far more than an index of every movie there could be.
+constexpr size_t maxGalleryIndexBytes = 1 << 20;
 
 int failWith(int code, const std::string& message) {
   std::cerr << "vortanex: " << message << '\n';
   return code;
 }
 
-std::optional<int> enterDesktopFolder() {
+// Changes into the desktop folder, made on first start; the reason when it cannot.
+std::optional<std::string> enterDesktopFolder() {
   const std::string folder = desktopFolder();
-  if (folder.empty()) return failWith(1, "no home folder to work in");
+  if (folder.empty()) return "no home folder to work in";
   if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-    return failWith(1, "cannot make the folder " + folder + ": " + std::strerror(errno));
+    return "cannot make the folder " + escapedText(folder) + ": " + std::strerror(errno);
   }
   if (::chdir(folder.c_str()) != 0) {
-    return failWith(1, "cannot work in the folder " + folder + ": " + std::strerror(errno));
+    return "cannot work in the folder " + escapedText(folder) + ": " + std::strerror(errno);
+  }
+  return std::nullopt;
+}
+
+// The files an entry plays must be there as files: a movie that is not would be recorded anew, into
+// the gallery's folder. Returns the message for the first one that is not.
+std::optional<std::string> missingGalleryFile(const std::string& directory,
+                                              const GalleryEntry& entry) {
+  const std::pair<const char*, const std::string*> files[] = {
+      {"movie", &entry.movie}, {"palette", &entry.palette}, {"image", &entry.image}};
+  for (const auto& [what, name] : files) {
+    if (*name == "-") continue;
+    struct stat st {};
+    const std::string shown = std::string("the gallery's ") + what + " " + *name;
+    if (::stat((directory + "/" + *name).c_str(), &st) != 0) return shown + " is missing";
+    if (!S_ISREG(st.st_mode)) return shown + " is not a regular file";
   }
   return std::nullopt;
 }
@@ -41,12 +62,15 @@ std::optional<int> startGallery(HostOptions& options) {
   const std::string directory = galleryDirectoryFor(executableDirectory());
   if (directory.empty()) return failWith(2, "no gallery beside this program");
   const std::string indexPath = directory + "/" + galleryIndexName;
-  std::ifstream file(indexPath, std::ios::binary);
-  if (!file) return failWith(2, "cannot read " + indexPath);
-  const GalleryIndex index =
-      parseGalleryIndex({std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+  const FileText file = readFileText(indexPath, maxGalleryIndexBytes);
+  if (file.result != FileText::Result::read) {
+    const std::string why = file.result == FileText::Result::tooLarge ? "too large" : file.why;
+    return failWith(2, "cannot read " + escapedText(indexPath) + ": " + why);
+  }
+  const GalleryIndex index = parseGalleryIndex(file.text);
   if (index.errorLine != 0) {
-    return failWith(2, indexPath + " line " + std::to_string(index.errorLine) + ": " + index.error);
+    return failWith(2, escapedText(indexPath) + " line " + std::to_string(index.errorLine) + ": " +
+                           index.error);
   }
   if (!options.galleryName) {
     std::cout << galleryListText(directory, index.entries);
@@ -54,12 +78,15 @@ std::optional<int> startGallery(HostOptions& options) {
   }
   for (const GalleryEntry& entry : index.entries) {
     if (entry.name == *options.galleryName) {
+      if (const std::optional<std::string> missing = missingGalleryFile(directory, entry)) {
+        return failWith(2, *missing);
+      }
       options.programArgs = galleryProgramArgs(options.programArgs[0], directory, entry);
       return std::nullopt;
     }
   }
-  return failWith(
-      2, "no movie '" + *options.galleryName + "' in the gallery (vortanex --gallery lists them)");
+  return failWith(2, "no movie '" + escapedText(*options.galleryName) +
+                         "' in the gallery (vortanex --gallery lists them)");
 }
 
 }  // namespace
@@ -76,7 +103,7 @@ std::string desktopFolder() {
   return (home == "/" ? "" : home) + "/VORTANEX";
 }
 
-std::optional<int> prepareHostStart(HostOptions& options) {
+std::optional<int> prepareHostStart(HostOptions& options, const StartNotice& notice) {
   if (options.desktop) {
     // A script named on the command line is read from where the command was given.
     if (options.scriptPath && !options.scriptPath->empty() && options.scriptPath->front() != '/') {
@@ -84,7 +111,12 @@ std::optional<int> prepareHostStart(HostOptions& options) {
       if (::getcwd(here, sizeof here))
         options.scriptPath = std::string(here) + "/" + *options.scriptPath;
     }
-    if (const std::optional<int> end = enterDesktopFolder()) return end;
+    if (const std::optional<std::string> why = enterDesktopFolder()) {
+      const int code = failWith(1, *why);
+      // Started from a menu, nobody reads standard error: the notice shows it too.
+      if (notice) notice(*why);
+      return code;
+    }
     // Started without a movie (the menu's way): the run records into a new movie of its own,
     // saved at its end, so nothing made is lost.
     if (!options.gallery && !options.exportPath && options.programArgs.size() == 1) {

@@ -2,7 +2,9 @@
 // started from the desktop menu, and the gallery's list or one of its movies.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "host/host_options.h"
 
@@ -11,10 +13,14 @@ namespace vx {
 // The folder a run started with --desktop works in: VORTANEX in the user's home folder.
 std::string desktopFolder();
 
-// --desktop: changes into desktopFolder(), making it on first start; without program arguments
-// the run records into the next free movie name there (VTX0001.MOV, ...). --gallery: prints the
-// gallery's list, or puts the files of the named movie in place of the program's arguments.
+// Shows a message where a user who started the program from the desktop's menu sees it (a dialog).
+using StartNotice = std::function<void(const std::string& message)>;
+
+// --desktop: changes into desktopFolder(), making it on first start (a folder it cannot work in
+// is said on standard error and to notice); without program arguments the run records into the
+// next free movie name there (VTX0001.MOV, ...). --gallery: prints the gallery's list, or puts
+// the files of the named movie in place of the program's arguments (each of them must be a file).
 // Returns the exit code when the run ends here (a list printed, or an error on standard error).
-std::optional<int> prepareHostStart(HostOptions& options);
+std::optional<int> prepareHostStart(HostOptions& options, const StartNotice& notice = {});
 
 }  // namespace vx

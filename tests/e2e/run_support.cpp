@@ -28,7 +28,11 @@ TempDir::~TempDir() {
 }
 
 void TempDir::write(const std::string& name, const std::string& bytes) const {
-  std::ofstream(file(name), std::ios::binary) << bytes;
+  writeAt(file(name), bytes);
+}
+
+void TempDir::writeAt(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::string TempDir::read(const std::string& name) const {
@@ -46,7 +50,7 @@ constexpr unsigned runTimeLimitSeconds = 300;
 
 // Starts the run; during(pid) is called while it runs, then the run is waited for.
 RunResult runChild(const TempDir& dir, const std::vector<std::string>& args,
-                   const std::function<void(pid_t)>& during) {
+                   const std::function<void(pid_t)>& during, std::string binary = VX_BINARY) {
   // Names of their own, so that runs at the same time in one directory keep their outputs apart.
   static int runs = 0;
   const std::string tag = std::to_string(++runs);
@@ -60,7 +64,6 @@ RunResult runChild(const TempDir& dir, const std::vector<std::string>& args,
       _exit(127);
     }
     std::vector<char*> argv;
-    std::string binary = VX_BINARY;
     argv.push_back(binary.data());
     std::vector<std::string> copy = args;
     for (std::string& a : copy) argv.push_back(a.data());
@@ -86,6 +89,11 @@ RunResult runProgram(const TempDir& dir, const std::vector<std::string>& args,
                      const std::string& script) {
   if (!script.empty()) dir.write("script.txt", script);
   return runChild(dir, args, nullptr);
+}
+
+RunResult runProgramAt(const std::string& binary, const TempDir& dir,
+                       const std::vector<std::string>& args) {
+  return runChild(dir, args, nullptr, binary);
 }
 
 RunResult runProgramAndSignal(const TempDir& dir, const std::vector<std::string>& args,

@@ -22,6 +22,7 @@ class TempDir {
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
   void write(const std::string& name, const std::string& bytes) const;
+  static void writeAt(const std::string& path, const std::string& bytes);
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
 
@@ -33,6 +34,9 @@ class TempDir {
 // run that takes longer than five minutes is killed (SIGALRM, exit code 142), so a hang fails.
 RunResult runProgram(const TempDir& dir, const std::vector<std::string>& args,
                      const std::string& script = "");
+// The same with another executable: a copy of the program, found in its own place.
+RunResult runProgramAt(const std::string& binary, const TempDir& dir,
+                       const std::vector<std::string>& args);
 // Runs `vortanex ARGS` in dir and sends it `signal` as soon as ready() holds (polled every 5 ms
 // while the run lasts).
 RunResult runProgramAndSignal(const TempDir& dir, const std::vector<std::string>& args,

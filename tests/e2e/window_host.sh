@@ -4,7 +4,8 @@
 # a start-up file failure, a text screen) and, at the end, where the movie went while the
 # closing screen stays until a key; the key help (Ctrl+F1) shows over the picture and goes again (Ctrl+F1, Esc), while
 # nothing of it reaches the program, the movie or a screenshot; a movie file dropped onto the
-# window ends the run in order and plays in a new one.
+# window ends the run in order and plays in a new one; a --desktop start without a folder to work
+# in says why in a dialog.
 #   window_host.sh VORTANEX [PNG_CHECK]
 # Exits 77 (skipped) when Xvfb or xdotool is not installed. window_probe and xdnd_drop are taken
 # from beside the program.
@@ -225,5 +226,39 @@ if start_run - MISSING.PAL; then
   xdotool mousemove --window "$window" 100 100 click 1  # a click closes it too
   wait_end
 fi
+
+# ---- A desktop start without a folder to work in ---------------------------------------------
+
+# HOME names a file: no folder can be made in it. A user who started the program from the menu
+# sees why in a dialog; closing it ends the run, exit code 1, and standard error says the same.
+: >"$work/err.txt"
+: >"$work/HOMEFILE"
+"$probe" --maps >"$work/maps.txt" 2>/dev/null &
+maps_pid=$!
+for _ in $(seq 50); do grep -q ready "$work/maps.txt" && break; sleep 0.1; done
+(cd "$work" && HOME="$work/HOMEFILE" exec "$program" --desktop >>"$work/out.txt" 2>>"$work/err.txt") &
+program_pid=$!
+dialog=
+for _ in $(seq 300); do
+  dialog=$(sed -n 2p "$work/maps.txt")
+  [ -n "$dialog" ] && break
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill "$maps_pid" 2>/dev/null
+wait "$maps_pid" 2>/dev/null
+if [ -n "$dialog" ]; then
+  sleep 0.5
+  name=$(xdotool getwindowname "$dialog" 2>/dev/null)
+  [ "$name" = VORTANEX ] && echo "ok: a dialog says why" || fail "the dialog is named '$name'"
+  "$probe" "$dialog" | grep -q "^picture 0 0 " || fail "the dialog shows nothing"
+  xdotool key --window "$dialog" Return 2>/dev/null
+else
+  fail "no dialog for a desktop start without a folder"
+fi
+wait_end
+[ "$status" -eq 1 ] || fail "the desktop start without a folder ended with $status"
+grep -qx "vortanex: cannot make the folder $work/HOMEFILE/VORTANEX: Not a directory" \
+  "$work/err.txt" || fail "standard error: $(cat "$work/err.txt")"
 
 exit $((failures != 0))

@@ -1,0 +1,89 @@
+// host_start_test.cpp -- what the host does before the program runs, seen as whole runs: a
+// gallery entry or index that cannot be played is refused with its reason and records nothing;
+// a --desktop start without a folder to work in says so (window_host.sh: in a dialog too).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "run_support.h"
+
+namespace vx::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of the program in dir/bin (a hard link where it can be), with a gallery folder beside it
+// that the program takes as its own.
+std::string programWithGallery(const TempDir& dir) {
+  fs::create_directories(dir.file("bin/gallery"));
+  const std::string copy = dir.file("bin/vortanex");
+  if (::link(VX_BINARY, copy.c_str()) != 0) fs::copy_file(VX_BINARY, copy);
+  return copy;
+}
+
+TEST(HostStart, AGalleryThatCannotBePlayedIsRefusedAndNothingIsRecorded) {
+  struct Case {
+    std::string name;
+    std::function<void(const TempDir&, const std::string& gallery)> lay;
+    std::string galleryName;  // "" for the list
+    std::string err;          // after "vortanex: "; GALLERY stands for the gallery's folder
+  };
+  const std::string index = "waves WAVES.MOV NEON.PAL - Waves of plasma\n";
+  auto write = [](const std::string& path, const std::string& bytes) {
+    TempDir::writeAt(path, bytes);
+  };
+  const std::vector<Case> cases = {
+      {"movie missing",
+       [&](const TempDir&, const std::string& g) {
+         write(g + "/gallery.txt", index);
+         write(g + "/NEON.PAL", std::string(768, '\0'));
+       },
+       "waves", "the gallery's movie WAVES.MOV is missing"},
+      {"movie a directory",
+       [&](const TempDir&, const std::string& g) {
+         write(g + "/gallery.txt", index);
+         write(g + "/NEON.PAL", std::string(768, '\0'));
+         fs::create_directory(g + "/WAVES.MOV");
+       },
+       "waves", "the gallery's movie WAVES.MOV is not a regular file"},
+      {"palette missing",
+       [&](const TempDir&, const std::string& g) {
+         write(g + "/gallery.txt", index);
+         write(g + "/WAVES.MOV", std::string("\x0c\x05\x00", 3));
+       },
+       "waves", "the gallery's palette NEON.PAL is missing"},
+      {"index a directory, a movie asked for",
+       [&](const TempDir&, const std::string& g) { fs::create_directory(g + "/gallery.txt"); },
+       "waves", "cannot read GALLERY/gallery.txt: is a directory"},
+      {"index a directory, the list asked for",
+       [&](const TempDir&, const std::string& g) { fs::create_directory(g + "/gallery.txt"); }, "",
+       "cannot read GALLERY/gallery.txt: is a directory"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string program = programWithGallery(dir);
+    const std::string gallery = dir.file("bin/gallery");
+    c.lay(dir, gallery);
+    const std::vector<std::string> before = listDirectory(gallery);
+    dir.write("s.txt", "frames 2\nkey q\nframes 2\nkey Esc\n");
+    std::vector<std::string> args = {"--headless", "--script", "s.txt", "--gallery"};
+    if (!c.galleryName.empty()) args.push_back(c.galleryName);
+    const RunResult run = runProgramAt(program, dir, args);
+    std::string err = "vortanex: " + c.err + "\n";
+    if (const size_t at = err.find("GALLERY"); at != std::string::npos) {
+      err.replace(at, 7, gallery);
+    }
+    EXPECT_EQ(run.exitCode, 2) << c.name;
+    EXPECT_EQ(run.err, err) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(listDirectory(gallery), before) << c.name << ": nothing recorded";
+    EXPECT_EQ(listDirectory(dir.path()), (std::vector<std::string>{"bin", "s.txt"})) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vx::e2e
