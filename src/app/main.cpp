@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   if (options.headless || onlyPrintsHelp(options.programArgs)) {
     std::unique_ptr<vx::Backend> backend =
         vx::makeHeadlessBackend(script ? std::move(*script) : vx::Script{});
+    vx::endHeadlessRunsOnSignals();
     vx::resetForRun(options.heapBytes);
     return vx::runProgram(*backend, vx::programMain, options.programArgs);
   }

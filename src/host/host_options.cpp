@@ -4,6 +4,8 @@
 #include <charconv>
 #include <optional>
 
+#include "host/safe_text.h"
+
 namespace vx {
 
 namespace {
@@ -62,7 +64,7 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
   HostOptions& o = result.options;
   if (!argv.empty()) o.programArgs.push_back(argv[0]);
   auto fail = [&](const std::string& message) {
-    result.error = message;
+    result.error = escapedText(message);  // a word of the command line shown safely
     return result;
   };
   for (size_t i = 1; i < argv.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "host/safe_text.h"
 #include "pc/heap.h"
 #include "pc/keyboard.h"
 #include "pc/screen.h"
@@ -251,6 +252,8 @@ void PresentingHost::refreshStatus() {
     fileNotesSeen_ = status.fileNotes;
     fileNote_ = status.fileNote;
     fileNoteUntil_ = frontEnd_.seconds() + fileNoteSeconds;
+    // Standard error in every host, the name's control characters escaped.
+    std::fprintf(stderr, "vortanex: %s\n", escapedText(textToUtf8(status.fileNote)).c_str());
     frontEnd_.fileNoted(status.fileNote);
   }
   if (!fileNote_.empty() && frontEnd_.seconds() >= fileNoteUntil_) fileNote_.clear();
@@ -268,7 +271,8 @@ void PresentingHost::refreshStatus() {
                               status.screen,    fileNotesSeen_,    !fileNote_.empty(),
                               capturing_,       mouseCaptured_};
   StatusShown shown;
-  shown.title = windowTitle(status, HostTitleState{capturing_, mouseCaptured_, fileNote_});
+  // UTF-8 without a raw control character, which textToUtf8 leaves as it is.
+  shown.title = windowTitleText(status, HostTitleState{capturing_, mouseCaptured_, fileNote_});
   shown.movieName = status.movieName;
   shown.recording = status.recording;
   shown.playing = status.playing;

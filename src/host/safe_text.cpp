@@ -18,7 +18,7 @@ bool appendEscaped(std::string& out, std::string_view text, size_t maxShown, boo
     const size_t start = at;
     uint32_t codePoint = 0;
     const bool decoded = decodeUtf8At(text, at, codePoint);
-    if (decoded && (codePoint == '\\' || (inQuotes && codePoint == '"'))) {
+    if (decoded && inQuotes && (codePoint == '\\' || codePoint == '"')) {
       out += '\\';
       out += static_cast<char>(codePoint);
     } else if (decoded && ((codePoint >= 0x20 && codePoint < 0x7F) || codePoint >= 0xA0)) {

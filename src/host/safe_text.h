@@ -8,11 +8,11 @@
 namespace vx {
 
 // Printable text as it is (UTF-8 included); every other byte (controls, NUL, escape sequences,
-// broken UTF-8) as \xNN and a backslash as \\, so the text shown stands for one text only.
+// broken UTF-8) as \xNN. How the host shows a name from outside in a message or a title.
 std::string escapedText(std::string_view text);
 
-// A word in double quotes, escaped as above and a quote as \"; cut after 40 characters with
-// "...". How a script's messages show the word they refuse.
+// A word in double quotes, escaped as above and a quote or backslash as \" or \\; cut after 40
+// characters with "...". How a script's messages show the word they refuse.
 std::string quotedWord(std::string_view word);
 
 }  // namespace vx

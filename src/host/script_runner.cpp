@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "core/program_status.h"
+#include "host/safe_text.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
 #include "pc/screen.h"
@@ -90,7 +91,7 @@ bool ScriptRunner::runImmediate(const ScriptItem& item, bool duringRun) {
   const bool written = writeOutput(item.kind, path);
   if (written && outputWritten) outputWritten(path);
   if (!written) {
-    const std::string why = "cannot write \"" + path + "\"";
+    const std::string why = "cannot write \"" + escapedText(path) + "\"";
     // The item is done, so the outputs run at the program's end do not try it again. There
     // nothing is left to stop: the message is all.
     if (duringRun) {

@@ -1,6 +1,9 @@
 // window_title.cpp -- the window's title from the program's status.
 #include "host/window_title.h"
 
+#include "host/safe_text.h"
+#include "pc/screen.h"
+
 namespace vx {
 
 namespace {
@@ -35,6 +38,10 @@ Text windowTitle(const ProgramStatus& status, const HostTitleState& host) {
   if (status.bufferFull) add(bufferFullNote);
   add(host.fileNote);
   return title;
+}
+
+std::string windowTitleText(const ProgramStatus& status, const HostTitleState& host) {
+  return escapedText(textToUtf8(windowTitle(status, host)));
 }
 
 }  // namespace vx

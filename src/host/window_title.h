@@ -4,6 +4,8 @@
 // the buffer-full note and a start-up file failure behind.
 #pragma once
 
+#include <string>
+
 #include "core/program_status.h"
 #include "core/types.h"
 
@@ -23,5 +25,8 @@ inline constexpr const char* creatingNote = "creating - F10 saves";
 // does (the text screen it shows, else paused, else recording into the movie saved at the end or
 // creatingNote, else playing), then the host's notes and the buffer-full note.
 Text windowTitle(const ProgramStatus& status, const HostTitleState& host);
+
+// The same as the host shows it: UTF-8, a control character of a name as \xNN.
+std::string windowTitleText(const ProgramStatus& status, const HostTitleState& host);
 
 }  // namespace vx

@@ -235,11 +235,6 @@ class WindowFrontEnd final : public FrontEnd {
     SDL_SetWindowTitle(window_, title.c_str());
   }
 
-  // A file failure the program noted goes to standard error once (and into the title a while).
-  void fileNoted(const Text& note) override {
-    std::fprintf(stderr, "vortanex: %s\n", textToUtf8(note).c_str());
-  }
-
   void runEnded() override {
     if (capture_.active()) toggleCapture();
     holdClosingScreen();

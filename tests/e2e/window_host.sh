@@ -227,6 +227,13 @@ if start_run - MISSING.PAL; then
   wait_end
 fi
 
+# A control character of a name reaches the title escaped, never raw.
+if start_run $'a\033]0;x\007.mov'; then
+  expect_title 'VORTANEX - A\x1b]0;X\x07.MOV - recording'
+  key Escape
+  wait_end
+fi
+
 # ---- A desktop start without a folder to work in ---------------------------------------------
 
 # HOME names a file: no folder can be made in it. A user who started the program from the menu

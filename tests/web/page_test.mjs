@@ -400,6 +400,8 @@ test('the status line and the title follow the program\'s status', async () => {
              'palette file NOPE.PAL not read (Fehler 103)',
       movie: 'FULL.MOV', recording: true, playing: true, paused: true, bufferFull: true,
       fileNote: 'palette file NOPE.PAL not read (Fehler 103)' });
+  assert.equal(await page.evaluate(() => window.vortanex.stderr),
+               'vortanex: palette file NOPE.PAL not read (Fehler 103)\n', 'said once on stderr');
   assert.deepEqual(page.errors, []);
   await context.close();
 });
