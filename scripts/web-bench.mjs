@@ -43,7 +43,9 @@ const Module = await createVortanex({
 
 async function wasmSeconds(script) {
   const t0 = performance.now();
-  await Module.ccall('vx_run', 'number', ['string', 'string', 'number'], ['-', script, -1],
+  Module.FS.writeFile('/bench-script.txt', script);  // the page hands its scripts over as files
+  await Module.ccall('vx_run', 'number', ['string', 'string', 'number'],
+                     ['-', '/bench-script.txt', -1],
                      { async: true });
   return (performance.now() - t0) / 1000;
 }
