@@ -17,14 +17,13 @@
 
 #include "core/program_status.h"
 #include "core/types.h"
+#include "export/animated_sinks.h"
 #include "export/export_files.h"
-#include "export/export_gif.h"
 #include "export/export_icon.h"
 #include "export/export_png.h"
 #include "export/export_report.h"
 #include "export/export_timeline.h"
 #include "export/export_video.h"
-#include "export/export_webp.h"
 #include "pc/machine.h"
 
 namespace vx {
@@ -107,19 +106,10 @@ std::string writeFailure(const std::string& out, const PictureSink& sink) {
 // The sink for the request's kind, writing to target.
 std::unique_ptr<PictureSink> makeSink(const ExportRequest& r, const Choice& choice,
                                       const std::string& target, std::string& error) {
-  const int64_t unitsPerSecond = ExportBackend::unitsPerSecond(r.fps);
   switch (r.kind) {
-    case OutputKind::gif: {
-      GifLayout layout;
-      layout.unitsPerSecond = unitsPerSecond;
-      layout.stepNum = int64_t{70} * (choice.step != 0 ? choice.step : gifFramesPerPicture(r.fps));
-      layout.blockWidth = r.blockWidth;
-      layout.blockHeight = r.blockHeight;
-      return std::make_unique<GifExport>(target, layout);
-    }
+    case OutputKind::gif:
     case OutputKind::webp:
-      return makeWebpExport(
-          target, {unitsPerSecond, int64_t{70} * choice.step, r.blockWidth, r.blockHeight});
+      return makeAnimatedSink(r, choice.step, target);
     case OutputKind::mp4:
     case OutputKind::mkv: {
       const VideoKind kind = r.kind == OutputKind::mp4 ? VideoKind::h264
