@@ -50,8 +50,13 @@ await session.close();
 
 const wasm = readFileSync(join(pageDir, 'vortanex.wasm'));
 const js = readFileSync(join(pageDir, 'vortanex.js'));
-const page = ['page.js', 'share.js', 'index.html', 'vortanex.css'].map((f) => readFileSync(join(pageDir, f)));
+const page = ['page.js', 'share.js', 'export.js', 'index.html', 'vortanex.css'].map((f) => readFileSync(join(pageDir, f)));
 const gz = (b) => gzipSync(b, { level: 9 }).length;
 console.log(`transfer: vortanex.wasm ${wasm.length} bytes (${gz(wasm)} gzipped), vortanex.js ` +
             `${js.length} (${gz(js)} gzipped); wasm + js gzipped ${gz(wasm) + gz(js)} bytes; ` +
             `with the page's html, css and js ${gz(wasm) + gz(js) + page.reduce((a, b) => a + gz(b), 0)}`);
+// The export module, loaded at the first export only.
+const exporting = ['vortanex-export.wasm', 'vortanex-export.js', 'export-worker.js']
+  .map((f) => gz(readFileSync(join(pageDir, f))));
+console.log(`export module (at the first export): wasm ${exporting[0]}, js ${exporting[1]}, ` +
+            `worker ${exporting[2]} bytes gzipped; ${exporting.reduce((a, b) => a + b, 0)} in all`);

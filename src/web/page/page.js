@@ -991,6 +991,24 @@
     return files;
   }
 
+  // The movie to export (export.js): the last start's arguments with the files of its
+  // directory, and a recording under way as its end would save it.
+  function exportMovie() {
+    if (!lastStart || !lastStart.args.length) return null;
+    const FS = Module.FS;
+    const files = listFiles(lastStart.dir)
+      .map((f) => ({ name: f.name, bytes: FS.readFile(lastStart.dir + '/' + f.name) }));
+    const recorded = running ? Module._vx_recording_so_far() : 0;
+    if (recorded > 0) {
+      const name = Module.UTF8ToString(Module._vx_recording_name());
+      const at = Module._vx_recording_bytes();
+      const bytes = Module.HEAPU8.slice(at, at + recorded);
+      const others = files.filter((f) => f.name.toUpperCase() !== name.toUpperCase());
+      return { files: others.concat([{ name, bytes }]), args: lastStart.args.slice() };
+    }
+    return { files, args: lastStart.args.slice() };
+  }
+
   const longestLinkToCopy = 65536;
 
   // The files of a link that cannot be passed on, each to download.
@@ -1249,6 +1267,7 @@
     renderFiles();
     hostKeyIds = JSON.parse(Module.ccall('vx_host_key_table', 'string', [], []));
     buildKeyPanel();
+    vxExport.mount($('export'), exportMovie);
     // A touch screen without a mouse (a phone opening a shared link): the key panel shows.
     const touchOnly = navigator.maxTouchPoints > 0 && window.matchMedia &&
                       !matchMedia('(any-pointer: fine)').matches;
