@@ -122,10 +122,7 @@ void addOrderKeys(std::vector<KeyPanelButton>& buttons, const char* group, Order
     if (b.mode != KeyMode::create || b.action != KeyAction::order) continue;
     const std::optional<OrderRow> row = orderRow(b.order);
     if (!row || row->kind != kind) continue;
-    std::string name = unmarked(orderHelpName(b.order));
-    // Two orders share a name: their buttons say how they lead back.
-    if (row->effect == Effect::leadBackStepwise) name += ", stepwise";
-    if (row->effect == Effect::leadBackProportional) name += ", proportional";
+    const std::string name = unmarked(row->helpName ? row->helpName : orderHelpName(b.order));
     buttons.push_back({group, b.key, keyName(b.key), name,
                        keyName(b.key) + ": " + name + " (order " + std::to_string(b.order) +
                            (row->recorded ? ")" : ", not recorded)")});
@@ -138,9 +135,7 @@ const char* orderHelpName(OrderCode code) {
   const std::optional<OrderRow> row = orderRow(code);
   if (!row) return "?";
   if (row->name) return row->name;
-  return row->action == OrderAction::selectView && row->view == View::steepVoxel
-             ? "Steep voxel view"
-             : "?";
+  return row->helpName ? row->helpName : "?";
 }
 
 std::string keyActionText(const KeyBinding& b, bool savesRecording) {

@@ -24,7 +24,8 @@ struct HelpLine {
 std::string keyName(Key key);
 
 // An order's name as the help shows it (code page 437, "■ " marks included): the catalogue's
-// name, "Steep voxel view" for the view without one, "?" for a code the program does not know.
+// name, its help name where it has no name ("Steep voxel view"), "?" for a code the program does
+// not know.
 const char* orderHelpName(OrderCode code);
 
 // What a key that is no order does in its mode: "pause", "stop", "program-mode screen", ...

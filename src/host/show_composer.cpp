@@ -11,9 +11,6 @@ namespace vx {
 
 namespace {
 
-constexpr OrderCode bigWindowCode = 63;
-constexpr OrderCode smallWindowCode = 64;
-constexpr OrderCode driftCode = 131;
 constexpr uint8_t fadeFrames = 50;  // the time of a palette fade, in frames
 
 bool isFade(OrderCode code) {
@@ -27,8 +24,8 @@ class MovieWriter {
   void order(OrderCode code, uint32_t frames) {
     const auto row = orderRow(code);
     if (row && row->action == OrderAction::selectView) flat_ = row->view == View::flat2D;
-    if (code == bigWindowCode || code == smallWindowCode) big_ = code == bigWindowCode;
-    if (code == driftCode) drift_ = !drift_;
+    if (code == order::bigWindow || code == order::smallWindow) big_ = code == order::bigWindow;
+    if (code == order::voxelMoving) drift_ = !drift_;
     bytes_.push_back(code);
     bytes_.push_back(static_cast<uint8_t>(std::min<uint32_t>(frames, 255)));
     for (frames -= std::min<uint32_t>(frames, 255); frames > 0;
@@ -40,11 +37,11 @@ class MovieWriter {
   void step(StepOrder what, uint32_t frames) {
     if (what.kind == StepOrder::Kind::code) return order(what.code, frames);
     const bool on = what.kind == StepOrder::Kind::driftOn;
-    if (drift_ != on) order(driftCode, frames);
+    if (drift_ != on) order(order::voxelMoving, frames);
   }
   // The big window and the flat view, where they are not so already.
   void sceneStart() {
-    if (!big_) order(bigWindowCode, 0);
+    if (!big_) order(order::bigWindow, 0);
     if (!flat_) order(order::flat2D, 0);
   }
   std::vector<uint8_t> finish() {
