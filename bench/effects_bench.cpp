@@ -16,7 +16,7 @@
 
 #include "bench_flags.h"
 #include "core/simd.h"
-#include "orders/effects.h"
+#include "orders/effect_table.h"
 #include "orders/random_ahead.h"
 #include "state/state.h"
 
@@ -136,52 +136,6 @@ void runEffect(benchmark::State& s, EffectProc effect, WorkWindow window) {
       frames * memcpySeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-struct Named {
-  const char* name;
-  EffectProc effect;
-};
-
-const Named effects[] = {
-    {"plasma1", plasma1},
-    {"plasma2", plasma2},
-    {"circuitBoard", circuitBoard},
-    {"decreasingPlasma", decreasingPlasma},
-    {"increasingPlasma", increasingPlasma},
-    {"interferenceXPlusY", interferenceXPlusY},
-    {"interferenceX", interferenceX},
-    {"interferenceY", interferenceY},
-    {"offsetPlasma", offsetPlasma},
-    {"interferenceMinusX", interferenceMinusX},
-    {"interferenceMinusY", interferenceMinusY},
-    {"incsort", incsort},
-    {"circuitBoard2", circuitBoard2},
-    {"abstractPlasmaLines", abstractPlasmaLines},
-    {"gridIncreasingPlasma", gridIncreasingPlasma},
-    {"crystalize", crystalize},
-    {"destructionOfStructure", destructionOfStructure},
-    {"decreasingBubblePlasma", decreasingBubblePlasma},
-    {"interferenceXTimesY", interferenceXTimesY},
-    {"interferenceMinusXTimesY", interferenceMinusXTimesY},
-    {"scrollLeft", scrollLeft},
-    {"scrollRight", scrollRight},
-    {"scrollDown", scrollDown},
-    {"scrollUp", scrollUp},
-    {"colorRotationUp", colorRotationUp},
-    {"colorRotationDown", colorRotationDown},
-    {"addRandomValues", addRandomValues},
-    {"complexMechano", complexMechano},
-    {"complexIceScroll", complexIceScroll},
-    {"gridColorRotationUp", gridColorRotationUp},
-    {"plasmaClouds", plasmaClouds},
-    {"increasingPlasmaShifted", increasingPlasmaShifted},
-    {"noOperation", noOperation},
-    {"leadBackStepwise", leadBackStepwise},
-    {"leadBackProportional", leadBackProportional},
-    {"zoom", zoom},
-    {"rZoom", rZoom},
-    {"randomInterference", randomInterference},
-};
-
 }  // namespace
 }  // namespace vx
 
@@ -207,11 +161,11 @@ int main(int argc, char** argv) {
   for (const vx::FormVariant form : vx::runnableForms()) {
     const bool asRun = form.form == vx::currentForm() && form.newer;
     const std::string suffix = asRun ? "" : std::string("/") + vx::formName(form);
-    for (const auto& e : vx::effects) {
+    for (const vx::PlaneForms& e : vx::planeProcedures()) {
       for (const auto& [label, window] :
            {std::pair{"big", vx::bigWindow}, std::pair{"small", vx::smallWindow}}) {
         benchmark::RegisterBenchmark((std::string(e.name) + "/" + label + suffix).c_str(),
-                                     [effect = e.effect, w = window, form](benchmark::State& s) {
+                                     [effect = e.run, w = window, form](benchmark::State& s) {
                                        const vx::FormScope scope(form);
                                        vx::runEffect(s, effect, w);
                                      });

@@ -1,5 +1,6 @@
-// effects.h -- the per-frame plane effects. Each takes the plane to work on (always workPlane)
-// and changes only the pixels inside state.workWindow, row by row in place.
+// effects.h -- the per-frame plane effects, the forms the program runs. Each takes the plane to
+// work on (always workPlane) and changes only the pixels inside state.workWindow, row by row in
+// place. effect_table.h gives each its Effect and its plain form.
 #pragma once
 
 #include "core/types.h"
@@ -7,45 +8,45 @@
 namespace vx {
 
 // Neighbour filters, interferences, crystalize, incsort.
-void plasma1(PlanePtr plane);                   // 7
-void plasma2(PlanePtr plane);                   // 8
-void circuitBoard(PlanePtr plane);              // 9
-void decreasingPlasma(PlanePtr plane);          // 11
-void increasingPlasma(PlanePtr plane);          // 12
-void interferenceXPlusY(PlanePtr plane);        // 14
-void interferenceX(PlanePtr plane);             // 15
-void interferenceY(PlanePtr plane);             // 16
-void offsetPlasma(PlanePtr plane);              // 17
-void interferenceMinusX(PlanePtr plane);        // 18
-void interferenceMinusY(PlanePtr plane);        // 19
-void incsort(PlanePtr plane);                   // 20
-void circuitBoard2(PlanePtr plane);             // 21
-void abstractPlasmaLines(PlanePtr plane);       // 23
-void gridIncreasingPlasma(PlanePtr plane);      // 24
-void crystalize(PlanePtr plane);                // 26
-void destructionOfStructure(PlanePtr plane);    // 28
-void decreasingBubblePlasma(PlanePtr plane);    // 30
-void interferenceXTimesY(PlanePtr plane);       // 36
-void interferenceMinusXTimesY(PlanePtr plane);  // 37
+void plasma1(PlanePtr plane);
+void plasma2(PlanePtr plane);
+void circuitBoard(PlanePtr plane);
+void decreasingPlasma(PlanePtr plane);
+void increasingPlasma(PlanePtr plane);
+void interferenceXPlusY(PlanePtr plane);
+void interferenceX(PlanePtr plane);
+void interferenceY(PlanePtr plane);
+void offsetPlasma(PlanePtr plane);
+void interferenceMinusX(PlanePtr plane);
+void interferenceMinusY(PlanePtr plane);
+void incsort(PlanePtr plane);
+void circuitBoard2(PlanePtr plane);
+void abstractPlasmaLines(PlanePtr plane);
+void gridIncreasingPlasma(PlanePtr plane);
+void crystalize(PlanePtr plane);
+void destructionOfStructure(PlanePtr plane);
+void decreasingBubblePlasma(PlanePtr plane);
+void interferenceXTimesY(PlanePtr plane);
+void interferenceMinusXTimesY(PlanePtr plane);
 
 // Scrolls, colour rotations, noise, zooms, composites, lead back, no operation.
-void scrollLeft(PlanePtr plane);               // 1
-void scrollRight(PlanePtr plane);              // 2
-void scrollDown(PlanePtr plane);               // 3
-void scrollUp(PlanePtr plane);                 // 4
-void colorRotationUp(PlanePtr plane);          // 5
-void colorRotationDown(PlanePtr plane);        // 6
-void addRandomValues(PlanePtr plane);          // 10
-void complexMechano(PlanePtr plane);           // 13
-void complexIceScroll(PlanePtr plane);         // 22
-void gridColorRotationUp(PlanePtr plane);      // 25
-void plasmaClouds(PlanePtr plane);             // 27
-void increasingPlasmaShifted(PlanePtr plane);  // 29
-void noOperation(PlanePtr plane);              // 32 and 48
-void leadBackStepwise(PlanePtr plane);         // 99
-void leadBackProportional(PlanePtr plane);     // 100
-void zoom(PlanePtr plane);                     // 253, applied once by the order
-void rZoom(PlanePtr plane);                    // 254, applied once by the order
-void randomInterference(PlanePtr plane);       // a step of the composites
+void scrollLeft(PlanePtr plane);
+void scrollRight(PlanePtr plane);
+void scrollDown(PlanePtr plane);
+void scrollUp(PlanePtr plane);
+void colorRotationUp(PlanePtr plane);
+void colorRotationDown(PlanePtr plane);
+void addRandomValues(PlanePtr plane);
+void complexMechano(PlanePtr plane);
+void complexIceScroll(PlanePtr plane);
+void gridColorRotationUp(PlanePtr plane);
+void plasmaClouds(PlanePtr plane);
+void increasingPlasmaShifted(PlanePtr plane);
+void noOperation(PlanePtr plane);
+void leadBackStepwise(PlanePtr plane);
+void leadBackProportional(PlanePtr plane);
+void zoom(PlanePtr plane);                // applied once by the order
+void rZoom(PlanePtr plane);               // applied once by the order
+void randomInterference(PlanePtr plane);  // a step of the composites
 
 }  // namespace vx

@@ -11,6 +11,7 @@
 
 #include "core/simd.h"
 #include "forms_print.h"
+#include "orders/effect_table.h"
 #include "orders/effects_reference.h"
 #include "orders/random_ahead.h"
 #include "pc/heap.h"
@@ -19,6 +20,12 @@
 #include "test_support.h"
 
 namespace vx {
+
+// A case's name in gtest's messages (found by argument-dependent lookup, so beside PlaneForms).
+void PrintTo(const PlaneForms& e, std::ostream* os) {
+  *os << e.name;
+}
+
 namespace {
 
 class EffectsTest : public testing::ProgramTest {
@@ -357,56 +364,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, DrawsAheadTest, ::testing::ValuesIn(runnableForm
 
 // ---- fast and portable forms against the plain forms --------------------------------------------
 
-struct EffectPair {
-  const char* name;
-  EffectProc fast;
-  EffectProc plain;
-};
-
-void PrintTo(const EffectPair& e, std::ostream* os) {
-  *os << e.name;
-}
-
-const EffectPair allEffects[] = {
-    {"plasma1", plasma1, reference::plasma1},
-    {"plasma2", plasma2, reference::plasma2},
-    {"circuitBoard", circuitBoard, reference::circuitBoard},
-    {"decreasingPlasma", decreasingPlasma, reference::decreasingPlasma},
-    {"increasingPlasma", increasingPlasma, reference::increasingPlasma},
-    {"interferenceXPlusY", interferenceXPlusY, reference::interferenceXPlusY},
-    {"interferenceX", interferenceX, reference::interferenceX},
-    {"interferenceY", interferenceY, reference::interferenceY},
-    {"offsetPlasma", offsetPlasma, reference::offsetPlasma},
-    {"interferenceMinusX", interferenceMinusX, reference::interferenceMinusX},
-    {"interferenceMinusY", interferenceMinusY, reference::interferenceMinusY},
-    {"incsort", incsort, reference::incsort},
-    {"circuitBoard2", circuitBoard2, reference::circuitBoard2},
-    {"abstractPlasmaLines", abstractPlasmaLines, reference::abstractPlasmaLines},
-    {"gridIncreasingPlasma", gridIncreasingPlasma, reference::gridIncreasingPlasma},
-    {"crystalize", crystalize, reference::crystalize},
-    {"destructionOfStructure", destructionOfStructure, reference::destructionOfStructure},
-    {"decreasingBubblePlasma", decreasingBubblePlasma, reference::decreasingBubblePlasma},
-    {"interferenceXTimesY", interferenceXTimesY, reference::interferenceXTimesY},
-    {"interferenceMinusXTimesY", interferenceMinusXTimesY, reference::interferenceMinusXTimesY},
-    {"scrollLeft", scrollLeft, reference::scrollLeft},
-    {"scrollRight", scrollRight, reference::scrollRight},
-    {"scrollDown", scrollDown, reference::scrollDown},
-    {"scrollUp", scrollUp, reference::scrollUp},
-    {"colorRotationUp", colorRotationUp, reference::colorRotationUp},
-    {"colorRotationDown", colorRotationDown, reference::colorRotationDown},
-    {"addRandomValues", addRandomValues, reference::addRandomValues},
-    {"complexMechano", complexMechano, reference::complexMechano},
-    {"complexIceScroll", complexIceScroll, reference::complexIceScroll},
-    {"gridColorRotationUp", gridColorRotationUp, reference::gridColorRotationUp},
-    {"plasmaClouds", plasmaClouds, reference::plasmaClouds},
-    {"increasingPlasmaShifted", increasingPlasmaShifted, reference::increasingPlasmaShifted},
-    {"noOperation", noOperation, reference::noOperation},
-    {"leadBackStepwise", leadBackStepwise, reference::leadBackStepwise},
-    {"leadBackProportional", leadBackProportional, reference::leadBackProportional},
-    {"zoom", zoom, reference::zoom},
-    {"rZoom", rZoom, reference::rZoom},
-    {"randomInterference", randomInterference, reference::randomInterference},
-};
+// Every plane procedure with its plain form, from the effect table.
+const std::vector<PlaneForms> allEffects = planeProcedures();
 
 const WorkWindow testWindows[] = {
     bigWindow,
@@ -510,10 +469,10 @@ int firstChangeOutside(const uint8_t* a, const uint8_t* b, const WorkWindow& w) 
 }
 
 class FastFormTest : public EffectsTest,
-                     public ::testing::WithParamInterface<std::tuple<EffectPair, FormVariant>> {};
+                     public ::testing::WithParamInterface<std::tuple<PlaneForms, FormVariant>> {};
 
 TEST_P(FastFormTest, MatchesThePlainFormOnEveryWindow) {
-  const EffectPair& e = std::get<0>(GetParam());
+  const PlaneForms& e = std::get<0>(GetParam());
   const FormVariant form = std::get<1>(GetParam());
   uint8_t* plain = heapAllocate(planeSize);
   ASSERT_NE(plain, nullptr);
@@ -531,7 +490,7 @@ TEST_P(FastFormTest, MatchesThePlainFormOnEveryWindow) {
       state.randomState = seed;
       {
         const FormScope scope(form);
-        for (int f = 0; f < 3; ++f) e.fast(state.workPlane);
+        for (int f = 0; f < 3; ++f) e.run(state.workPlane);
       }
       const uint32_t fastState = state.randomState;
       state.randomState = seed;
@@ -577,8 +536,8 @@ uint64_t replayEveryEffect(PlanePtr plane, bool plain) {
   }
   for (const WorkWindow& window : {bigWindow, smallWindow}) {
     state.workWindow = window;
-    for (const EffectPair& e : allEffects) {
-      for (int f = 0; f < 3; ++f) (plain ? e.plain : e.fast)(plane);
+    for (const PlaneForms& e : allEffects) {
+      for (int f = 0; f < 3; ++f) (plain ? e.plain : e.run)(plane);
     }
   }
   return fnv1a(plane, planeSize, state.randomState);
