@@ -1,25 +1,42 @@
 #!/usr/bin/env python3
-"""Writes the gallery's movies, palette and image files into data/gallery.
+"""Writes the gallery's movies, palette and image files into data/gallery (or --out DIR).
 
 The movies are the recipes of data/recipes.txt marked "gallery FILE" (the show's composer reads
-the same file). Each movie is a list of (order code, frames) steps; a step longer than 255 frames continues in
-"no change" (255) pairs. The running time counts 1/70 s a frame and 50 frames' time a fade.
-Run from the repository's root: tools/compose_gallery.py
+the same file), their orders named by the program's ids, whose codes data/order_codes.txt lists.
+Each movie is a list of (order code, frames) steps; a step longer than 255 frames continues in
+"no change" pairs. The running time counts 1/70 s a frame and 50 frames' time a fade.
+Run from the repository's root: tools/compose_gallery.py [--out DIR]
 """
+import argparse
 import math
 import os
 import sys
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "gallery")
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+RECIPES = os.path.join(DATA, "recipes.txt")
+ORDER_CODES = os.path.join(DATA, "order_codes.txt")
+FADE_ACTIONS = ("fadeToStartPalette", "fadeToPreset")
 
-RECIPES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "recipes.txt")
-NO_CHANGE, DRIFT = 255, 131
-FADES = range(50, 63)
+
+def read_order_codes(path):
+    """The program's orders: {ID: (code, action)}."""
+    codes = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            words = line.split("#", 1)[0].split()
+            if words:
+                codes[words[1]] = (int(words[0]), words[2])
+    return codes
+
+
+CODES = read_order_codes(ORDER_CODES)
+NO_CHANGE, DRIFT = CODES["noChange"][0], CODES["voxelMoving"][0]
+FADES = {code for code, action in CODES.values() if action in FADE_ACTIONS}
 
 
 def read_gallery_recipes(path):
     """The gallery's movies from the recipe file: {FILE: [(code, frames), ...]} in file order.
-    The drift steps become order 131 where the drift changes (it is off when a movie starts)."""
+    The drift steps become the drift's order where the drift changes (off when a movie starts)."""
     orders, movies, steps, drift, name = {}, {}, None, False, None
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
@@ -28,7 +45,9 @@ def read_gallery_recipes(path):
                 continue
             where = f"{path} line {number}"
             if words[0] == "order":
-                orders[words[1]] = int(words[2])
+                if words[2] not in CODES:
+                    sys.exit(f"{where}: no order has the id '{words[2]}'")
+                orders[words[1]] = CODES[words[2]][0]
             elif words[0] in ("recipe", "transition"):
                 keys = dict(zip(words[2::2], words[3::2]))
                 name = keys.get("gallery")
@@ -102,17 +121,20 @@ def stereo_image():
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
+    parser = argparse.ArgumentParser(description="Writes the gallery's files.")
+    parser.add_argument("--out", default=os.path.join(DATA, "gallery"), help="the folder to write")
+    out = parser.parse_args().out
+    os.makedirs(out, exist_ok=True)
     for name, steps in read_gallery_recipes(RECIPES).items():
         length = seconds(steps)
         if length > 60:
             sys.exit(f"{name}: {length:.1f} s, longer than a minute")
-        with open(os.path.join(OUT, name + ".MOV"), "wb") as f:
+        with open(os.path.join(out, name + ".MOV"), "wb") as f:
             f.write(movie_bytes(steps))
         print(f"{name}.MOV: {length:.1f} s")
-    with open(os.path.join(OUT, "PLASMAS.PAL"), "wb") as f:
+    with open(os.path.join(out, "PLASMAS.PAL"), "wb") as f:
         f.write(plasma_palette())
-    with open(os.path.join(OUT, "STEREO.RAW"), "wb") as f:
+    with open(os.path.join(out, "STEREO.RAW"), "wb") as f:
         f.write(stereo_image())
 
 

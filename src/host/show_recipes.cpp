@@ -2,7 +2,10 @@
 #include "host/show_recipes.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
+
+#include "core/order_catalogue.h"
 
 namespace vx {
 
@@ -70,12 +73,11 @@ class Reader {
   }
 
   bool readOrder(const std::vector<std::string>& w) {
-    uint16_t code = 0;
-    if (w.size() != 3 || !parseCount(w[2], code) || code > 255) {
-      return fail("needs order NAME CODE (0..255)");
-    }
+    if (w.size() != 3) return fail("needs order NAME ID");
+    const std::optional<OrderCode> code = orderCodeOf(w[2]);
+    if (!code) return fail("no order has the id '" + w[2] + "'");
     if (known(w[1])) return fail("name '" + w[1] + "' given twice");
-    book_.orders.emplace_back(w[1], static_cast<OrderCode>(code));
+    book_.orders.emplace_back(w[1], *code);
     return true;
   }
 

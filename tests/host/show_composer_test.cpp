@@ -74,7 +74,7 @@ TEST(ShowComposerTest, StereogramsStartFromTheirDepthPicture) {
 
 TEST(ShowComposerTest, RecipeMovieSplitsLongStepsAndSwitchesTheDriftOnce) {
   const RecipeBook book = parseRecipes(
-      "order a 7\norder big 63\nrecipe r\n  big\n  drift-on\n  a 600\n  drift-on 5\n"
+      "order a plasma1\norder big bigWindow\nrecipe r\n  big\n  drift-on\n  a 600\n  drift-on 5\n"
       "  drift-off 2\nend\n");
   ASSERT_EQ(book.errorLine, 0) << book.error;
   EXPECT_EQ(recipeMovie(book.recipes[0]),

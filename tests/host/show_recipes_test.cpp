@@ -75,7 +75,7 @@ TEST(RecipeFileTest, GalleryRecipesAreTheCommittedGalleryMovies) {
 
 TEST(RecipeParseTest, StepsChoicesRangesAndKeys) {
   const RecipeBook book = parseRecipes(
-      "order a 7\norder b 27   # a comment\norder c 131\nchoice ab a|b\n"
+      "order a plasma1\norder b plasmaClouds   # a comment\norder c voxelMoving\nchoice ab a|b\n"
       "recipe one start noise needs depth\n  a 10-20\n  ab|c 5\n  drift-on\nend\n"
       "transition two show no\n  b\nend\n");
   ASSERT_EQ(book.errorLine, 0) << book.error;
@@ -98,21 +98,22 @@ TEST(RecipeParseTest, StepsChoicesRangesAndKeys) {
 
 TEST(RecipeParseTest, MalformedTextIsRefusedAtItsLine) {
   const std::tuple<const char*, int, const char*> cases[] = {
-      {"order a 7\nrecipe r\n  x 3\nend\n", 3, "unknown order 'x'"},
-      {"order a 7\nrecipe r\n  a 30-20\nend\n", 3, "bad frames"},
-      {"order a 7\nrecipe r\n  a 3-\nend\n", 3, "bad frames"},
-      {"order a 7\nrecipe r\n  a 70000\nend\n", 3, "bad frames"},
-      {"order a 7\nrecipe r\n  a 1 2\nend\n", 3, "ORDER [FRAMES]"},
-      {"order a 300\n", 1, "0..255"},
-      {"order a 7\norder a 8\n", 2, "twice"},
-      {"order a 7\n  a 3\n", 2, "outside a recipe"},
-      {"order a 7\nrecipe r\n  a\n", 3, "no end"},
-      {"order a 7\nrecipe r\nend\n", 3, "no steps"},
-      {"order a 7\nrecipe r colour red\n  a\nend\n", 2, "unknown key"},
-      {"order a 7\nrecipe r\n  a\nend\nrecipe r\n  a\nend\n", 5, "twice"},
-      {"order a 7\norder b 8\nrecipe g gallery G\n  a 1-2\nend\n", 4, "gallery"},
-      {"order a 7\norder b 8\nrecipe g gallery G\n  a|b 1\nend\n", 4, "gallery"},
-      {"order a 7\nchoice c a\nrecipe g gallery G\n  c 1\nend\n", 4, "gallery"},
+      {"order a plasma1\nrecipe r\n  x 3\nend\n", 3, "unknown order 'x'"},
+      {"order a plasma1\nrecipe r\n  a 30-20\nend\n", 3, "bad frames"},
+      {"order a plasma1\nrecipe r\n  a 3-\nend\n", 3, "bad frames"},
+      {"order a plasma1\nrecipe r\n  a 70000\nend\n", 3, "bad frames"},
+      {"order a plasma1\nrecipe r\n  a 1 2\nend\n", 3, "ORDER [FRAMES]"},
+      {"order a plasma9\n", 1, "no order has the id 'plasma9'"},
+      {"order a\n", 1, "needs order NAME ID"},
+      {"order a plasma1\norder a plasma2\n", 2, "twice"},
+      {"order a plasma1\n  a 3\n", 2, "outside a recipe"},
+      {"order a plasma1\nrecipe r\n  a\n", 3, "no end"},
+      {"order a plasma1\nrecipe r\nend\n", 3, "no steps"},
+      {"order a plasma1\nrecipe r colour red\n  a\nend\n", 2, "unknown key"},
+      {"order a plasma1\nrecipe r\n  a\nend\nrecipe r\n  a\nend\n", 5, "twice"},
+      {"order a plasma1\norder b plasma2\nrecipe g gallery G\n  a 1-2\nend\n", 4, "gallery"},
+      {"order a plasma1\norder b plasma2\nrecipe g gallery G\n  a|b 1\nend\n", 4, "gallery"},
+      {"order a plasma1\nchoice c a\nrecipe g gallery G\n  c 1\nend\n", 4, "gallery"},
   };
   for (const auto& [text, line, message] : cases) {
     const RecipeBook book = parseRecipes(text);
