@@ -24,6 +24,8 @@
 #include "export/export_report.h"
 #include "export/export_timeline.h"
 #include "export/export_video.h"
+#include "host/gallery.h"
+#include "host/show_run.h"
 #include "pc/machine.h"
 
 namespace vx {
@@ -127,9 +129,11 @@ std::unique_ptr<PictureSink> makeSink(const ExportRequest& r, const Choice& choi
   return nullptr;
 }
 
-// Plays the movie once into target. label: put before the progress bar.
+// Plays the movie once into target; with a show, its movies one after another until the limits
+// end the record. label: put before the progress bar.
 Outcome runOnce(const ExportRequest& r, const Choice& choice, const std::string& target,
-                const ProgramEntry& program, const std::string& label) {
+                const ProgramEntry& program, const std::string& label, ShowRun* show = nullptr,
+                int64_t maxUnits = 0) {
   Outcome outcome;
   std::string error;
   std::unique_ptr<PictureSink> sink = makeSink(r, choice, target, error);
@@ -146,6 +150,7 @@ Outcome runOnce(const ExportRequest& r, const Choice& choice, const std::string&
   limits.promptsToContinue = r.movieCut ? 1 : 0;  // the cut prompt
   limits.fromFrame = r.fromFrame;
   limits.maxFrames = choice.frames;
+  limits.maxUnits = maxUnits;
   limits.status = &programStatus();
   limits.interrupt = &interruptSignal;
   limits.progress = [&bar](uint32_t done) { bar.update(done); };
@@ -153,7 +158,15 @@ Outcome runOnce(const ExportRequest& r, const Choice& choice, const std::string&
   resetMachine();  // a run after another starts on the machine as the first did
   setBackend(&backend);
   const Clock::time_point start = Clock::now();
-  const int exitCode = program(r.args);
+  int exitCode = program(r.args);
+  std::string showError;
+  while (show && exitCode == 0 && !machine().closed && interruptSignal == 0) {
+    const std::optional<std::vector<std::string>> next = show->nextArgs(showError);
+    if (!next) break;
+    backend.nextRun();
+    resetMachine();
+    exitCode = program(*next);
+  }
   backend.stop();
   setBackend(nullptr);
   bar.clear();
@@ -163,6 +176,9 @@ Outcome runOnce(const ExportRequest& r, const Choice& choice, const std::string&
     sink->abort();
     failWith("interrupted; nothing exported");
     outcome.exitCode = 128 + signal;
+  } else if (!showError.empty()) {
+    sink->abort();
+    outcome.exitCode = failWith(showError + "; nothing exported");
   } else if (exitCode != 0) {
     sink->abort();
     outcome.exitCode = failWith("the run of " + movie + " ended with exit code " +
@@ -304,9 +320,23 @@ void warnIfLarge(const ExportRequest& r) {
 int runExport(const HostOptions& options, const ProgramEntry& program) {
   InterruptGuard interruptGuard;  // from before the first file is created
   ExportRequest request;
-  if (const std::string error = readExportRequest(options, request); !error.empty()) {
+  // A show is read as its first movie, and runs for its minutes.
+  std::unique_ptr<ShowRun> show;
+  HostOptions asked = options;
+  if (options.attract) {
+    std::string error;
+    show = ShowRun::start(options.attractSeed.value_or(0), options.programArgs[0],
+                          galleryDirectoryFor(executableDirectory()), error);
+    std::optional<std::vector<std::string>> first;
+    if (show) first = show->nextArgs(error);
+    if (!first) return failWith(error);
+    asked.programArgs = *first;
+  }
+  if (const std::string error = readExportRequest(asked, request); !error.empty()) {
     return failWith(error);
   }
+  const int minutes = options.exportMinutes != 0 ? options.exportMinutes : 5;
+  if (show) request.expectedFrames = static_cast<uint32_t>(minutes * 60 * request.fps);
   if (request.movieCut) {
     std::fprintf(stderr,
                  "vortanex: %s is longer than %d bytes: the export plays its first %d, as "
@@ -315,9 +345,11 @@ int runExport(const HostOptions& options, const ProgramEntry& program) {
   }
   warnIfLarge(request);
   std::string fitted;
-  const Outcome got = request.maxBytes != 0 ? runFitted(request, program, fitted)
-                                            : runOnce(request, {request.step, request.frames},
-                                                      request.out, program, "");
+  const Outcome got =
+      request.maxBytes != 0
+          ? runFitted(request, program, fitted)
+          : runOnce(request, {request.step, request.frames}, request.out, program, "", show.get(),
+                    show ? minutes * 60 * ExportBackend::unitsPerSecond(request.fps) : 0);
   if (got.exitCode != 0) return got.exitCode;
   const double rate = got.seconds > 0 ? got.frames / got.seconds : 0.0;
   std::fprintf(stderr,

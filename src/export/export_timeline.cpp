@@ -101,6 +101,13 @@ void ExportBackend::frameShown() {
   ++framesShown_;
   if (limits_.progress) limits_.progress(framesShown_);
   if (limits_.maxFrames != 0 && framesShown_ >= limits_.maxFrames) endRun();
+  if (limits_.maxUnits != 0 && clock_.now() - origin_ >= limits_.maxUnits) endRun();
+}
+
+void ExportBackend::nextRun() {
+  runStarted_ = false;
+  restartsSeen_ = 0;
+  framesAtRestart_ = framesRun_;
 }
 
 bool ExportBackend::inRetrace() {
@@ -115,10 +122,13 @@ bool ExportBackend::inRetrace() {
 // retrace that began it), then with withFrame the frame buffer just written.
 void ExportBackend::snapshot(int64_t time, bool withFrame) {
   const Machine& m = machine();
-  if (!started_ && !withFrame) {
+  if ((!started_ || !runStarted_) && !withFrame) {
     seenDacVersion_ = m.dacVersion;
     return;
   }
+  // A run's first frame follows the last one of the run before, whatever its start loaded.
+  const bool firstOfRun = withFrame && !runStarted_;
+  if (firstOfRun) runStarted_ = true;
   auto record = [&](const uint8_t* frame, int64_t at) {
     if (havePending_ && at > pendingTime_) flushPending(at);
     std::copy_n(frame, pendingFrame_.size(), pendingFrame_.begin());
@@ -126,7 +136,7 @@ void ExportBackend::snapshot(int64_t time, bool withFrame) {
     pendingTime_ = at;
     havePending_ = true;
   };
-  if (started_ && m.dacVersion != seenDacVersion_) {
+  if (started_ && !firstOfRun && m.dacVersion != seenDacVersion_) {
     record(lastFrame_.data(), std::max(lastLoadTime_, pendingTime_));
   }
   if (withFrame) {

@@ -71,6 +71,8 @@ struct ExportLimits {
   // ends after maxFrames frames from there (0: no limit).
   uint32_t fromFrame = 0;
   uint32_t maxFrames = 0;
+  // The record ends at this length, in units (0: no limit).
+  int64_t maxUnits = 0;
   // The program's status: the first pass of the movie over ends the export (passesOver), and
   // so does the first substitute create, wherever the movie stands (handOvers: a create loop at
   // the movie's first pair runs without waiting for a key).
@@ -94,6 +96,10 @@ class ExportBackend final : public Backend {
   void frameShown() override;
   bool inRetrace() override;
   void programEnded() override { stop(); }
+  // Another run of the program follows on the same time line (a show's next movie): what the PC
+  // shows until its first frame (the reset DAC, the start-up's loads) is not recorded, and its
+  // passes are counted anew.
+  void nextRun();
 
   // Ends the recording: the last picture gets one frame's time. Idempotent.
   void stop();
@@ -119,7 +125,8 @@ class ExportBackend final : public Backend {
 
   int64_t lastLoadTime_ = 0;  // when the latest retrace began: a DAC load shows from then
 
-  bool started_ = false;  // the first frame has been shown: time 0 of the export
+  bool started_ = false;     // the first frame has been shown: time 0 of the export
+  bool runStarted_ = false;  // this run has shown its first frame
   bool ended_ = false;
   bool failed_ = false;
   bool endedAtKeyWait_ = false;

@@ -15,6 +15,7 @@ enum class HostCommand : uint8_t {
   screenshot,    // the screen now as vortanex-NNNN.png and a 4:3 vortanex-NNNN-4x3.png
   capture,       // an animated GIF capture of the live screen starts or ends
   keyHelp,       // the key help over the picture on / off
+  keepMovie,     // the show's movie now playing kept as SHOWNNNN.MOV with its palette and image
   swallowed,     // no command, but not the program's either (Ctrl+Alt+F5, Ctrl+Alt+F7)
 };
 
@@ -31,10 +32,11 @@ inline constexpr HostCommandKey hostCommandKeys[] = {
      "release the mouse (a click into the picture takes it)"},
     {HostCommand::screenshot, "Ctrl+F5", "screenshot"},
     {HostCommand::capture, "Ctrl+F7", "GIF capture on / off"},
+    {HostCommand::keepMovie, "Ctrl+F8", "in the show: keep the movie now playing (SHOWNNNN.MOV)"},
 };
 
 // The command of a key press: Alt+Enter (either Enter key) without Ctrl; Ctrl+F1, Ctrl+F5,
-// Ctrl+F7, Ctrl+F10 without Alt.
+// Ctrl+F7, Ctrl+F8, Ctrl+F10 without Alt.
 constexpr HostCommand hostCommandFor(HostKey key, HostModifiers mods) {
   if (mods.alt && !mods.ctrl && (key == HostKey::enter || key == HostKey::keypadEnter)) {
     return HostCommand::fullScreen;
@@ -50,6 +52,8 @@ constexpr HostCommand hostCommandFor(HostKey key, HostModifiers mods) {
       return HostCommand::screenshot;
     case HostKey::f7:
       return HostCommand::capture;
+    case HostKey::f8:
+      return HostCommand::keepMovie;
     case HostKey::f10:
       return HostCommand::releaseMouse;
     default:

@@ -111,6 +111,31 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
         if (value.empty()) return fail("vortanex: --gallery= needs a movie name");
         o.galleryName = value;
       }
+    } else if (name == "--attract") {
+      // "--attract" alone, or with a seed of digits next to it.
+      o.attract = true;
+      const auto digits = [](const std::string& t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+      };
+      if (!hasValue && i + 1 < argv.size() && digits(argv[i + 1])) {
+        value = argv[++i];
+        hasValue = true;
+      }
+      if (hasValue) {
+        unsigned long long seed = 0;
+        const char* end = value.data() + value.size();
+        const auto [ptr, ec] = std::from_chars(value.data(), end, seed);
+        if (!digits(value) || ec != std::errc{} || ptr != end) {
+          return fail("vortanex: bad seed for --attract: '" + value +
+                      "' (0..18446744073709551615)");
+        }
+        o.attractSeed = seed;
+      }
+    } else if (name == "--export-minutes") {
+      if (!needValue() || !parseInt(value, 1, 600, number)) {
+        return fail("vortanex: bad value for --export-minutes: '" + value + "' (1..600)");
+      }
+      o.exportMinutes = static_cast<int>(number);
     } else if (name == "--script") {
       if (!needValue() || value.empty()) return fail("vortanex: --script needs a file name");
       o.scriptPath = value;
@@ -195,6 +220,26 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
         "vortanex: --gallery NAME plays the gallery's movie with its own files: no "
         "program arguments");
   }
+  if (o.attract) {
+    if (o.headless) {
+      return fail("vortanex: --attract shows in the window or goes into an export, not headless");
+    }
+    if (o.gallery) return fail("vortanex: --attract plays the gallery itself (no --gallery)");
+    if (o.programArgs.size() > 1) {
+      return fail("vortanex: --attract plays movies of its own: no program arguments");
+    }
+    if (o.exportPath && (o.exportFrames != 0 || o.exportFrom != 0 || o.exportMaxBytes != 0)) {
+      return fail(
+          "vortanex: an export of the show is as long as --export-minutes says (no "
+          "--export-frames, --export-from or --export-max-bytes)");
+    }
+  } else if (o.exportMinutes != 0) {
+    return fail(
+        "vortanex: --export-minutes is the length of an export of the show (needs --attract)");
+  }
+  if (o.exportMinutes != 0 && !o.exportPath) {
+    return fail("vortanex: --export-minutes needs --export");
+  }
   if (o.headless && !o.scriptPath && !o.exportPath) {
     return fail("vortanex: --headless needs --script FILE");
   }
@@ -230,6 +275,8 @@ Host options:
   }
   text += R"(  --heap-bytes N        size of the program's heap (a testing aid; default 1024000)
   --gallery [NAME]      list the gallery of movies installed with the program, or play one
+  --attract [SEED]      an endless show: the gallery in an order of SEED's, then movies composed
+                        from SEED (the same seed, the same show; none: a fresh seed, printed)
   --desktop             work in the folder VORTANEX in your home folder (made on first start),
                         as the desktop menu's entry starts the program
   --help                this text
@@ -244,6 +291,7 @@ This build has no window and no exports: it runs with --headless --script FILE.
   text += R"(
 Export (no window): vortanex --export OUT MOVIE [PALETTE [RAW]]
                     or vortanex --export OUT --gallery NAME
+                    or vortanex --export OUT --attract [SEED] [--export-minutes N]
   --export OUT          play MOVIE into OUT: .gif (animated, 35 pictures a second at --fps 70),
                         .webp (animated, lossless, every frame at its millisecond), .mp4
                         (H.264) or .mkv (lossless: ZMBV with the palette, FFV1 when enlarged)
@@ -257,6 +305,7 @@ Export (no window): vortanex --export OUT MOVIE [PALETTE [RAW]]
   --export-max-bytes N  a .gif or .webp made to fit N bytes (800k, 8M; or web 1 MB, chat 8 MB,
                         mail 20 MB): the export chooses the step and, if need be, a shorter
                         excerpt, and says so
+  --export-minutes N    with --attract: N minutes of the show (1..600; default 5)
   --export-icon N       with a .png: the last frame as an N x N icon (a centred square of the
                         4:3 picture, averaged down to N x N, 8..1024)
   --aspect              with --export: 4:3 pictures of 5 x 6 pixel blocks (1600 x 1200); a

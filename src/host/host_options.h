@@ -26,6 +26,9 @@ struct HostOptions {
   bool desktop = false;  // started from the menu: work in ~/VORTANEX
   bool gallery = false;  // --gallery: list the gallery, or play galleryName
   std::optional<std::string> galleryName;
+  bool attract = false;                   // --attract: the endless show
+  std::optional<uint64_t> attractSeed;    // its seed; none: a fresh one
+  int exportMinutes = 0;                  // --export-minutes N: a show's export; 0: 5
   std::size_t heapBytes = 0;              // 0: not given, the default heap
   std::optional<std::string> exportPath;  // --export OUT: play the movie into OUT, no window
   int exportScale = 0;                    // pixel block size of an export; 0: the format's default

@@ -16,6 +16,7 @@
 #include "host/gallery.h"
 #include "host/movie_kept.h"
 #include "host/safe_text.h"
+#include "host/show_run.h"
 
 namespace vx {
 
@@ -119,13 +120,20 @@ std::optional<int> prepareHostStart(HostOptions& options, const StartNotice& not
     }
     // Started without a movie (the menu's way): the run records into a new movie of its own,
     // saved at its end, so nothing made is lost.
-    if (!options.gallery && !options.exportPath && options.programArgs.size() == 1) {
+    if (!options.gallery && !options.attract && !options.exportPath &&
+        options.programArgs.size() == 1) {
       if (const std::string name = nextFreeMovieName(); !name.empty()) {
         options.programArgs.push_back(name);
       }
     }
   }
   if (options.gallery) return startGallery(options);
+  if (options.attract && !options.attractSeed) {
+    // Said once, so that a show one liked can be asked for again.
+    options.attractSeed = freshShowSeed();
+    std::cerr << "vortanex: the show's seed is " << *options.attractSeed << " (vortanex --attract "
+              << *options.attractSeed << " shows it again)\n";
+  }
   return std::nullopt;
 }
 

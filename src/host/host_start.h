@@ -20,6 +20,7 @@ using StartNotice = std::function<void(const std::string& message)>;
 // is said on standard error and to notice); without program arguments the run records into the
 // next free movie name there (VTX0001.MOV, ...). --gallery: prints the gallery's list, or puts
 // the files of the named movie in place of the program's arguments (each of them must be a file).
+// --attract without a seed: draws one and says it on standard error.
 // Returns the exit code when the run ends here (a list printed, or an error on standard error).
 std::optional<int> prepareHostStart(HostOptions& options, const StartNotice& notice = {});
 

@@ -35,8 +35,8 @@ void resetForRun(size_t heapBytes) {
   programStatus() = ProgramStatus{};  // nothing of the last run's status shows before its start
 }
 
-int runProgram(Backend& backend, const ProgramEntry& program,
-               const std::vector<std::string>& args) {
+int runProgram(Backend& backend, const ProgramEntry& program, const std::vector<std::string>& args,
+               bool printsClosingScreen) {
   setBackend(&backend);
   int exitCode = 0;
   try {
@@ -45,8 +45,10 @@ int runProgram(Backend& backend, const ProgramEntry& program,
     exitCode = end.exitCode;
   }
   backend.programEnded();
-  std::fputs(finalTextScreen().c_str(), stdout);
-  std::fflush(stdout);
+  if (printsClosingScreen) {
+    std::fputs(finalTextScreen().c_str(), stdout);
+    std::fflush(stdout);
+  }
   setBackend(nullptr);
   return exitCode;
 }
@@ -66,7 +68,7 @@ int PresentingHost::run(const ProgramEntry& program, const std::vector<std::stri
                         RunSettings settings) {
   beginRun(std::move(settings));
   present(true);  // the PC's screen from the run's start
-  const int exitCode = runProgram(*this, program, args);
+  const int exitCode = runProgram(*this, program, args, settings_.textScreensShown);
   clock_.reset();
   runner_.reset();
   return exitCode;
@@ -232,6 +234,7 @@ ScreenShown PresentingHost::wanted() const {
 
 void PresentingHost::present(bool force) {
   const ScreenShown want = wanted();
+  if (!settings_.textScreensShown && want.mode == VideoMode::text) return;
   if (!force && !redraw_ && want == shown_) return;
   if (!frontEnd_.show(want, force)) return;
   shown_ = want;

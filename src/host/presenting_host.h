@@ -88,6 +88,9 @@ struct RunSettings {
   std::optional<Script> script;
   // The platform's input reaches the program (false: a run that only shows, such as a show).
   bool takesInput = true;
+  // The run's text screens are shown and its closing screen printed (false: a movie of the
+  // show, whose last picture stays until the next movie's first).
+  bool textScreensShown = true;
 };
 
 // What every run of the program resets, in every host: the PC is powered on again, the heap
@@ -96,8 +99,9 @@ struct RunSettings {
 void resetForRun(size_t heapBytes);
 // One run of the program on a backend after resetForRun, and its end: the backend's
 // programEnded, then the final text screen on standard output. Returns the exit code. Used by
-// every host, also the headless one.
-int runProgram(Backend& backend, const ProgramEntry& program, const std::vector<std::string>& args);
+// every host, also the headless one. printsClosingScreen false: nothing on standard output.
+int runProgram(Backend& backend, const ProgramEntry& program, const std::vector<std::string>& args,
+               bool printsClosingScreen = true);
 
 // The program's end on a signal (SIGHUP, SIGTERM, ...): the run ends in order at the host's next
 // look, and no other run follows.

@@ -68,6 +68,11 @@ std::optional<std::vector<std::string>> ShowRun::nextArgs(std::string& error) {
   return args;
 }
 
+std::string ShowRun::title() const {
+  const std::string show = "show " + std::to_string(seed());
+  return current_ ? show + ": " + current_->title() : show;
+}
+
 std::string ShowRun::keep(const std::string& directory) const {
   if (!current_) return "no movie to keep yet";
   const KeptMovie kept = keepShowMovie(*current_, galleryDirectory_, directory);

@@ -30,6 +30,8 @@ class ShowRun {
   // The movie the last nextArgs started (none before the first).
   const std::optional<ShowMovie>& current() const { return current_; }
   uint64_t seed() const { return playlist_.seed(); }
+  // What a title says of the show now: "show 1234: flight", "show 1234: composed 2 (a, b)".
+  std::string title() const;
 
   // Keeps the movie now playing in directory; the line to show: what was written and how to
   // play it, or why not.

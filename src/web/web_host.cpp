@@ -259,6 +259,7 @@ EMSCRIPTEN_KEEPALIVE const char* vx_host_command(int hostKey, int modifiers) {
       return "capture";
     case HostCommand::keyHelp:
       return "keyHelp";
+    case HostCommand::keepMovie:  // the page plays no show yet: the key does nothing there
     case HostCommand::swallowed:
       return "swallowed";
     case HostCommand::none:

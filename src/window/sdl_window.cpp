@@ -30,10 +30,12 @@
 #include "core/utf8.h"
 #include "export/capture.h"
 #include "host/dropped_file.h"
+#include "host/gallery.h"
 #include "host/host_commands.h"
 #include "host/movie_kept.h"
 #include "host/picture_layout.h"
 #include "host/presenting_host.h"
+#include "host/show_run.h"
 #include "pc/screen.h"
 #include "window/sdl_picture.h"
 #include "window/sdl_x11.h"
@@ -147,14 +149,30 @@ class WindowFrontEnd final : public FrontEnd {
     SDL_Quit();
   }
 
-  // The first run with the options' arguments (and the script), then one for each file dropped.
+  // The first run with the options' arguments (and the script), then one for each file dropped;
+  // or the show, one movie after another until Esc or the window's close.
   int runAll(const ProgramEntry& program, std::optional<Script> script) {
     host_.scriptScreenshot = [this](const std::string& path) { return screenshotOfWindow(path); };
     RunSettings settings;
     settings.fps = options_.fps;
     settings.heapBytes = options_.heapBytes;
     settings.script = std::move(script);
-    return host_.runAll(program, options_.programArgs, std::move(settings));
+    std::vector<std::string> args = options_.programArgs;
+    if (options_.attract) {
+      std::string error;
+      show_ = ShowRun::start(options_.attractSeed.value_or(0), args.at(0),
+                             galleryDirectoryFor(executableDirectory()), error);
+      std::optional<std::vector<std::string>> first;
+      if (show_) first = show_->nextArgs(error);
+      if (!first) {
+        std::fprintf(stderr, "vortanex: %s\n", error.c_str());
+        return 1;
+      }
+      args = *first;
+      settings.takesInput = false;
+      settings.textScreensShown = false;
+    }
+    return host_.runAll(program, args, std::move(settings));
   }
 
   // Without a window manager nobody carries out a full-screen switch: the window would keep its
@@ -205,6 +223,7 @@ class WindowFrontEnd final : public FrontEnd {
       host_.endRun();
       return;
     }
+    if (!keptNote_.empty()) setTitle(showTitle());  // the note goes after a while
     // The key help says whether the orders go to a file.
     if (keyHelpShown_ && pictures_.keyHelpFor(programStatus().savesRecording)) host_.redraw();
   }
@@ -229,7 +248,10 @@ class WindowFrontEnd final : public FrontEnd {
 
   void showStatus(const StatusShown& status) override {
     if (windowGone()) return;
-    const std::string title = textToUtf8(status.title);
+    setTitle(show_ ? showTitle() : textToUtf8(status.title));
+  }
+
+  void setTitle(const std::string& title) {
     if (title_ && *title_ == title) return;
     title_ = title;
     SDL_SetWindowTitle(window_, title.c_str());
@@ -241,6 +263,7 @@ class WindowFrontEnd final : public FrontEnd {
   }
 
   std::optional<std::vector<std::string>> nextRun() override {
+    if (show_) return nextMovie();
     if (!dropped_ || windowGone()) return std::nullopt;
     std::vector<std::string> args{options_.programArgs.empty() ? "vortanex"
                                                                : options_.programArgs[0]};
@@ -390,6 +413,38 @@ class WindowFrontEnd final : public FrontEnd {
     }
   }
 
+  // -- The show --
+
+  std::optional<std::vector<std::string>> nextMovie() {
+    if (showEnded_ || windowGone()) return std::nullopt;
+    std::string error;
+    std::optional<std::vector<std::string>> args = show_->nextArgs(error);
+    if (!args) std::fprintf(stderr, "vortanex: the show ends: %s\n", error.c_str());
+    pictures_.dropTextures();  // the next run's change counters start again
+    keptNote_.clear();
+    return args;
+  }
+
+  // Ctrl+F8: the movie now playing as files of its own in the current folder.
+  void keepMovie() {
+    if (!show_) {
+      std::fprintf(stderr, "vortanex: Ctrl+F8 keeps a movie of the show (vortanex --attract)\n");
+      return;
+    }
+    keptNote_ = show_->keep(".");
+    keptUntil_ = Clock::now() + std::chrono::seconds(10);
+    std::fprintf(stderr, "vortanex: %s\n", keptNote_.c_str());
+    setTitle(showTitle());
+  }
+
+  // "VORTANEX - show 1234: flight", and for a while what Ctrl+F8 kept.
+  std::string showTitle() {
+    if (!keptNote_.empty() && Clock::now() >= keptUntil_) keptNote_.clear();
+    std::string title = "VORTANEX - " + show_->title();
+    if (!keptNote_.empty()) title += " - " + keptNote_;
+    return title;
+  }
+
   // -- Host commands: the window's own keys, never passed to the program --
 
   // True when the key was the window's.
@@ -413,6 +468,9 @@ class WindowFrontEnd final : public FrontEnd {
       case HostCommand::keyHelp:
         keyHelpShown_ = !keyHelpShown_;
         host_.redraw();
+        break;
+      case HostCommand::keepMovie:
+        keepMovie();
         break;
       case HostCommand::none:
       case HostCommand::swallowed:
@@ -469,6 +527,12 @@ class WindowFrontEnd final : public FrontEnd {
     if (keyHelpShown_ && hostKey == HostKey::escape && !mods.ctrl && !mods.alt) {
       keyHelpShown_ = false;
       host_.redraw();
+      return;
+    }
+    // The show takes no keys but Esc, which ends it.
+    if (show_ && hostKey == HostKey::escape && !mods.ctrl && !mods.alt) {
+      showEnded_ = true;
+      host_.endRun();
       return;
     }
     // Alt+1..Alt+9 go by position, whatever the layout puts on those keys; the text event the
@@ -602,6 +666,10 @@ class WindowFrontEnd final : public FrontEnd {
   SDL_Rect windowed_{};
   std::optional<std::string> title_;
   std::optional<std::vector<std::string>> dropped_;  // the arguments of the next run
+  std::unique_ptr<ShowRun> show_;                    // --attract
+  bool showEnded_ = false;
+  std::string keptNote_;  // what Ctrl+F8 kept, in the title for a while
+  Clock::time_point keptUntil_{};
 
   RefreshSlots hostRefresh_{double{retraceHz}};
   int64_t lastPresentSlot_ = -1;

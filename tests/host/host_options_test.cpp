@@ -78,6 +78,30 @@ TEST(HostOptionsTest, GalleryAloneListsAndTakesTheNextArgumentAsItsName) {
   }
 }
 
+// --attract takes a seed of digits next to it; anything else is the next argument.
+TEST(HostOptionsTest, AttractTakesASeedOfDigits) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<uint64_t> seed;
+    int minutes;
+  };
+  const Case cases[] = {
+      {{"--attract"}, std::nullopt, 0},
+      {{"--attract", "42"}, 42, 0},
+      {{"--attract=18446744073709551615"}, 18446744073709551615ull, 0},
+      {{"--attract", "--fps", "35"}, std::nullopt, 0},
+      {{"--export", "a.mp4", "--attract", "7", "--export-minutes", "3"}, 7, 3},
+  };
+  for (const Case& c : cases) {
+    const HostOptionsResult r = parse(c.args);
+    ASSERT_EQ(r.error, "") << c.args.size();
+    EXPECT_TRUE(r.options.attract);
+    EXPECT_EQ(r.options.attractSeed, c.seed);
+    EXPECT_EQ(r.options.exportMinutes, c.minutes);
+    EXPECT_EQ(r.options.programArgs.size(), 1u);
+  }
+}
+
 TEST(HostOptionsTest, VersionDesktopAndIconAreTakenOff) {
   const HostOptionsResult r =
       parse({"--version", "--desktop", "--export", "i.png", "--export-icon", "64", "M.MOV"});
@@ -108,6 +132,15 @@ TEST(HostOptionsTest, BadOptionsNameThemselves) {
       {{"--gallery="}, "--gallery"},
       {{"--gallery", "plasmas", "NEW.MOV"}, "--gallery"},  // the gallery names its own files
       {{"--export-icon", "48"}, "--export-icon"},          // needs --export
+      {{"--attract", "M.MOV"}, "--attract"},               // the show plays its own movies
+      {{"--attract", "--gallery"}, "--attract"},
+      {{"--attract", "--headless", "--script", "s"}, "--attract"},
+      {{"--attract=x1"}, "--attract"},
+      {{"--attract=18446744073709551616"}, "--attract"},
+      {{"--attract", "--export-minutes", "5"}, "--export-minutes"},  // needs --export
+      {{"--export", "a.gif", "M.MOV", "--export-minutes", "5"}, "--export-minutes"},
+      {{"--export", "a.gif", "--attract", "--export-minutes", "0"}, "--export-minutes"},
+      {{"--export", "a.gif", "--attract", "--export-frames", "9"}, "--export-minutes"},
       {{"--export", "i.png", "--export-icon", "7"}, "--export-icon"},
       {{"--export", "i.png", "--export-icon", "1025"}, "--export-icon"},
   };

@@ -37,6 +37,8 @@ TEST(HostCommandsTest, TheHostsKeysAndNoOthers) {
       {HostKey::f1, alt, HostCommand::none},
       {HostKey::f5, ctrl, HostCommand::screenshot},
       {HostKey::f7, ctrl, HostCommand::capture},
+      {HostKey::f8, ctrl, HostCommand::keepMovie},
+      {HostKey::f8, none, HostCommand::none},  // the star view
       {HostKey::f10, ctrl, HostCommand::releaseMouse},
       {HostKey::f5, ctrlAlt, HostCommand::swallowed},
       {HostKey::f7, ctrlAlt, HostCommand::swallowed},

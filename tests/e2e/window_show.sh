@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# window_show.sh -- `vortanex --attract SEED` in a real window under Xvfb: the gallery's movie
+# (a gallery of one short movie beside a copy of the program), then a composed movie, its name in
+# the title and a picture of many colours in the window; Ctrl+F8 keeps it as SHOW0001.MOV with
+# its palette and image, Esc ends the show in order, and no closing screen is printed.
+#   window_show.sh VORTANEX [PNG_CHECK]
+# Exits 77 (skipped) when Xvfb or xdotool is not installed.
+set -u
+# shellcheck source=lib/xvfb.bash
+source "$(dirname "$0")/lib/xvfb.bash"
+
+program=${1:?usage: window_show.sh VORTANEX [PNG_CHECK]}
+program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+require_tools Xvfb xdotool
+probe=$(dirname "$program")/window_probe
+[ -x "$probe" ] || { echo "SKIP: no window_probe beside the program"; exit 77; }
+
+work=$(mktemp -d)
+xvfb_pid=
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*"
+  cat "$work/here/out.txt" "$work/here/err.txt" 2>/dev/null
+  exit 1
+}
+
+# The program finds its gallery beside itself: a copy with a gallery of one movie of a second.
+mkdir -p "$work/bin/gallery" "$work/here"
+cp "$program" "$work/bin/vortanex"
+printf 'quick QUICK.MOV - - a second of plasma\n' >"$work/bin/gallery/gallery.txt"
+printf '\077\000\012\002\007\106\000' >"$work/bin/gallery/QUICK.MOV"
+
+start_xvfb "$work"
+export DISPLAY=$xvfb_display SDL_VIDEODRIVER=x11
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+(cd "$work/here" && exec "$work/bin/vortanex" --attract 7 >out.txt 2>err.txt) &
+pid=$!
+window=$(program_window "$pid")
+[ -n "$window" ] || fail "no window"
+
+title() { xdotool getwindowname "$window" 2>/dev/null; }
+wait_title() {  # wait_title PATTERN SECONDS
+  for _ in $(seq $(($2 * 10))); do
+    title | grep -q -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+wait_title 'show 7: quick' 30 || fail "the gallery's movie is not named in the title: $(title)"
+wait_title 'show 7: composed 1 (' 60 || fail "no composed movie after the gallery: $(title)"
+sleep 3
+
+# Nine points of the picture: a composed movie shows more than two colours among them.
+read -r _ _ _ width height < <("$probe" "$window" | grep '^window')
+colours=$(for fx in 1 2 3; do for fy in 1 2 3; do
+  "$probe" "$window" --at $((width * fx / 4)) $((height * fy / 4)) | grep '^colour'
+done; done | sort -u | wc -l)
+[ "$colours" -ge 3 ] || fail "the composed movie shows $colours colours at nine points"
+
+xdotool key --window "$window" ctrl+F8
+for _ in $(seq 100); do [ -s "$work/here/SHOW0001.RAW" ] && break; sleep 0.1; done
+[ "$(stat -c %s "$work/here/SHOW0001.PAL" 2>/dev/null)" = 768 ] || fail "no SHOW0001.PAL kept"
+[ "$(stat -c %s "$work/here/SHOW0001.RAW" 2>/dev/null)" = 64000 ] || fail "no SHOW0001.RAW kept"
+[ "$(tail -c 1 "$work/here/SHOW0001.MOV" | od -An -tu1 | tr -d ' ')" = 0 ] ||
+  fail "SHOW0001.MOV does not end with the end code"
+wait_title 'kept: vortanex SHOW0001.MOV SHOW0001.PAL SHOW0001.RAW' 5 ||
+  fail "the title does not say what was kept: $(title)"
+
+xdotool key --window "$window" Escape
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "Esc does not end the show"
+wait "$pid"
+status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the show ended with status $status"
+[ ! -s "$work/here/out.txt" ] || fail "a closing screen was printed"
+grep -q 'kept: vortanex SHOW0001.MOV' "$work/here/err.txt" || fail "the keep is not reported"
+echo "PASSED"
