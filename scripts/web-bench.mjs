@@ -41,13 +41,16 @@ const Module = await createVortanex({
   },
 });
 
+// A run as the page starts one: the script in a file of the wasm's file system. A run that does
+// not end normally fails the benchmark, so a page interface that has moved on is seen.
 async function wasmSeconds(script) {
+  Module.FS.writeFile('/bench-script.txt', script);
   const t0 = performance.now();
-  Module.FS.writeFile('/bench-script.txt', script);  // the page hands its scripts over as files
-  await Module.ccall('vx_run', 'number', ['string', 'string', 'number'],
-                     ['-', '/bench-script.txt', -1],
-                     { async: true });
-  return (performance.now() - t0) / 1000;
+  const code = await Module.ccall('vx_run', 'number', ['string', 'string', 'number'],
+                                  ['-', '/bench-script.txt', -1], { async: true });
+  const t = (performance.now() - t0) / 1000;
+  if (code !== 0) throw new Error(`wasm run failed with exit code ${code}`);
+  return t;
 }
 
 function nativeSeconds(script) {

@@ -49,9 +49,27 @@
 #define VX_AVX2_DRAWS 0
 #endif
 
+// VX_INDEPENDENT before a loop: its iterations do not depend on each other (no iteration reads
+// what another writes), so the compiler may run them side by side. Built with GCC, the portable
+// forms run their independent per-pixel work in loops of 16 so marked (inChunksOf16), which
+// GCC vectorises at -O2: its cheapest cost model takes a loop of a known count that needs no
+// aliasing check, and leaves the plain loops scalar. Clang vectorises the plain loops, and
+// those better than loops of 16 (Lead back proportional six times faster).
+#if defined(__GNUC__) && !defined(__clang__)
+#define VX_INDEPENDENT _Pragma("GCC ivdep")
+#define VX_PORTABLE_CHUNKS 1
+#else
+#define VX_INDEPENDENT
+#define VX_PORTABLE_CHUNKS 0
+#endif
+
 namespace vx {
 
 enum class Form { portable, simd };
+
+// Form F takes its independent per-pixel work in loops of 16 (see VX_INDEPENDENT).
+template <Form F>
+inline constexpr bool inChunksOf16 = (F == Form::portable) && VX_PORTABLE_CHUNKS != 0;
 
 // True: the effects and views run their portable forms although the build has fast ones. For
 // tests, which hold both forms to the same pictures; the program leaves it alone.

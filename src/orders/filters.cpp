@@ -48,13 +48,14 @@ bool windowIsEmpty(const WorkWindow& w) {
 }
 
 // Runs chunk(i) for i = 0, 16, 32, ... over n positions, the last chunk moved back to end at n;
-// short runs (and the portable form) take one(i) per position. Only for passes whose outputs
-// do not feed their own inputs, since the last chunk may repeat positions.
+// short runs (and the portable form) take one(i) per position, built with GCC in independent
+// loops of 16. Only for passes whose outputs do not feed their own inputs, since the last chunk
+// may repeat positions.
 template <Form F, class Chunk, class One>
 void forChunks(int n, Chunk chunk, One one) {
+  int i = 0;
   if constexpr (F == Form::simd) {
     if (n >= 16) {
-      int i = 0;
       for (; i + 16 <= n; i += 16) chunk(i);
       if (i < n) chunk(n - 16);
       return;
@@ -62,7 +63,11 @@ void forChunks(int n, Chunk chunk, One one) {
   } else {
     (void)chunk;
   }
-  for (int i = 0; i < n; ++i) one(i);
+  for (; inChunksOf16<F> && i + 16 <= n; i += 16) {
+    VX_INDEPENDENT
+    for (int k = 0; k < 16; ++k) one(i + k);
+  }
+  for (; i < n; ++i) one(i);
 }
 
 #if VX_SSE2
@@ -144,10 +149,16 @@ void splitRow(int x0, int x1, int reach, Edge edge, Interior interior) {
 // prepareChunk(i) prepares 16 positions from i, prepareOne(i) one.
 template <Form F, class Chunk, class One, class Consume>
 void pipelined(int n, Chunk prepareChunk, One prepareOne, Consume consume) {
-  const int full = F == Form::simd ? n / 16 * 16 : 0;
+  const int full = n / 16 * 16;
   auto prepare = [&](int from) {
     if (from + 16 <= full) {
-      prepareChunk(from);
+      if constexpr (F == Form::simd) {
+        prepareChunk(from);
+      } else {
+        (void)prepareChunk;
+        VX_INDEPENDENT
+        for (int i = from; i < from + 16; ++i) prepareOne(i);
+      }
     } else {
       for (int i = from; i < n; ++i) prepareOne(i);
     }
@@ -883,6 +894,11 @@ void interferencePass(PlanePtr plane, int sign, RowCoefficients coefficients) {
       }
     }
 #endif
+    for (; inChunksOf16<F> && i + 16 <= n; i += 16) {
+      VX_INDEPENDENT
+      for (int k = 0; k < 16; ++k)
+        row[i + k] = static_cast<uint8_t>(row[i + k] + f(w.xStart + i + k));
+    }
     for (; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + f(w.xStart + i));
   }
 }
@@ -1183,6 +1199,21 @@ void incsortPass(PlanePtr plane) {
     store16(p, c);  // the last row
   }
 #endif
+  // Sixteen columns side by side, their carried values in an array (the portable form).
+  for (; F == Form::portable && i + 16 <= n; i += 16) {
+    uint8_t* p = plane + w.yStart * width + w.xStart + i;
+    uint8_t c[16];
+    for (int k = 0; k < 16; ++k) c[k] = p[k];
+    for (int y = w.yStart; y < w.yEnd; ++y, p += width) {
+      VX_INDEPENDENT
+      for (int k = 0; k < 16; ++k) {
+        const uint8_t b = p[width + k];
+        p[k] = c[k] > b ? b : static_cast<uint8_t>(c[k] + 1);
+        c[k] = std::max(c[k], b);
+      }
+    }
+    for (int k = 0; k < 16; ++k) p[k] = c[k];  // the last row
+  }
   for (; i < n; ++i) {
     const int x = w.xStart + i;
     uint8_t c = plane[w.yStart * width + x];

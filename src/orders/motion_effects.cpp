@@ -35,8 +35,9 @@ inline void store16(uint8_t* p, __m128i v) {
 #endif
 
 // Applies a byte map to every window pixel: vector(p, y, x) handles the 16 pixels from plane
-// offset p (at column x of row y), scalar(p, y, x) one; each pixel is handled exactly once. The
-// portable form takes scalar() for every pixel.
+// offset p (at column x of row y), scalar(p, y, x) one; each pixel is handled exactly once, and
+// scalar() touches only its own pixel. The portable form takes scalar() for every pixel, built
+// with GCC in independent loops of 16.
 template <Form F, class Vector, class Scalar>
 void mapWindow(Vector vector, Scalar scalar) {
   const WorkWindow w = state.workWindow;
@@ -49,6 +50,10 @@ void mapWindow(Vector vector, Scalar scalar) {
       for (; i + 16 <= n; i += 16) vector(offset + i, y, w.xStart + i);
     } else {
       (void)vector;
+    }
+    for (; inChunksOf16<F> && i + 16 <= n; i += 16) {
+      VX_INDEPENDENT
+      for (int k = 0; k < 16; ++k) scalar(offset + i + k, y, w.xStart + i + k);
     }
     for (; i < n; ++i) scalar(offset + i, y, w.xStart + i);
   }
@@ -171,6 +176,10 @@ void addRandomValuesPass(PlanePtr plane) {
       store16(row + i, _mm_add_epi8(load16(row + i), _mm_add_epi8(load16(draws + i), minusTwo)));
     }
 #endif
+    for (; inChunksOf16<F> && i + 16 <= n; i += 16) {
+      VX_INDEPENDENT
+      for (int k = 0; k < 16; ++k) row[i + k] = static_cast<uint8_t>(row[i + k] + draws[i + k] - 2);
+    }
     for (; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + draws[i] - 2);
   }
 }
@@ -208,6 +217,10 @@ void zoomPass(PlanePtr plane) {
       store16(dst + i + 16, _mm_unpackhi_epi8(s, s));
     }
 #endif
+    for (; F == Form::portable && i + 32 <= n; i += 32) {
+      VX_INDEPENDENT
+      for (int k = 0; k < 16; ++k) dst[i + 2 * k] = dst[i + 2 * k + 1] = src[i / 2 + k];
+    }
     for (; i < n; ++i) dst[i] = src[i / 2];
   }
   std::memcpy(plane, scratch, planeSize);
