@@ -14,6 +14,7 @@
 #include "host/host_options.h"
 #include "host/host_start.h"
 #include "host/presenting_host.h"
+#include "host/run_folder.h"
 #include "host/script.h"
 #include "host/script_file.h"
 #include "pc/heap.h"
@@ -68,7 +69,15 @@ int main(int argc, char** argv) {
     const vx::ExportModule* module = vx::loadExportModule();
     if (module == nullptr) return 2;
     if (options.heapBytes != 0) vx::heapSetSize(options.heapBytes);
-    return module->runExport(options, vx::programMain);
+    // A run in the folder of a long path still writes the export where it was asked for.
+    const std::string here = vx::currentFolder();
+    if (!vx::runFolderFor(options.programArgs, here).folder.empty() && !here.empty() &&
+        !options.exportPath->empty() && options.exportPath->front() != '/') {
+      options.exportPath = here + "/" + *options.exportPath;
+    }
+    return module->runExport(options, [](const std::vector<std::string>& args) {
+      return vx::runInFolder(vx::programMain, args);
+    });
 #endif
   }
 

@@ -1,7 +1,11 @@
 // dropped_file.cpp -- the arguments of the run a dropped file starts.
 #include "host/dropped_file.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+
+#include "host/safe_text.h"
 
 namespace vx {
 
@@ -16,6 +20,15 @@ std::optional<std::vector<std::string>> droppedFileArguments(const std::string& 
   if (extension == "PAL") return std::vector<std::string>{"-", path};
   if (extension == "RAW") return std::vector<std::string>{"-", "-", path};
   return std::nullopt;
+}
+
+std::string droppedFileRefusal(const std::string& path) {
+  const std::string name = escapedText(path);
+  if (!droppedFileArguments(path)) return name + " is no .MOV, .PAL or .RAW file; it is not opened";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return name + " is not there; it is not opened";
+  if (!S_ISREG(st.st_mode)) return name + " is not a regular file; it is not opened";
+  return "";
 }
 
 }  // namespace vx

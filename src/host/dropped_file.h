@@ -13,4 +13,9 @@ namespace vx {
 // other file.
 std::optional<std::vector<std::string>> droppedFileArguments(const std::string& path);
 
+// Why a dropped file is not opened, as a line for standard error ("" when it is opened): not a
+// .MOV, .PAL or .RAW file, or not (any more) a regular file that is there. Asked at the drop and
+// again when its run starts, so a file that went in between is not recorded into.
+std::string droppedFileRefusal(const std::string& path);
+
 }  // namespace vx

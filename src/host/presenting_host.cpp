@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "host/run_folder.h"
 #include "host/safe_text.h"
 #include "pc/heap.h"
 #include "pc/keyboard.h"
@@ -40,7 +41,7 @@ int runProgram(Backend& backend, const ProgramEntry& program, const std::vector<
   setBackend(&backend);
   int exitCode = 0;
   try {
-    exitCode = program(args);
+    exitCode = runInFolder(program, args);
   } catch (const ProgramEnd& end) {
     exitCode = end.exitCode;
   }

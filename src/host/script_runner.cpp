@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "core/program_status.h"
+#include "host/run_folder.h"
 #include "host/safe_text.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
@@ -34,7 +35,8 @@ bool writeFile(const std::string& path, const Bytes& bytes) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(Script script) : script_(std::move(script)), frameMark_(framesNow()) {}
+ScriptRunner::ScriptRunner(Script script)
+    : script_(std::move(script)), folder_(currentFolder()), frameMark_(framesNow()) {}
 
 void ScriptRunner::scriptError(const ScriptItem& item, const std::string& why) {
   std::cerr << "vortanex: script line " << item.line << ": " << why << "\n";
@@ -88,7 +90,10 @@ bool ScriptRunner::runImmediate(const ScriptItem& item, bool duringRun) {
       break;
   }
   const std::string path(script_.pathOf(item));
-  const bool written = writeOutput(item.kind, path);
+  // A file named from where the script started, also while the run works in another folder.
+  const bool moved =
+      !path.empty() && path.front() != '/' && !folder_.empty() && currentFolder() != folder_;
+  const bool written = writeOutput(item.kind, moved ? folder_ + "/" + path : path);
   if (written && outputWritten) outputWritten(path);
   if (!written) {
     const std::string why = "cannot write \"" + escapedText(path) + "\"";

@@ -48,6 +48,7 @@ class ScriptRunner {
   [[noreturn]] void scriptError(const ScriptItem& item, const std::string& why);
 
   Script script_;
+  std::string folder_;      // where the run started: relative output paths name files there
   size_t next_ = 0;         // the first item not done
   size_t keyInItem_ = 0;    // the next key of the current key or type item to deliver
   int charsInFlight_ = 0;   // characters delivered that the program has not read yet

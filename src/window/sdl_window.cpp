@@ -35,6 +35,7 @@
 #include "host/movie_kept.h"
 #include "host/picture_layout.h"
 #include "host/presenting_host.h"
+#include "host/safe_text.h"
 #include "host/show_run.h"
 #include "pc/screen.h"
 #include "window/sdl_picture.h"
@@ -265,6 +266,11 @@ class WindowFrontEnd final : public FrontEnd {
   std::optional<std::vector<std::string>> nextRun() override {
     if (show_) return nextMovie();
     if (!dropped_ || windowGone()) return std::nullopt;
+    // The file may have gone while the last run ended: it is not recorded into.
+    if (const std::string refusal = droppedFileRefusal(dropped_->back()); !refusal.empty()) {
+      std::fprintf(stderr, "vortanex: %s\n", refusal.c_str());
+      return std::nullopt;
+    }
     std::vector<std::string> args{options_.programArgs.empty() ? "vortanex"
                                                                : options_.programArgs[0]};
     args.insert(args.end(), dropped_->begin(), dropped_->end());
@@ -643,16 +649,16 @@ class WindowFrontEnd final : public FrontEnd {
   // (a recording is saved), and the next run starts with the file as its argument.
   void handleDrop(const char* file) {
     if (!file) return;
-    const std::optional<std::vector<std::string>> args = droppedFileArguments(file);
-    if (!args) {
-      std::fprintf(stderr, "vortanex: %s is no .MOV, .PAL or .RAW file; it is not opened\n", file);
+    if (const std::string refusal = droppedFileRefusal(file); !refusal.empty()) {
+      std::fprintf(stderr, "vortanex: %s\n", refusal.c_str());
       return;
     }
     if (!host_.takesInput()) {
-      std::fprintf(stderr, "vortanex: %s is not opened while a script runs\n", file);
+      std::fprintf(stderr, "vortanex: %s is not opened while a script runs\n",
+                   escapedText(file).c_str());
       return;
     }
-    dropped_ = args;
+    dropped_ = droppedFileArguments(file);
     host_.endRun();
   }
 

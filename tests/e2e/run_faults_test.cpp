@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +27,84 @@ TEST(RunFaults, RecordingUnderTheLongestNameIsSavedUnderIt) {
     EXPECT_EQ(run.out.find("VXSAVE"), std::string::npos) << run.out;
     EXPECT_EQ(dir.read(name), std::string("\x0c\x03\x07\x02\x00", 5)) << length;
     EXPECT_EQ(listDirectory(dir.path()), std::vector<std::string>{name});
+  }
+}
+
+// A file whose path is longer than the program keeps (255 characters) is used under its own name
+// in its folder: a new movie is recorded there, one that is there plays with a palette beside it
+// and the script's outputs still go where the run was started. Files of such a run in two folders
+// are refused before the run, nothing recorded.
+TEST(RunFaults, FilesAtPathsLongerThanTheProgramKeepsAreUsedWhereTheyAre) {
+  const std::string palette = std::string(3, '\x20') + std::string(765, '\x05');
+  struct Case {
+    std::string name;
+    std::string script;
+    std::vector<std::string> args;  // DEEP and OTHER stand for two long folders
+    int exitCode;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"a new movie", "frames 3\nkey q\nframes 2\nkey Esc\n", {"DEEP/NEW.MOV"}, 0, ""},
+      {"a movie and its palette",
+       "frames 3\ndump-vga v.bin\n",
+       {"DEEP/PLAY.MOV", "DEEP/GREY.PAL"},
+       0,
+       ""},
+      {"a long palette with a short movie",
+       "frames 3\ndump-vga v.bin\n",
+       {"PLAY.MOV", "DEEP/GREY.PAL"},
+       0,
+       ""},
+      {"files in two folders",
+       "frames 3\nkey Esc\n",
+       {"DEEP/NEW.MOV", "OTHER/GREY.PAL"},
+       2,
+       "vortanex: OTHER/GREY.PAL is longer than 255 characters and not in the folder of "
+       "DEEP/NEW.MOV: give the files from one folder\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    // 273 characters to the movie, as the deepest folder a window drop may name.
+    const std::string deep = dir.file(std::string(273 - dir.path().size() - 9, 'D'));
+    const std::string other = dir.file(std::string(273 - dir.path().size() - 9, 'O'));
+    ASSERT_EQ((deep + "/NEW.MOV").size(), 273u);
+    for (const std::string& folder : {deep, other}) {
+      std::filesystem::create_directory(folder);
+      TempDir::writeAt(folder + "/PLAY.MOV", std::string("\x0c\x06\x00", 3));
+      TempDir::writeAt(folder + "/GREY.PAL", palette);
+    }
+    dir.write("PLAY.MOV", std::string("\x0c\x06\x00", 3));
+    auto expand = [&](std::string text) {
+      for (const auto& [mark, folder] : {std::pair{"DEEP", deep}, std::pair{"OTHER", other}}) {
+        const std::string word = mark;
+        for (size_t at; (at = text.find(word)) != std::string::npos;) {
+          text.replace(at, word.size(), folder);
+        }
+      }
+      return text;
+    };
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(expand(a));
+    const std::string err = expand(c.err);
+    const RunResult run = runHeadless(dir, c.script, args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err;
+    EXPECT_EQ(run.err, err) << c.name;
+    std::vector<std::string> inDeep = {"GREY.PAL", "PLAY.MOV"};
+    if (c.name == "a new movie") {
+      EXPECT_EQ(TempDir::readAt(deep + "/NEW.MOV"), std::string("\x0c\x03\x07\x02\x00", 5));
+      inDeep = {"GREY.PAL", "NEW.MOV", "PLAY.MOV"};
+    }
+    if (c.exitCode == 0 && c.name != "a new movie") {
+      EXPECT_NE(run.out.find(" Computed images: 3"), std::string::npos) << c.name << run.out;
+      EXPECT_EQ(TempDir::readAt(deep + "/PLAY.MOV"), std::string("\x0c\x06\x00", 3)) << c.name;
+      EXPECT_EQ(dir.read("v.bin").substr(64000), palette) << c.name << ": the palette, played";
+    }
+    EXPECT_EQ(listDirectory(deep), inDeep) << c.name << ": nothing under a cut name";
+    std::vector<std::string> here = {deep.substr(dir.path().size() + 1), "PLAY.MOV",
+                                     other.substr(dir.path().size() + 1)};
+    if (dir.exists("v.bin")) here.push_back("v.bin");
+    std::sort(here.begin(), here.end());
+    EXPECT_EQ(listDirectory(dir.path()), here) << c.name;
   }
 }
 

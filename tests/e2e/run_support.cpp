@@ -36,7 +36,11 @@ void TempDir::writeAt(const std::string& path, const std::string& bytes) {
 }
 
 std::string TempDir::read(const std::string& name) const {
-  std::ifstream in(file(name), std::ios::binary);
+  return readAt(file(name));
+}
+
+std::string TempDir::readAt(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 

@@ -23,6 +23,7 @@ class TempDir {
   std::string file(const std::string& name) const { return path_ + "/" + name; }
   void write(const std::string& name, const std::string& bytes) const;
   static void writeAt(const std::string& path, const std::string& bytes);
+  static std::string readAt(const std::string& path);
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
 

@@ -214,6 +214,33 @@ if start_run drop.mov; then
     fail "the recording ended by a drop is '$movie'"
 fi
 
+# A drop of a file that is not there, or is a folder, is refused and the run goes on; a movie in
+# a folder deeper than the program's 255 characters plays under its own name.
+: >"$work/err.txt"
+: >"$work/out.txt"
+mkdir -p "$work/FOLDER.MOV"
+deep=$work/$(printf 'D%.0s' $(seq $((273 - ${#work} - 10))))
+mkdir -p "$deep"
+cp "$work/PLAY.MOV" "$deep/PLAY.MOV"
+if start_run refuse.mov; then
+  "$dropper" "$window" "$work/GONE.MOV" || fail "the window took no drop of GONE.MOV"
+  "$dropper" "$window" "$work/FOLDER.MOV" || fail "the window took no drop of FOLDER.MOV"
+  sleep 0.5
+  expect_title "VORTANEX - REFUSE.MOV - recording"
+  grep -qx "vortanex: $work/GONE.MOV is not there; it is not opened" "$work/err.txt" ||
+    fail "no refusal of GONE.MOV: $(cat "$work/err.txt")"
+  grep -qx "vortanex: $work/FOLDER.MOV is not a regular file; it is not opened" "$work/err.txt" ||
+    fail "no refusal of FOLDER.MOV"
+  [ -e "$work/GONE.MOV" ] && fail "a movie was recorded into GONE.MOV"
+  [ $((${#deep} + 9)) -eq 273 ] || fail "the deep movie's path is $((${#deep} + 9)) characters"
+  "$dropper" "$window" "$deep/PLAY.MOV" || fail "the window took no drop of the deep movie"
+  expect_title "VORTANEX - PLAY.MOV - playing"
+  wait_end
+  grep -q "Computed images: 71" "$work/out.txt" || fail "the deep PLAY.MOV did not play to its end"
+  [ -e "$work/REFUSE.MOV" ] || fail "the recording ended by the drop was not saved"
+  [ "$(ls "$deep")" = PLAY.MOV ] || fail "the deep folder holds $(ls "$deep")"
+fi
+
 # ---- A palette that cannot be read at the start ----------------------------------------------
 
 : >"$work/err.txt"

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace vx {
 namespace {
 
@@ -21,6 +24,24 @@ TEST(DroppedFileTest, EachKindInItsPlace) {
       {"/home/u/A.MOV.TXT", std::nullopt},
   };
   for (const auto& [path, args] : cases) EXPECT_EQ(droppedFileArguments(path), args) << path;
+}
+
+// A file is opened only while it is there as a regular file: one that went (or is a folder, a
+// pipe) is refused, with its name's control characters escaped.
+TEST(DroppedFileTest, OnlyARegularFileThatIsThereIsOpened) {
+  const std::string dir = ::testing::TempDir() + "vx-dropped";
+  std::filesystem::create_directories(dir + "/FOLDER.MOV");
+  std::ofstream(dir + "/HERE.MOV") << '\0';
+  std::ofstream(dir + "/SHOT.PNG") << '\0';
+  const std::pair<std::string, std::string> cases[] = {
+      {dir + "/HERE.MOV", ""},
+      {dir + "/GONE.MOV", dir + "/GONE.MOV is not there; it is not opened"},
+      {dir + "/FOLDER.MOV", dir + "/FOLDER.MOV is not a regular file; it is not opened"},
+      {dir + "/SHOT.PNG", dir + "/SHOT.PNG is no .MOV, .PAL or .RAW file; it is not opened"},
+      {dir + "/A\x1b[2J.RAW", dir + "/A\\x1b[2J.RAW is not there; it is not opened"},
+  };
+  for (const auto& [path, refusal] : cases) EXPECT_EQ(droppedFileRefusal(path), refusal) << path;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
