@@ -25,6 +25,7 @@
 #include "export/export_timeline.h"
 #include "export/export_video.h"
 #include "host/gallery.h"
+#include "host/safe_text.h"
 #include "host/show_run.h"
 #include "pc/machine.h"
 
@@ -35,7 +36,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int failWith(const std::string& message) {
-  std::fprintf(stderr, "vortanex: %s\n", message.c_str());
+  // The names in it come from the command line: shown without a raw control character.
+  std::fprintf(stderr, "vortanex: %s\n", escapedText(message).c_str());
   return 2;
 }
 
@@ -311,7 +313,7 @@ void warnIfLarge(const ExportRequest& r) {
   std::fprintf(stderr,
                "vortanex: %s will be large, about %s (%.0f pictures of %d x %d); Ctrl+C stops "
                "the export\n",
-               r.out.c_str(), humanSize(bytes).c_str(), pictures, 320 * r.blockWidth,
+               escapedText(r.out).c_str(), humanSize(bytes).c_str(), pictures, 320 * r.blockWidth,
                200 * r.blockHeight);
 }
 
@@ -341,7 +343,7 @@ int runExport(const HostOptions& options, const ProgramEntry& program) {
     std::fprintf(stderr,
                  "vortanex: %s is longer than %d bytes: the export plays its first %d, as "
                  "playback does\n",
-                 request.args[1].c_str(), int{movieSize}, int{movieSize});
+                 escapedText(request.args[1]).c_str(), int{movieSize}, int{movieSize});
   }
   warnIfLarge(request);
   std::string fitted;
@@ -354,7 +356,7 @@ int runExport(const HostOptions& options, const ProgramEntry& program) {
   const double rate = got.seconds > 0 ? got.frames / got.seconds : 0.0;
   std::fprintf(stderr,
                "vortanex: %s: %s, %.2f s, %s, %s, in %.1f s (%s a second, %.0f%% encoding)%s\n",
-               request.out.c_str(), counted(got.frames, "frame").c_str(), got.length,
+               escapedText(request.out).c_str(), counted(got.frames, "frame").c_str(), got.length,
                counted(got.pictures, "picture").c_str(), humanSize(got.bytes).c_str(), got.seconds,
                rateText(rate, "frames").c_str(),
                got.seconds > 0 ? 100.0 * got.encoding / got.seconds : 0.0, fitted.c_str());

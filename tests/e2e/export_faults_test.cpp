@@ -164,6 +164,7 @@ TEST(ExportFaults, InputsThatCannotBePlayedAreRefusedWithTheReason) {
   };
   const std::vector<Case> cases = {
       {{"--export", "o.gif", "NOPE.MOV"}, "movie file not found: NOPE.MOV"},
+      {{"--export", "o.gif", "N\x1b]0;x\x07.MOV"}, "movie file not found: N\\x1b]0;x\\x07.MOV"},
       {{"--export", "o.gif", "SUB"}, "movie file is a directory: SUB"},
       {{"--export", "o.gif", "FIFO"}, "movie file is not a regular file: FIFO"},
       {{"--export", "o.gif", "/dev/null"}, "movie file is not a regular file: /dev/null"},
