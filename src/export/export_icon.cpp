@@ -1,15 +1,13 @@
-// export_icon.cpp -- icons from the last picture of an export, through libpng.
+// export_icon.cpp -- icons from the last picture of an export, through the hosts' PNG writer.
 #include "export/export_icon.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <optional>
 
 #include "export/export_files.h"
+#include "host/png_file.h"
 
 namespace vx {
 
@@ -36,35 +34,7 @@ std::vector<std::vector<Share>> cellShares(double begin, double length, int size
   return cells;
 }
 
-// libpng reports errors by longjmp: the function that calls setjmp holds no C++ objects.
-bool encodeRgb(FILE* file, int size, png_bytep* rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 9);
-  png_set_rows(png, info, rows);
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
 bool writeRgbPng(const std::string& path, const std::vector<uint8_t>& rgb, int size) {
-  std::vector<png_bytep> rows(static_cast<size_t>(size));
-  for (size_t y = 0; y < rows.size(); ++y) {
-    rows[y] = const_cast<png_bytep>(&rgb[y * static_cast<size_t>(size) * 3]);
-  }
   const std::string temp = createTemporaryBeside(path);
   if (temp.empty()) return false;
   FILE* file = std::fopen(temp.c_str(), "wb");
@@ -72,7 +42,7 @@ bool writeRgbPng(const std::string& path, const std::vector<uint8_t>& rgb, int s
     std::remove(temp.c_str());
     return false;
   }
-  const bool encoded = encodeRgb(file, size, rows.data());
+  const bool encoded = encodePng(file, {size, size, rgb.data()}, {9, false});
   const bool closed = std::fclose(file) == 0;
   if (!encoded || !closed) {
     std::remove(temp.c_str());

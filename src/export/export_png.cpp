@@ -1,66 +1,28 @@
-// export_png.cpp -- indexed PNG through libpng.
+// export_png.cpp -- indexed PNG files of pictures, through the hosts' PNG writer.
 #include "export/export_png.h"
 
-#include <png.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include "export/export_files.h"
+#include "host/png_file.h"
 #include "pc/dos_files.h"
 
 namespace vx {
 
 namespace {
 
-// libpng's own messages would come on top of the export's one line: errors only end the write.
-[[noreturn]] void pngFailed(png_structp png, png_const_charp) {
-  png_longjmp(png, 1);
-}
-void pngWarning(png_structp, png_const_charp) {}
-
-// libpng reports errors by longjmp: the function that calls setjmp holds no C++ objects.
-bool encodeRows(FILE* file, const Picture& picture, const png_color* palette, int colours,
-                png_bytep* rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, colours);
-  png_set_compression_level(png, 6);
-  png_set_rows(png, info, rows);
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
 bool encode(FILE* file, const Picture& picture) {
-  std::vector<png_color> palette(static_cast<size_t>(picture.colourCount));
-  for (size_t i = 0; i < palette.size(); ++i) {
-    palette[i] = {picture.colours[i * 3], picture.colours[i * 3 + 1], picture.colours[i * 3 + 2]};
-  }
-  std::vector<png_bytep> rows(static_cast<size_t>(picture.height));
-  for (size_t y = 0; y < rows.size(); ++y) {
-    rows[y] = const_cast<png_bytep>(&picture.pixels[y * static_cast<size_t>(picture.width)]);
-  }
-  return encodeRows(file, picture, palette.data(), static_cast<int>(palette.size()), rows.data());
+  return encodePng(file,
+                   {picture.width, picture.height, picture.pixels.data(), picture.colours.data(),
+                    picture.colourCount},
+                   {6, false});
 }
 
 // Writes the PNG straight into path (a file of a private directory, or a temporary one).

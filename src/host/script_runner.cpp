@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "core/program_status.h"
+#include "host/png_file.h"
 #include "host/run_folder.h"
 #include "host/safe_text.h"
 #include "pc/machine.h"

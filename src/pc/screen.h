@@ -29,8 +29,6 @@ ScreenSize screenSize();
 // What renderScreen shows, as one 32-bit pixel 0x00RRGGBB each (the form of a window texture that
 // needs no conversion), into rows of pitch bytes (a multiple of 4) from pixels, one store a pixel.
 void renderScreenXrgb(uint32_t* pixels, size_t pitch, bool blinkOn = true, bool cursorOn = false);
-// false when the file cannot be written, and always in a build without PNG (VX_PNG off).
-bool writePng(const std::string& path, const RgbImage& image);
 // 64000 bytes of frame buffer, then the 768 DAC bytes.
 std::vector<uint8_t> dumpVga();
 // 25 lines of 80 characters, UTF-8, each ending with "\n".

@@ -29,7 +29,7 @@
 #include "host/presenting_host.h"
 #include "host/script.h"
 #include "host/script_file.h"
-#include "pc/host_keys.h"
+#include "pc/pc_key_map.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
 #include "pc/screen.h"
@@ -192,6 +192,20 @@ std::string keyPanelJson() {
   return out;
 }
 
+// A script's screenshot in the page: the browser's encoder, from the same pixels the native
+// program writes.
+bool writeBrowserPng(const std::string& path) {
+  const RgbImage image = renderScreen();
+  const int length = vxweb_encode_png(image.rgb.data(), image.width, image.height);
+  if (length <= 0) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(length));
+  vxweb_take_png(bytes.data());
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && ok;
+}
+
 }  // namespace
 
 }  // namespace vx
@@ -224,6 +238,7 @@ EMSCRIPTEN_KEEPALIVE int vx_run(const char* arguments, const char* scriptPath, i
   umask(022);
   // A script run without a pace computes as fast as it can, as the headless program does.
   settings.freeClock = fps == 0 || (settings.script && fps < 0);
+  host.scriptScreenshot = [](const std::string& path) { return writeBrowserPng(path); };
   host.scriptOutputWritten = [](const std::string& path) { vxweb_output(path.c_str()); };
   return host.run(programMain, splitArguments(arguments ? arguments : ""), std::move(settings));
 }
@@ -412,19 +427,3 @@ EMSCRIPTEN_KEEPALIVE void vx_present() {
 }
 
 }  // extern "C"
-
-namespace vx {
-
-// The web page's PNG: the browser's encoder, from the same pixels the native program writes.
-bool writePng(const std::string& path, const RgbImage& image) {
-  const int length = vxweb_encode_png(image.rgb.data(), image.width, image.height);
-  if (length <= 0) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(length));
-  vxweb_take_png(bytes.data());
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  return std::fclose(out) == 0 && ok;
-}
-
-}  // namespace vx

@@ -34,6 +34,7 @@
 #include "host/host_commands.h"
 #include "host/movie_kept.h"
 #include "host/picture_layout.h"
+#include "host/png_file.h"
 #include "host/presenting_host.h"
 #include "host/safe_text.h"
 #include "host/show_run.h"

@@ -1,10 +1,6 @@
 // screen_test.cpp -- pictures and dumps of the screen: text through code page 437 and the font,
-// graphics through the DAC, PNG files.
+// graphics through the DAC.
 #include "pc/screen.h"
-
-#if defined(VX_PNG)
-#include <png.h>
-#endif
 
 #include <filesystem>
 
@@ -213,31 +209,6 @@ TEST_F(ScreenTest, ThirtyTwoBitPixelsShowWhatTheThreeBytePictureShows) {
     }
     EXPECT_EQ(wrong, 0) << c.what;
   }
-}
-
-TEST_F(ScreenTest, ThePngHoldsThePicture) {
-  setMode13h();
-  machine().frameBuffer[199 * 320 + 319] = 15;
-  const auto path = std::filesystem::temp_directory_path() / "vx_screen_test.png";
-#if !defined(VX_PNG)
-  // A build without PNG refuses every screenshot and leaves no file.
-  EXPECT_FALSE(writePng(path.string(), renderScreen()));
-  EXPECT_FALSE(std::filesystem::exists(path));
-#else
-  ASSERT_TRUE(writePng(path.string(), renderScreen()));
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  ASSERT_NE(png_image_begin_read_from_file(&png, path.c_str()), 0);
-  png.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
-  ASSERT_NE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr), 0);
-  std::filesystem::remove(path);
-  EXPECT_EQ(png.width, 320u);
-  EXPECT_EQ(png.height, 200u);
-  EXPECT_EQ(rgb[rgb.size() - 1], 255);
-  EXPECT_EQ(rgb[0], 0);
-  EXPECT_FALSE(writePng("/nonexistent-dir/x.png", renderScreen()));
-#endif
 }
 
 }  // namespace
