@@ -42,22 +42,36 @@ void redrawAfterTextScreen() {
   state.currentRenderer(state.workPlane);
 }
 
+// One frame's count; a full buffer holds the open pair at 255 frames.
+void countFrame() {
+  if (state.frameCount < 255) ++state.frameCount;
+}
+
 struct LoopState {
   bool quit = false;
   bool paused = false;
 };
 
-// A key read in create mode: a character, or 0 and then the extended key's scan code.
-void handleKey(uint8_t c, LoopState& loop) {
-  const Key key = c == 0 ? Key::extendedKey(readKey()) : Key::character(c);
-  const auto binding = keyBinding(KeyMode::create, key);
-  if (!binding) return;
-  switch (binding->action) {
+// One frame while paused: counted and computed, not rendered here.
+void stepOneFrame() {
+  countFrame();
+  state.currentEffect(state.workPlane);
+  ++state.computedImages;
+  if (state.frameCount == 255) recordOrder(order::noChange);
+}
+
+void act(const KeyBinding& binding, LoopState& loop) {
+  switch (binding.action) {
     case KeyAction::order:
-      recordOrder(binding->order);
+      recordOrder(binding.order);
       break;
     case KeyAction::pause:
+      if (loop.paused) stepOneFrame();  // paused: one frame, and stay paused
       loop.paused = true;
+      break;
+    case KeyAction::step:  // paused: one frame, and run on
+      stepOneFrame();
+      loop.paused = false;
       break;
     case KeyAction::end:
       loop.quit = true;
@@ -70,16 +84,21 @@ void handleKey(uint8_t c, LoopState& loop) {
       redrawAfterTextScreen();
       break;
     case KeyAction::xPlane:
-      loadXPlane(binding->plane);
-      break;
-    case KeyAction::step:
+      loadXPlane(binding.plane);
       break;
   }
 }
 
-// One frame's count; a full buffer holds the open pair at 255 frames.
-void countFrame() {
-  if (state.frameCount < 255) ++state.frameCount;
+// A key read in create mode, running or paused: a character, or 0 and then the extended key's
+// scan code. While paused the paused keys come first; every other key acts as in create and the
+// loop runs on.
+void handleKey(uint8_t c, LoopState& loop) {
+  const Key key = c == 0 ? Key::extendedKey(readKey()) : Key::character(c);
+  if (loop.paused) {
+    if (const auto binding = keyBinding(KeyMode::paused, key)) return act(*binding, loop);
+    loop.paused = false;
+  }
+  if (const auto binding = keyBinding(KeyMode::create, key)) act(*binding, loop);
 }
 
 void runningFrame(LoopState& loop) {
@@ -93,15 +112,7 @@ void runningFrame(LoopState& loop) {
 
 void pausedStep(LoopState& loop) {
   state.currentRenderer(state.workPlane);  // show the current image
-  const uint8_t c = readKey();
-  if (c != 0 && keyBinding(KeyMode::paused, Key::character(c))) {  // one frame, not rendered here
-    countFrame();
-    state.currentEffect(state.workPlane);
-    ++state.computedImages;
-    if (state.frameCount == 255) recordOrder(order::noChange);
-  }
-  loop.paused = false;
-  handleKey(c, loop);  // Enter pauses again; any other key resumes running
+  handleKey(readKey(), loop);              // Enter steps and stays paused; Space steps and runs on
 }
 
 }  // namespace

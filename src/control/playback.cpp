@@ -22,10 +22,6 @@ namespace vx {
 
 namespace {
 
-// Before a pair: the position of the code about to be read. While a pair's frames run: the
-// position of its count. The program-mode screen may move it.
-uint16_t playPos = 0;
-
 bool insideBuffer(uint16_t position) {
   return position >= 1 && position <= movieSize;
 }
@@ -54,7 +50,7 @@ void pollPlaybackKeys() {
         state.stopPlayback = true;
         break;
       case KeyAction::programMode:
-        programModeScreen(playPos);
+        programModeScreen(state.playPos);
         break;
       case KeyAction::saveMenu:
         saveMenu();
@@ -89,38 +85,38 @@ void playMovie() {
   } playing;
   std::copy_n(state.workPlane, planeSize, state.scratchPlane);
   state.stopPlayback = false;
-  playPos = 0;
+  state.playPos = 0;
   state.currentEffect = effectTable[order::noOperation];  // the plane stays until the first order
 
   for (;;) {
     if (state.stopPlayback) return;
-    ++playPos;
+    ++state.playPos;
     pollPlaybackKeys();
     // A code needs its count slot behind it: a movie without end code ends at the buffer's end,
     // and so does a restart target or a moved position beyond it.
-    if (!insideBuffer(playPos)) return;
-    const OrderCode code = state.movie[playPos];
+    if (!insideBuffer(state.playPos)) return;
+    const OrderCode code = state.movie[state.playPos];
     const OrderAction action = orderAction(code);
     if (action == OrderAction::endOfMovie) return;
-    if (playPos == movieSize) return;
+    if (state.playPos == movieSize) return;
 
     if (action == OrderAction::restart) {
       ++programStatus().passesOver;
       // Continue at pair k + 1: the next code read is at position 2k + 1.
-      playPos = static_cast<uint16_t>(2 * state.movie[playPos + 1]);
+      state.playPos = static_cast<uint16_t>(2 * state.movie[state.playPos + 1]);
       continue;
     }
     if (action == OrderAction::substituteCreate) {
       state.programModeText = "SUBST. CREATE";
       ++programStatus().handOvers;
-      createLoop(playPos);
-      playPos = static_cast<uint16_t>(state.moviePos - 1);
+      createLoop(state.playPos);
+      state.playPos = static_cast<uint16_t>(state.moviePos - 1);
       state.programModeText = "PLAY MOVIE";
       continue;
     }
     executeOrder(code);
-    ++playPos;
-    runFrames(state.movie[playPos]);
+    ++state.playPos;
+    runFrames(state.movie[state.playPos]);
   }
 }
 

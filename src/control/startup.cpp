@@ -8,6 +8,7 @@
 #include "control/create_loop.h"
 #include "control/playback.h"
 #include "core/command_line.h"
+#include "core/program_end.h"
 #include "core/program_status.h"
 #include "display/palette.h"
 #include "display/presets.h"
@@ -26,6 +27,15 @@
 
 namespace vx {
 
+void fillWindowRandom(PlanePtr plane) {
+  const WorkWindow& w = state.workWindow;
+  for (int y = w.yStart; y <= w.yEnd; ++y) {
+    for (int x = w.xStart; x <= w.xEnd; ++x) {
+      plane[y * planeWidth + x] = static_cast<uint8_t>(random(156));
+    }
+  }
+}
+
 namespace {
 
 void writeLines(int colour, std::initializer_list<const char*> lines) {
@@ -42,7 +52,6 @@ void copyPlane(PlanePtr to, PlanePtr from) {
 }
 
 // The create loop of a RECORD MOVIE start is running: its movie is saved when it ends.
-bool recordingOpen = false;
 
 // A recording goes under the name that did not exist when the run began; a file that another
 // program has put there meanwhile is kept, and the recording, like one that could not be saved,
@@ -75,28 +84,9 @@ void saveRecording() {
   state.closingNotes.push_back(" The movie could not be saved anywhere.");
 }
 
-}  // namespace
-
-void resetState() {
-  state = State{};
-  state.currentEffect = increasingPlasma;            // order 12
-  state.currentRenderer = render2D;                  // order 128
-  state.leftButtonEffect = decreasingPlasma;         // order 11
-  state.rightButtonEffect = destructionOfStructure;  // order 28
-}
-
 void resetMouse() {
   mouseReset();
   mouseHideCursor();
-}
-
-void fillWindowRandom(PlanePtr plane) {
-  const WorkWindow& w = state.workWindow;
-  for (int y = w.yStart; y <= w.yEnd; ++y) {
-    for (int x = w.xStart; x <= w.xEnd; ++x) {
-      plane[y * planeWidth + x] = static_cast<uint8_t>(random(156));
-    }
-  }
 }
 
 void writeComputedImages() {
@@ -221,11 +211,11 @@ void standardStart() {
     playMovie();
   } else {
     state.programModeText = "RECORD MOVIE";
-    recordingOpen = true;
+    state.recordingOpen = true;
     programStatus().movieName = state.params[1];
     programStatus().savesRecording = true;
     createLoop(1);
-    recordingOpen = false;
+    state.recordingOpen = false;
     saveRecording();
   }
 }
@@ -247,8 +237,18 @@ void dispatchCommandLine() {
   }
 }
 
+}  // namespace
+
+void resetState() {
+  state = State{};
+  state.currentEffect = increasingPlasma;            // order 12
+  state.currentRenderer = render2D;                  // order 128
+  state.leftButtonEffect = decreasingPlasma;         // order 11
+  state.rightButtonEffect = destructionOfStructure;  // order 28
+}
+
 bool recordingSoFar(std::string& name, std::vector<uint8_t>& bytes) {
-  if (!recordingOpen) return false;
+  if (!state.recordingOpen) return false;
   // As the end of the create loop closes it: the open pair's count, then the end code.
   MovieBuffer movie = state.movie;
   uint32_t pos = state.moviePos;
@@ -263,12 +263,11 @@ bool recordingSoFar(std::string& name, std::vector<uint8_t>& bytes) {
 
 int programMain(const std::vector<std::string>& args) {
   resetState();
-  recordingOpen = false;
   programStatus() = ProgramStatus{};
   programStatus().computedImages = &state.computedImages;
-  radarPalette()[254 * 3 + 0] = 0;
-  radarPalette()[254 * 3 + 1] = 54;
-  radarPalette()[254 * 3 + 2] = 12;
+  state.radarPalette[254 * 3 + 0] = 0;
+  state.radarPalette[254 * 3 + 1] = 54;
+  state.radarPalette[254 * 3 + 2] = 12;
   // Arguments beyond the tenth are ignored; each text keeps at most 255 characters.
   state.paramCount = static_cast<uint8_t>(heldArgumentCount(static_cast<int>(args.size()) - 1));
   for (int i = 0; i <= state.paramCount && i < static_cast<int>(args.size()); ++i) {

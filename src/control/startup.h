@@ -23,14 +23,7 @@ void resetState();
 // records. The recording goes on unchanged; a host that may be closed without warning keeps them.
 bool recordingSoFar(std::string& name, std::vector<uint8_t>& bytes);
 
-void dispatchCommandLine();
-void helpScreen();
-void xmStart();
-void xdStart();
-void standardStart();
-
-void resetMouse();
+// The start image of a standard start: every pixel of the work window a draw random(156).
 void fillWindowRandom(PlanePtr plane);
-void writeComputedImages();
 
 }  // namespace vx

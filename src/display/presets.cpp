@@ -163,9 +163,8 @@ const Palette& chromPalette() {
   return p;
 }
 
-Palette& radarPalette() {
-  static Palette p{};  // all black as stored; the start-up sets entry 254
-  return p;
+const Palette& radarPalette() {
+  return state.radarPalette;  // all black as stored; the start-up sets entry 254
 }
 
 const Palette& mysticBluePalette() {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "core/program_end.h"
 #include "host/run_folder.h"
 #include "host/safe_text.h"
 #include "pc/heap.h"

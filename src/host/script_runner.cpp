@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "core/program_end.h"
 #include "core/program_status.h"
 #include "host/png_file.h"
 #include "host/run_folder.h"

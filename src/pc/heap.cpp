@@ -6,7 +6,7 @@
 #include <iostream>
 #include <unordered_map>
 
-#include "pc/machine.h"
+#include "core/program_end.h"
 
 namespace vx {
 

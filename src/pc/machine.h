@@ -9,11 +9,6 @@
 
 namespace vx {
 
-// The end of the program from anywhere; carries the exit code to the entry point.
-struct ProgramEnd {
-  int exitCode;
-};
-
 // Thrown by a key wait once the window is closed (or a script has run out): the loops turn it
 // into the end of the run in order (a recording is closed and saved as after ESC).
 struct WindowClosed {};
@@ -34,7 +29,7 @@ class Backend {
   // The program looks at the keyboard and the buffer is empty. wait = false: a keyPressed test;
   // the backend may push keys and returns at once. wait = true: the program waits for a key; the
   // backend returns after pushing at least one key or after setting machine().closed, or throws
-  // ProgramEnd (a script error).
+  // ProgramEnd (core/program_end.h: a script error).
   virtual void keyboardLook(bool wait) = 0;
   // The program has just taken one character out of the keyboard buffer.
   virtual void keyConsumed() {}

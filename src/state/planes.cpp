@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/program_end.h"
 #include "pc/console.h"
 #include "pc/heap.h"
 #include "pc/machine.h"
@@ -22,9 +23,13 @@ void freePlane(PlanePtr& plane) {
 
 }  // namespace
 
-void setGraphicsMode() { setMode13h(); }
+void setGraphicsMode() {
+  setMode13h();
+}
 
-void clearPlane(PlanePtr plane) { std::memset(plane, 0, planeSize); }
+void clearPlane(PlanePtr plane) {
+  std::memset(plane, 0, planeSize);
+}
 
 void allocateStandardPlanes() {
   if (heapLargestFreeBlock() < standardPlanesBytes) {

@@ -27,10 +27,15 @@ struct State {
 
   Palette currentPalette{};
   Palette startPalette{};
+  Palette radarPalette{};  // the Radar preset: stored black, entry 254 lit by the start-up
 
   MovieBuffer movie{};
   uint16_t moviePos = 0;
   uint16_t frameCount = 0;
+  bool recordingOpen = false;  // a new movie records: the end of the run saves it
+  // Playback: before a pair the position of the code about to be read, while a pair's frames
+  // run the position of its count. The program-mode screen may move it.
+  uint16_t playPos = 0;
 
   bool voxelMoving = false;
   bool mouseInfluence = false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "control/startup.h"
+#include "core/program_end.h"
 #include "core/program_status.h"
 #include "core/types.h"
 #include "export/animated_sinks.h"

@@ -230,7 +230,7 @@ TEST_F(PaletteTest, ShiftByOneByteMisalignsTheChannels) {
 }
 
 TEST_F(PaletteTest, RadarFadeLeavesOnlyEntry254Lit) {
-  Palette& radar = radarPalette();
+  Palette& radar = state.radarPalette;
   radar[3 * 254] = 0;  // as the start-up sets it
   radar[3 * 254 + 1] = 54;
   radar[3 * 254 + 2] = 12;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/program_end.h"
 #include "core/program_status.h"
 #include "file_dir_fixture.h"
 #include "pc/console.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/program_end.h"
 #include "pc/console.h"
 #include "pc/keyboard.h"
 #include "state/state.h"
