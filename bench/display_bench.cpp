@@ -7,6 +7,7 @@
 
 #include "display/palette.h"
 #include "display/presets.h"
+#include "display/render_kernels.h"
 #include "display/renderers.h"
 #include "display/renderers_reference.h"
 #include "pc/machine.h"
@@ -91,7 +92,7 @@ BENCHMARK(BM_Kernel<starViewPortable>)->Name("starView/portable");
 BENCHMARK(BM_Kernel<starViewSse2>)->Name("starView/fast");
 #endif
 BENCHMARK(BM_Kernel<magicPictureReference>)->Name("magicPicture/plain");
-BENCHMARK(BM_Kernel<magicPictureScalar>)->Name("magicPicture/scalar");
+BENCHMARK(BM_Kernel<magicPicturePortable>)->Name("magicPicture/portable");
 #if VX_SSSE3_KERNEL
 BENCHMARK(BM_Kernel<magicPictureSsse3>)->Name("magicPicture/ssse3");
 #endif

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "core/simd.h"
-#include "display/renderers_reference.h"
+#include "display/render_kernels.h"
 #include "pc/mouse.h"
 #include "pc/vga.h"
 #include "state/planes.h"
@@ -82,12 +82,8 @@ void drawVoxelColumns(PlanePtr plane, HeightOf heightOf, Drawn drawn) {
 
 }  // namespace
 
-void showPlane(PlanePtr plane) {
-  writeFrameBuffer(plane);
-}
-
 void render2D(PlanePtr plane) {
-  showPlane(plane);
+  writeFrameBuffer(plane);
 }
 
 void fillScratchRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint8_t colour) {
@@ -139,7 +135,7 @@ void renderVoxel(PlanePtr plane) {
   moveCamera();
   drawVoxelColumns(
       plane, [](uint8_t p) { return std::max(p >> 2, 16); }, [](int16_t) { return true; });
-  showPlane(state.scratchPlane);
+  render2D(state.scratchPlane);
 }
 
 void renderSteepVoxel(PlanePtr plane) {
@@ -147,19 +143,19 @@ void renderSteepVoxel(PlanePtr plane) {
   moveCamera();
   drawVoxelColumns(
       plane, [](uint8_t p) { return p >> 1; }, [](int16_t h) { return h < 0; });
-  showPlane(state.scratchPlane);
+  render2D(state.scratchPlane);
 }
 
 void renderStarView(PlanePtr plane) {
 #if VX_SSE2
   if (currentForm() == Form::simd) {
     starViewSse2(plane, state.scratchPlane);
-    showPlane(state.scratchPlane);
+    render2D(state.scratchPlane);
     return;
   }
 #endif
   starViewPortable(plane, state.scratchPlane);
-  showPlane(state.scratchPlane);
+  render2D(state.scratchPlane);
 }
 
 void renderLineView(PlanePtr plane) {
@@ -174,7 +170,7 @@ void renderLineView(PlanePtr plane) {
       s[(36 + p / 2) * planeWidth + k * j] = p;
     }
   }
-  showPlane(s);
+  render2D(s);
 }
 
 void renderMagicPicture(PlanePtr) {
@@ -183,12 +179,12 @@ void renderMagicPicture(PlanePtr) {
   static const bool shuffles = magicPictureSsse3Available();
   if (shuffles && currentForm() == Form::simd) {
     magicPictureSsse3(state.workPlane, state.scratchPlane);
-    showPlane(state.scratchPlane);
+    render2D(state.scratchPlane);
     return;
   }
 #endif
-  magicPictureScalar(state.workPlane, state.scratchPlane);
-  showPlane(state.scratchPlane);
+  magicPicturePortable(state.workPlane, state.scratchPlane);
+  render2D(state.scratchPlane);
 }
 
 // The star view as a scatter: one byte store per pixel to the row of its value. The picture
@@ -330,7 +326,7 @@ inline void magicPictureRowTail(const uint8_t* work, uint8_t* picture, int y, in
 
 }  // namespace
 
-void magicPictureScalar(const uint8_t* work, uint8_t* picture) {
+void magicPicturePortable(const uint8_t* work, uint8_t* picture) {
   for (int y = 0; y < planeHeight; ++y) {
     std::memcpy(picture + y * planeWidth, work + y * planeWidth, 41);
     magicPictureRowTail(work, picture, y, 41);

@@ -16,8 +16,6 @@ void renderSteepVoxel(PlanePtr plane);    // 135 "<Unknown>"
 
 RendererProc rendererOf(View view);
 
-// Copies the 64000 bytes of a plane to the frame buffer in one block.
-void showPlane(PlanePtr plane);
 // Sets columns x1..x2, rows y1..y2 (inclusive) of scratchPlane to colour.
 void fillScratchRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint8_t colour);
 void driftCamera();

@@ -1,11 +1,9 @@
 // renderers_reference.h -- the plain per-pixel forms of the star view and the magic picture,
-// kept as the readable statement of what the fast renderers in renderers.cpp compute, and the
-// fast kernels themselves, so that tests can hold each kernel against its plain form.
+// kept as the readable statement of what the fast kernels (render_kernels.h) compute; the tests
+// hold each kernel to its plain form.
 #pragma once
 
 #include <cstdint>
-
-#include "core/simd.h"
 
 namespace vx {
 
@@ -20,19 +18,5 @@ void starViewReference(const uint8_t* plane, uint8_t* picture);
 // with d the byte after it in row-major order. The last pixel of the plane has no byte after
 // it and serves as its own depth sample.
 void magicPictureReference(const uint8_t* work, uint8_t* picture);
-
-// The kernels behind renderStarView and renderMagicPicture, in their portable forms and their
-// fast ones where the build has them. Each writes the whole picture; the star view kernels need
-// no cleared picture.
-void starViewPortable(const uint8_t* plane, uint8_t* picture);
-#if VX_SSE2
-void starViewSse2(const uint8_t* plane, uint8_t* picture);
-#endif
-void magicPictureScalar(const uint8_t* work, uint8_t* picture);
-#if VX_SSSE3_KERNEL
-// Sixteen pixels at a time with byte shuffles; only where magicPictureSsse3Available().
-void magicPictureSsse3(const uint8_t* work, uint8_t* picture);
-#endif
-bool magicPictureSsse3Available();
 
 }  // namespace vx

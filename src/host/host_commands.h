@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/host_keys.h"
+#include "core/host_key_ids.h"
 
 namespace vx {
 

@@ -9,7 +9,7 @@
 #include "host/host_commands.h"
 #include "host/window_title.h"
 #include "pc/font.h"
-#include "pc/host_keys.h"
+#include "pc/pc_key_map.h"
 #include "pc/screen.h"
 
 namespace vx {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/host_keys.h"
+#include "core/host_key_ids.h"
 #include "core/program_status.h"
 #include "core/types.h"
 #include "host/picture_layout.h"
@@ -21,7 +21,7 @@
 #include "host/script_runner.h"
 #include "host/window_title.h"
 #include "pc/clock.h"
-#include "pc/host_keys.h"
+#include "pc/pc_key_map.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
 

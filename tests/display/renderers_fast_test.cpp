@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/simd.h"
+#include "display/render_kernels.h"
 #include "display/renderers.h"
 #include "display/renderers_reference.h"
 #include "forms_print.h"
@@ -106,7 +107,7 @@ const Kernel starKernels[] = {
 };
 
 const Kernel magicKernels[] = {
-    {"scalar", magicPictureScalar, true},
+    {"portable", magicPicturePortable, true},
 #if VX_SSSE3_KERNEL
     {"ssse3", magicPictureSsse3, magicPictureSsse3Available()},
 #endif

@@ -11,7 +11,7 @@
 #include "core/order_catalogue.h"
 #include "host/host_commands.h"
 #include "pc/font.h"
-#include "pc/host_keys.h"
+#include "pc/pc_key_map.h"
 
 namespace vx {
 namespace {

@@ -1,11 +1,11 @@
-// host_keys.h -- what each neutral host key (core/host_keys.h) gives the BIOS keyboard buffer,
+// pc_key_map.h -- what each neutral host key (core/host_key_ids.h) gives the BIOS keyboard buffer,
 // one mapping for the window and the web page.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-#include "core/host_keys.h"
+#include "core/host_key_ids.h"
 #include "core/keys.h"
 
 namespace vx {

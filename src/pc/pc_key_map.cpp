@@ -1,5 +1,5 @@
-// host_keys.cpp -- neutral host keys to PC keyboard input, shared by the window and the web page.
-#include "pc/host_keys.h"
+// pc_key_map.cpp -- neutral host keys to PC keyboard input, shared by the window and the web page.
+#include "pc/pc_key_map.h"
 
 #include "pc/keyboard.h"
 #include "pc/screen.h"

@@ -1,5 +1,5 @@
-// host_keys_test.cpp -- the neutral host keys' PC meaning, shared by the window and the web page.
-#include "pc/host_keys.h"
+// pc_key_map_test.cpp -- the neutral host keys' PC meaning, shared by the window and the web page.
+#include "pc/pc_key_map.h"
 
 #include <gtest/gtest.h>
 

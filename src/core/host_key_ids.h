@@ -1,6 +1,6 @@
-// host_keys.h -- the keys of a host keyboard (the window, the web page) as neutral ids, with
+// host_key_ids.h -- the keys of a host keyboard (the window, the web page) as neutral ids, with
 // their modifiers and their names. Every front end maps its own key events to these once;
-// pc/host_keys.h says what each gives the PC, host/host_commands.h which are the host's own.
+// pc/pc_key_map.h says what each gives the PC, host/host_commands.h which are the host's own.
 #pragma once
 
 #include <cstddef>
