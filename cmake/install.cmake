@@ -1,6 +1,6 @@
 # install.cmake -- what `cmake --install` puts where: the program and its export module, its
-# gallery, the desktop entry with its icons, the AppStream metainfo, the manual page and the
-# documents. The gallery is also copied beside the built program, which finds it relative to its
+# gallery, the desktop entry with its icons, the AppStream metainfo, the screensaver's hack and
+# its description for xscreensaver, the manual page and the documents. The gallery is also copied beside the built program, which finds it relative to its
 # own executable.
 include(GNUInstallDirs)
 
@@ -49,6 +49,12 @@ if(VX_ICONS)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 endif()
 
+# The screensaver: xscreensaver runs its hacks from LIBEXECDIR/xscreensaver and describes their
+# options from its config folder. The hack is the program itself, started with --root.
+set(vx_hack ${CMAKE_BINARY_DIR}/xscreensaver/vortanex)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/xscreensaver)
+file(CREATE_LINK ../../${CMAKE_INSTALL_BINDIR}/vortanex ${vx_hack} SYMBOLIC)
+
 # The manual page and the changelog, compressed as Debian keeps them (gzip -n: no time stamp).
 # The page names the version and where the gallery and the README are installed.
 set(VERSION ${PROJECT_VERSION})
@@ -79,6 +85,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/${VX_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/data/${VX_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${vx_hack} DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+install(FILES ${CMAKE_SOURCE_DIR}/data/vortanex.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES ${CMAKE_BINARY_DIR}/man/vortanex.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/data/copyright
               ${CMAKE_BINARY_DIR}/doc/changelog.gz

@@ -41,6 +41,36 @@ constexpr SizeUnit sizeUnits[] = {
 
 }  // namespace
 
+std::optional<uint64_t> windowIdOf(const std::string& text) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const std::string digits = hex ? text.substr(2) : text;
+  uint64_t id = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [ptr, ec] = std::from_chars(digits.data(), end, id, hex ? 16 : 10);
+  if (digits.empty() || ec != std::errc{} || ptr != end || id == 0 || id > 0xFFFFFFFFULL) {
+    return std::nullopt;
+  }
+  return id;
+}
+
+ForeignWindowChoice foreignWindowFor(const HostOptions& options, const char* screensaverWindow) {
+  ForeignWindowChoice choice;
+  if (options.windowId) {
+    choice.window = ForeignWindow{false, *options.windowId};
+  } else if (options.root && screensaverWindow != nullptr) {
+    const std::optional<uint64_t> id = windowIdOf(screensaverWindow);
+    if (!id) {
+      choice.error =
+          std::string("vortanex: XSCREENSAVER_WINDOW names no window: '") + screensaverWindow + "'";
+    } else {
+      choice.window = ForeignWindow{false, *id};
+    }
+  } else if (options.root) {
+    choice.window = ForeignWindow{true, 0};
+  }
+  return choice;
+}
+
 uint64_t exportSizeOf(const std::string& text) {
   for (const SizeWord& w : sizeWords) {
     if (text == w.word) return w.bytes;
@@ -100,6 +130,13 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
       o.version = true;
     } else if (name == "--desktop" && !hasValue) {
       o.desktop = true;
+    } else if (name == "--root" && !hasValue) {
+      o.root = true;
+    } else if (name == "--window-id") {
+      if (!needValue() || !(o.windowId = windowIdOf(value))) {
+        return fail("vortanex: bad value for --window-id: '" + value +
+                    "' (a window id: 1..4294967295, or 0x1..0xffffffff)");
+      }
     } else if (name == "--gallery") {
       // "--gallery" alone (last, or before another "--" option) lists the gallery.
       o.gallery = true;
@@ -220,6 +257,20 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
         "vortanex: --gallery NAME plays the gallery's movie with its own files: no "
         "program arguments");
   }
+  if (o.root || o.windowId) {
+    const char* which = o.root ? "--root" : "--window-id";
+    if (o.headless || o.exportPath) {
+      return fail(std::string("vortanex: ") + which +
+                  " draws into a window (no --headless, no --export)");
+    }
+    if (o.fullscreen || o.scale != 0 || o.desktop) {
+      return fail(std::string("vortanex: ") + which +
+                  " draws into a window of another program's size (no --fullscreen, --scale or "
+                  "--desktop)");
+    }
+  }
+  // A screensaver without a movie to play shows the show.
+  if ((o.root || o.windowId) && o.programArgs.size() <= 1 && !o.gallery) o.attract = true;
   if (o.attract) {
     if (o.headless) {
       return fail("vortanex: --attract shows in the window or goes into an export, not headless");
@@ -271,6 +322,11 @@ Host options:
                         another -- option) it means 4:3
   --integer-scaling     each pixel a block of whole pixels, the block nearest the mode's shape
                         (at 4:3: 5 x 6 where the window has room, else 4 x 5, 3 x 4, ...)
+  --root                a screensaver: the show (--attract, unless a movie is named) in the
+                        root window, or in the window that XSCREENSAVER_WINDOW names; no
+                        input, ends on SIGTERM or when the window goes away
+  --window-id ID        the same in the window ID (decimal or 0x hexadecimal) that another
+                        program made
 )";
   }
   text += R"(  --heap-bytes N        size of the program's heap (a testing aid; default 1024000)

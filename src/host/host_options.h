@@ -24,6 +24,11 @@ struct HostOptions {
   bool help = false;
   bool version = false;
   bool desktop = false;  // started from the menu: work in ~/VORTANEX
+  // A screensaver's window: --root draws into the root window (or the one XSCREENSAVER_WINDOW
+  // names), --window-id into the window another program made. Either takes no input, and without
+  // program arguments or --gallery means --attract too.
+  bool root = false;
+  std::optional<uint64_t> windowId;
   bool gallery = false;  // --gallery: list the gallery, or play galleryName
   std::optional<std::string> galleryName;
   bool attract = false;                   // --attract: the endless show
@@ -46,6 +51,24 @@ struct HostOptionsResult {
 };
 
 HostOptionsResult parseHostOptions(const std::vector<std::string>& argv);
+// An X window id as screensavers pass it: decimal, or hexadecimal after 0x ("0x2a00007"); 1 to
+// 2^32 - 1. Nothing for anything else.
+std::optional<uint64_t> windowIdOf(const std::string& text);
+
+// The window a run draws into when it is none of its own.
+struct ForeignWindow {
+  bool root = false;  // the screen's root window
+  uint64_t id = 0;    // else this window
+  friend bool operator==(const ForeignWindow&, const ForeignWindow&) = default;
+};
+struct ForeignWindowChoice {
+  std::optional<ForeignWindow> window;  // nothing: a window of the program's own
+  std::string error;                    // non-empty: XSCREENSAVER_WINDOW is no window id
+};
+// --window-id names the window; --root the one in screensaverWindow (the XSCREENSAVER_WINDOW
+// variable, nullptr when it is not set) when it is set, as a screensaver starts its hacks, else
+// the root window. Without either option the variable is not read.
+ForeignWindowChoice foreignWindowFor(const HostOptions& options, const char* screensaverWindow);
 // A size for --export-max-bytes: bytes, with k, M or G (1000, 1000000, 1000000000; "kB", "MB" and
 // "GB" too), or a word for a common limit (web 1 MB, chat 8 MB, mail 20 MB). 0 when it is none.
 uint64_t exportSizeOf(const std::string& text);

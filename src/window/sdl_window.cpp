@@ -39,6 +39,7 @@
 #include "host/safe_text.h"
 #include "host/show_run.h"
 #include "pc/screen.h"
+#include "window/sdl_foreign.h"
 #include "window/sdl_picture.h"
 #include "window/sdl_x11.h"
 #include "window/window_backend.h"
@@ -132,10 +133,17 @@ double steadySeconds() {
 
 class WindowFrontEnd final : public FrontEnd {
  public:
-  WindowFrontEnd(const HostOptions& options, SDL_Window* window, SDL_Renderer* renderer)
-      : options_(options), window_(window), renderer_(renderer), pictures_(renderer) {
+  // foreign: the window is another program's (a screensaver's): the run only shows, the
+  // window's title and input stay its owner's.
+  WindowFrontEnd(const HostOptions& options, SDL_Window* window, SDL_Renderer* renderer,
+                 bool foreign)
+      : options_(options),
+        window_(window),
+        renderer_(renderer),
+        pictures_(renderer),
+        foreign_(foreign) {
     queryHostRefresh();
-    SDL_StartTextInput();
+    if (!foreign_) SDL_StartTextInput();
   }
 
   ~WindowFrontEnd() override {
@@ -143,7 +151,7 @@ class WindowFrontEnd final : public FrontEnd {
     // reach a dead connection (or a graphics driver without its drawable).
     if (x11DisplayLost()) return;
     if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
-    SDL_StopTextInput();
+    if (!foreign_) SDL_StopTextInput();
     pictures_.dropTextures();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -159,6 +167,7 @@ class WindowFrontEnd final : public FrontEnd {
     settings.fps = options_.fps;
     settings.heapBytes = options_.heapBytes;
     settings.script = std::move(script);
+    settings.takesInput = !foreign_;
     std::vector<std::string> args = options_.programArgs;
     if (options_.attract) {
       std::string error;
@@ -253,7 +262,9 @@ class WindowFrontEnd final : public FrontEnd {
     setTitle(show_ ? showTitle() : textToUtf8(status.title));
   }
 
+  // Another program's window keeps its own title.
   void setTitle(const std::string& title) {
+    if (foreign_) return;
     if (title_ && *title_ == title) return;
     title_ = title;
     SDL_SetWindowTitle(window_, title.c_str());
@@ -361,8 +372,10 @@ class WindowFrontEnd final : public FrontEnd {
   bool windowGone() const { return x11WindowGone(); }
 
   void handleEvent(const SDL_Event& event) {
+    if (foreign_ && isInput(event.type)) return;
     switch (event.type) {
-      case SDL_QUIT:
+      case SDL_QUIT:  // the window closed, SIGTERM, SIGINT: the show ends too
+        showEnded_ = true;
         host_.endRun();
         break;
       case SDL_WINDOWEVENT:
@@ -398,9 +411,17 @@ class WindowFrontEnd final : public FrontEnd {
     }
   }
 
+  // Keys, buttons, motion and drops: none reach the program or the window's commands in a
+  // foreign window (its owner may deliver them even so).
+  static bool isInput(Uint32 type) {
+    return (type >= SDL_KEYDOWN && type < SDL_JOYAXISMOTION) || type == SDL_DROPFILE ||
+           type == SDL_DROPTEXT;
+  }
+
   void handleWindowEvent(const SDL_WindowEvent& w) {
     switch (w.event) {
       case SDL_WINDOWEVENT_CLOSE:
+        showEnded_ = true;
         host_.endRun();
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -667,6 +688,7 @@ class WindowFrontEnd final : public FrontEnd {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   PictureRenderer pictures_;
+  bool foreign_;
   PresentingHost host_{*this};
   bool keyHelpShown_ = false;
   Area picture_;  // where the picture was drawn last, in output pixels
@@ -720,6 +742,30 @@ std::string noDisplayReason(bool driverChosen) {
   return "no display at " + environment("WAYLAND_DISPLAY");
 }
 
+// The run in a window another program made: SIGTERM, as the screensaver ends its hack, and SIGINT
+// end the run in order, and no other run follows; so does the window's going away.
+int runInForeignWindow(const HostOptions& options, const ForeignWindow& target,
+                       const ProgramEntry& program) {
+  std::string error;
+  SDL_Window* window = openForeignWindow(target, error);
+  if (!window) {
+    reportNoWindow(error);
+    SDL_Quit();
+    return 1;
+  }
+  SDL_Renderer* renderer = createWindowRenderer(window);
+  if (!renderer) {
+    reportNoWindow(SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 1;
+  }
+  watchX11(window);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) endRunsOnSignal(signal);
+  WindowFrontEnd frontEnd(options, window, renderer, true);
+  return frontEnd.runAll(program, std::nullopt);
+}
+
 }  // namespace
 
 int runInWindow(const HostOptions& options, std::optional<Script> script,
@@ -729,9 +775,15 @@ int runInWindow(const HostOptions& options, std::optional<Script> script,
   // window library reports the loss; ignored, the loss is reported and the run ends in order.
   std::signal(SIGPIPE, SIG_IGN);
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  const ForeignWindowChoice foreign = foreignWindowFor(options, std::getenv("XSCREENSAVER_WINDOW"));
+  if (!foreign.error.empty()) {
+    std::fprintf(stderr, "%s\n", foreign.error.c_str());
+    return 1;
+  }
   const bool driverChosen = !environment("SDL_VIDEODRIVER").empty();
   if (!driverChosen) {
-    const std::string drivers = videoDrivers();
+    // Another program's window is an X11 window.
+    const std::string drivers = foreign.window ? "x11" : videoDrivers();
     if (drivers.empty()) {
       reportNoWindow("no display (DISPLAY is not set)");
       return 1;
@@ -742,6 +794,7 @@ int runInWindow(const HostOptions& options, std::optional<Script> script,
     reportNoWindow(noDisplayReason(driverChosen));
     return 1;
   }
+  if (foreign.window) return runInForeignWindow(options, *foreign.window, program);
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
     usable = {0, 0, 0, 0};  // unknown: the window as asked
@@ -773,7 +826,7 @@ int runInWindow(const HostOptions& options, std::optional<Script> script,
   // SIGHUP (the terminal that started the run is gone) ends the run in order, as SIGTERM and
   // SIGINT do (SDL turns those into its quit event).
   endRunsOnSignal(SIGHUP);
-  WindowFrontEnd frontEnd(options, window, renderer);
+  WindowFrontEnd frontEnd(options, window, renderer, false);
   SDL_Rect display{0, 0, w, h};
   SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display);
   frontEnd.setWindowedPlace(

@@ -66,14 +66,18 @@ bool hasWindowManager(::Display* display) {
 
 }  // namespace
 
+void takeX11Errors() {
+  XSetErrorHandler(onXError);
+  XSetIOErrorHandler(onXIOError);
+}
+
 void watchX11(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   watchedDisplay = info.info.x11.display;
   watchedWindow = info.info.x11.window;
-  XSetErrorHandler(onXError);
-  XSetIOErrorHandler(onXIOError);
+  takeX11Errors();
   XSetIOErrorExitHandler(watchedDisplay, onXIOErrorExit, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }

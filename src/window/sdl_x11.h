@@ -11,6 +11,9 @@ namespace vx {
 // that is gone, or a lost connection, is noted instead of ending the process (Xlib's default
 // ends it with exit code 1, mid-run). Call once the window exists.
 void watchX11(SDL_Window* window);
+// The same error handling before any window exists, for the requests that make one from a window
+// of another client's.
+void takeX11Errors();
 // A window-system event (SDL_SYSWMEVENT): notes the window's destruction.
 void noteX11Event(const SDL_Event& event);
 // The window was destroyed from outside (xdotool windowclose), or the connection was lost (the X

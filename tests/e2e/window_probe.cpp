@@ -1,6 +1,7 @@
 // window_probe.cpp -- what the X server shows of a window, for the window tests under Xvfb.
 //   window_probe WINDOW_ID [OUT.png] [--at X Y]
 //   window_probe --maps
+// WINDOW_ID "root" is the screen's root window: what the screen shows.
 // Prints "window X Y W H" (its place on the screen) and "picture X Y W H" (the box of its pixels
 // that are not black, relative to the window; "picture none" when all are black), with --at the
 // colour of the window's pixel (X, Y) as "colour RRGGBB", and writes the window's pixels to
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_probe: no display\n");
     return 1;
   }
-  const Window window = std::strtoul(argv[1], nullptr, 0);
+  const Window window = std::strcmp(argv[1], "root") == 0 ? DefaultRootWindow(display)
+                                                          : std::strtoul(argv[1], nullptr, 0);
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(display, window, &attributes)) return 1;
   int x = 0;

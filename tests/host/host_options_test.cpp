@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -143,12 +144,99 @@ TEST(HostOptionsTest, BadOptionsNameThemselves) {
       {{"--export", "a.gif", "--attract", "--export-frames", "9"}, "--export-minutes"},
       {{"--export", "i.png", "--export-icon", "7"}, "--export-icon"},
       {{"--export", "i.png", "--export-icon", "1025"}, "--export-icon"},
+      {{"--window-id"}, "--window-id"},
+      {{"--window-id", "root"}, "--window-id"},
+      {{"--window-id", "0"}, "--window-id"},
+      {{"--root=1"}, "--root"},
+      {{"--root", "--headless", "--script", "s"}, "--root"},  // a screensaver's run is shown
+      {{"--window-id", "7", "--export", "o.gif", "M.MOV"}, "--window-id"},
+      {{"--root", "--fullscreen"}, "--root"},  // the window is another program's
+      {{"--window-id", "7", "--scale", "2"}, "--window-id"},
   };
   for (const auto& [args, name] : cases) {
     const HostOptionsResult r = parse(args);
     EXPECT_NE(r.error.find(name), std::string::npos) << r.error;
     EXPECT_EQ(r.error.find('\n'), std::string::npos);
   }
+}
+
+// A screensaver's window: --window-id names it, --root takes the one XSCREENSAVER_WINDOW names
+// when it is set, else the root window; without either no window of another program's is drawn
+// into, whatever the variable says.
+TEST(HostOptionsTest, ScreensaverWindowsAreChosenByOptionAndVariable) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* variable;
+    std::optional<ForeignWindow> window;
+    const char* error;  // part of it; "" for none
+  };
+  const Case cases[] = {
+      {{"--root"}, nullptr, ForeignWindow{true, 0}, ""},
+      {{"--root"}, "0x2a00007", ForeignWindow{false, 0x2a00007}, ""},
+      {{"--root"}, "44040199", ForeignWindow{false, 44040199}, ""},
+      {{"--root", "--window-id", "0x400001"}, "0x2a00007", ForeignWindow{false, 0x400001}, ""},
+      {{"--window-id=4194305"}, nullptr, ForeignWindow{false, 0x400001}, ""},
+      {{"--window-id", "0X400001"}, "0x2a00007", ForeignWindow{false, 0x400001}, ""},
+      {{}, "0x2a00007", std::nullopt, ""},
+      {{"--root"}, "", std::nullopt, "XSCREENSAVER_WINDOW names no window: ''"},
+      {{"--root"}, "0", std::nullopt, "XSCREENSAVER_WINDOW names no window: '0'"},
+      {{"--root"}, "0x", std::nullopt, "XSCREENSAVER_WINDOW names no window"},
+      {{"--root"}, "screen", std::nullopt, "XSCREENSAVER_WINDOW names no window"},
+      {{"--root"}, "0x100000000", std::nullopt, "XSCREENSAVER_WINDOW names no window"},
+  };
+  for (const Case& c : cases) {
+    const HostOptionsResult r = parse(c.args);
+    ASSERT_EQ(r.error, "") << c.args.size();
+    const ForeignWindowChoice choice = foreignWindowFor(r.options, c.variable);
+    EXPECT_EQ(choice.window, c.window) << (c.variable ? c.variable : "(unset)");
+    EXPECT_NE(choice.error.find(c.error), std::string::npos) << choice.error;
+    EXPECT_EQ(choice.error.empty(), *c.error == '\0') << choice.error;
+  }
+}
+
+// A screensaver shows the show unless a movie is named.
+TEST(HostOptionsTest, AScreensaverWithoutAMovieShowsTheShow) {
+  struct Case {
+    std::vector<std::string> args;
+    bool attract;
+    std::optional<uint64_t> seed;
+  };
+  const Case cases[] = {
+      {{"--root"}, true, std::nullopt},
+      {{"--window-id", "0x400001"}, true, std::nullopt},
+      {{"--root", "--attract", "9"}, true, 9},
+      {{"--root", "--fps", "35", "--attract=12"}, true, 12},
+      {{"--root", "M.MOV"}, false, std::nullopt},
+      {{"--window-id", "7", "M.MOV", "N.PAL"}, false, std::nullopt},
+      {{"--root", "--gallery", "flight"}, false, std::nullopt},
+      {{}, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const HostOptionsResult r = parse(c.args);
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.attract, c.attract) << c.args.size();
+    EXPECT_EQ(r.options.attractSeed, c.seed);
+  }
+}
+
+// Window ids as screensavers write them, and what is none.
+TEST(HostOptionsTest, WindowIdsAreDecimalOrHexadecimal) {
+  const std::pair<const char*, std::optional<uint64_t>> cases[] = {
+      {"0x2a00007", 0x2a00007},
+      {"0XFFFFFFFF", 0xffffffffULL},
+      {"1", 1},
+      {"4294967295", 0xffffffffULL},
+      {"0", std::nullopt},
+      {"0x0", std::nullopt},
+      {"0x", std::nullopt},
+      {"", std::nullopt},
+      {"4294967296", std::nullopt},
+      {"-5", std::nullopt},
+      {"12ab", std::nullopt},
+      {"0x12g", std::nullopt},
+      {" 12", std::nullopt},
+  };
+  for (const auto& [text, id] : cases) EXPECT_EQ(windowIdOf(text), id) << text;
 }
 
 std::string readSource(const std::string& path) {
@@ -180,8 +268,8 @@ TEST(HostOptionsTest, HelpManPageAndReadmeListEveryOptionTheParserTakes) {
     parsed.insert((*it)[1].str());
   }
   ASSERT_TRUE(parsed.count("--headless"));
-  const std::set<std::string> windowOnly = {"--fps", "--scale", "--fullscreen", "--aspect",
-                                            "--integer-scaling"};
+  const std::set<std::string> windowOnly = {
+      "--fps", "--scale", "--fullscreen", "--aspect", "--integer-scaling", "--root", "--window-id"};
   std::set<std::string> headless;
   for (const std::string& name : parsed) {
     if (!windowOnly.count(name) && name.rfind("--export", 0) != 0) headless.insert(name);

@@ -54,7 +54,8 @@ check "contains the export module under /usr/lib" test -n "$module"
 for f in ./usr/bin/vortanex ./usr/share/applications/org.vortanex.vortanex.desktop \
   ./usr/share/metainfo/org.vortanex.vortanex.metainfo.xml ./usr/share/man/man6/vortanex.6.gz \
   ./usr/share/doc/vortanex/copyright ./usr/share/doc/vortanex/changelog.gz \
-  ./usr/share/vortanex/gallery/gallery.txt; do
+  ./usr/share/vortanex/gallery/gallery.txt ./usr/libexec/xscreensaver/vortanex \
+  ./usr/share/xscreensaver/config/vortanex.xml; do
   check "contains $f" grep -qx "$f" "$work/files.txt"
 done
 check "nothing outside /usr" sh -c "! grep -v '^\./usr/' '$work/files.txt' | grep -vqx './'"
@@ -65,6 +66,9 @@ dpkg-deb -x "$deb" "$work/root"
   >"$work/export.txt" 2>&1)
 check "the packaged program exports a GIF" sh -c "head -c 6 '$work/out.gif' | grep -q GIF89a"
 [ -s "$work/out.gif" ] || cat "$work/export.txt"
+# xscreensaver's hack is the packaged program.
+check "the hack links to /usr/bin/vortanex" \
+  test "$(readlink -f "$work/root/usr/libexec/xscreensaver/vortanex")" = "$work/root/usr/bin/vortanex"
 
 if command -v lintian >/dev/null 2>&1; then
   lintian --allow-root --fail-on error "$deb" >"$work/lintian.txt" 2>&1

@@ -25,9 +25,37 @@ fi
 app_id=org.vortanex.vortanex
 for f in bin/vortanex share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
   share/man/man6/vortanex.6.gz share/doc/vortanex/README.md share/doc/vortanex/copyright \
-  share/vortanex/gallery/gallery.txt; do
+  share/vortanex/gallery/gallery.txt share/xscreensaver/config/vortanex.xml; do
   check "installs $f" test -f "$prefix/$f"
 done
+
+# The screensaver's hack, where xscreensaver runs hacks from, is the installed program; each
+# option its description gives the hack's command line is one the program takes (--help after
+# them parses them first and refuses a bad one).
+hack=$prefix/libexec/xscreensaver/vortanex
+check "the hack is the installed program" test "$(readlink -f "$hack")" = "$(readlink -f "$prefix/bin/vortanex")"
+check "the hack runs" sh -c "'$hack' --version | grep -qx 'vortanex $version'"
+description=$prefix/share/xscreensaver/config/vortanex.xml
+check "the description names the hack" grep -q '<screensaver name="vortanex"' "$description"
+command_arg=$(sed -n 's/.*<command arg="\([^"]*\)".*/\1/p' "$description")
+check "the description starts the hack with --root" test "$command_arg" = "--root"
+# Each option as xscreensaver fills it in: a slider with its low, high and default value.
+options=$(awk '/<number /,/\/>/' "$description" | tr '\n' ' ' | sed 's|/>|/>\n|g')
+while read -r option; do
+  [ -n "$option" ] || continue
+  arg=$(echo "$option" | sed -n 's/.* arg="\([^"]*\)".*/\1/p')
+  for key in low high default; do
+    value=$(echo "$option" | sed -n "s/.* $key=\"\([^\"]*\)\".*/\1/p")
+    check "the program takes $command_arg ${arg/\%/$value}" \
+      sh -c "'$hack' $command_arg ${arg/\%/$value} --help >/dev/null"
+  done
+done <<<"$options"
+# A text option with a value typed in.
+for arg in $(sed -n 's/.*<string [^>]* arg="\([^"% ]*\) %".*/\1/p' "$description"); do
+  check "the program takes $command_arg $arg 42" sh -c "'$hack' $command_arg $arg 42 --help >/dev/null"
+done
+check "the description has the speed option" grep -q 'arg="--fps %"' "$description"
+check "the description has the seed option" grep -q 'arg="--attract %"' "$description"
 if grep -q '^VX_ICONS:BOOL=ON' "$build/CMakeCache.txt"; then
   for size in 16 22 24 32 48 64 128 256 512; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/vortanex.png
