@@ -3,7 +3,7 @@
 // a PC waits (a retrace, the frame pace, a key), so the page keeps running around them.
 //
 // Sections: the page's side (imports); the front end on the presenting host; the key panel; the
-// exports the page calls.
+// exports the page calls; the show and the gallery.
 #include <emscripten.h>
 #include <malloc.h>
 #include <sys/stat.h>
@@ -22,13 +22,18 @@
 #include "core/key_bindings.h"
 #include "core/order_catalogue.h"
 #include "core/program_status.h"
+#include "host/gallery.h"
 #include "host/host_commands.h"
 #include "host/key_help.h"
 #include "host/movie_kept.h"
 #include "host/picture_layout.h"
+#include "host/picture_variety.h"
 #include "host/presenting_host.h"
 #include "host/script.h"
 #include "host/script_file.h"
+#include "host/show_composer.h"
+#include "host/show_playlist.h"
+#include "host/show_run.h"
 #include "pc/pc_key_map.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
@@ -53,6 +58,8 @@ void vxweb_take_png(uint8_t* to);
 void vxweb_output(const char* path);
 // The program's status as JSON (see WebBackend::sendStatus), when it has changed.
 void vxweb_status(const char* json);
+// The show's movie now starting, as JSON: {"position":1,"gallery":"flight","title":"flight"}.
+void vxweb_show_movie(const char* json);
 }
 
 namespace vx {
@@ -132,6 +139,33 @@ class PageFrontEnd final : public FrontEnd {
     vxweb_status(json.c_str());
   }
 
+  // The show's next movie, until the page ends the show.
+  std::optional<std::vector<std::string>> nextRun() override {
+    if (!showRun || showEnding) return std::nullopt;
+    std::string error;
+    std::optional<std::vector<std::string>> args = showRun->nextArgs(error);
+    if (!args) {
+      std::fprintf(stderr, "vortanex: the show ends: %s\n", error.c_str());
+      return std::nullopt;
+    }
+    announceShowMovie();
+    return args;
+  }
+
+  void announceShowMovie() const {
+    const std::optional<ShowMovie>& movie = showRun->current();
+    if (!movie) return;
+    std::string json = "{\"position\":" + std::to_string(movie->position) + ",\"gallery\":";
+    appendJsonString(json, movie->gallery ? movie->gallery->name : "");
+    json += ",\"title\":";
+    appendJsonString(json, movie->title());
+    json += ",\"seed\":" + std::to_string(showRun->seed()) + "}";
+    vxweb_show_movie(json.c_str());
+  }
+
+  std::unique_ptr<ShowRun> showRun;  // while the show plays (vx_show)
+  bool showEnding = false;           // the page ended it: no next movie
+
  private:
   std::vector<uint8_t> rgba_;
 };
@@ -157,6 +191,29 @@ std::vector<std::string> splitArguments(const std::string& line) {
     at = end;
   }
   return args;
+}
+
+// ---- The gallery ---------------------------------------------------------------------------
+
+// The page puts the gallery's files here before the show starts.
+constexpr const char* pageGalleryDirectory = "/gallery";
+
+std::vector<uint8_t> readPageFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+    uint8_t block[4096];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) {
+      bytes.insert(bytes.end(), block, block + got);
+    }
+    std::fclose(in);
+  }
+  return bytes;
+}
+
+GalleryIndex pageGallery() {
+  const std::vector<uint8_t> text =
+      readPageFile(std::string(pageGalleryDirectory) + "/" + galleryIndexName);
+  return parseGalleryIndex(std::string(text.begin(), text.end()));
 }
 
 // ---- The key panel ------------------------------------------------------------------------
@@ -424,6 +481,118 @@ EMSCRIPTEN_KEEPALIVE int vx_graphics() {
 // The page's frame while the program runs free: the latest picture.
 EMSCRIPTEN_KEEPALIVE void vx_present() {
   if (vx::host.running()) vx::host.presentNow();
+}
+
+// ---- The show and the gallery ---------------------------------------------------------------
+
+// The show of seed (the gallery in the page's /gallery first, then composed movies), movie after
+// movie until vx_show_stop; its runs take no input from the page. Returns the last movie's exit
+// code; -1 while a run is on, 2 with one line on stderr when the show cannot start.
+EMSCRIPTEN_KEEPALIVE int vx_show(double seed) {
+  using namespace vx;
+  if (host.running()) return -1;
+  std::string error;
+  struct stat gallery {};
+  const std::string galleryDir =
+      ::stat(pageGalleryDirectory, &gallery) == 0 ? pageGalleryDirectory : "";
+  page.showRun = ShowRun::start(static_cast<uint64_t>(seed), "VORTANEX", galleryDir, error);
+  std::optional<std::vector<std::string>> first;
+  if (page.showRun) first = page.showRun->nextArgs(error);
+  if (!first) {
+    std::fprintf(stderr, "vortanex: the show cannot start: %s\n", error.c_str());
+    page.showRun.reset();
+    return 2;
+  }
+  umask(022);
+  page.showEnding = false;
+  page.announceShowMovie();
+  RunSettings settings;
+  settings.takesInput = false;
+  const int code = host.runAll(programMain, *first, std::move(settings));
+  page.showRun.reset();  // its composed files go
+  page.showEnding = false;
+  return code;
+}
+
+// Ends the show: the movie now playing ends in order, and no other follows.
+EMSCRIPTEN_KEEPALIVE void vx_show_stop() {
+  if (!vx::page.showRun) return;
+  vx::page.showEnding = true;
+  vx::host.endRun();
+}
+
+// The gallery's movie the show of seed plays first ("" when the page has no gallery).
+EMSCRIPTEN_KEEPALIVE const char* vx_show_first(double seed) {
+  static std::string name;
+  vx::ShowPlaylist playlist(static_cast<uint64_t>(seed), vx::pageGallery().entries);
+  const vx::ShowMovie movie = playlist.next();
+  name = movie.gallery ? movie.gallery->name : "";
+  return name.c_str();
+}
+
+// The page's gallery as JSON, [{name, movie, palette, image, description, frames}] (file names
+// in /gallery, "-" for none; frames: the movie's running time), or {"error": "..."} when its
+// index is malformed.
+EMSCRIPTEN_KEEPALIVE const char* vx_gallery() {
+  static std::string json;
+  const vx::GalleryIndex index = vx::pageGallery();
+  if (index.errorLine != 0) {
+    json = "{\"error\":";
+    vx::appendJsonString(json, "line " + std::to_string(index.errorLine) + ": " + index.error);
+    json += "}";
+    return json.c_str();
+  }
+  json = "[";
+  for (const vx::GalleryEntry& e : index.entries) {
+    if (json.size() > 1) json += ",";
+    const auto field = [&](const char* name, const std::string& value) {
+      json += std::string(json.back() == '{' ? "\"" : ",\"") + name + "\":";
+      vx::appendJsonString(json, value);
+    };
+    json += "{";
+    field("name", e.name);
+    field("movie", e.movie);
+    field("palette", e.palette);
+    field("image", e.image);
+    field("description", e.description);
+    json += ",\"frames\":" + std::to_string(vx::movieFrames(vx::readPageFile(
+                                 vx::pageGalleryDirectory + std::string("/") + e.movie)));
+    json += "}";
+  }
+  json += "]";
+  return json.c_str();
+}
+
+// How much the picture in a dump-vga file shows (host/picture_variety.h), for the gallery's
+// posters: contrast * 256 + grain; -1 when the file is no dump.
+EMSCRIPTEN_KEEPALIVE int vx_picture_variety(const char* path) {
+  const std::vector<uint8_t> dump = vx::readPageFile(path);
+  if (dump.size() != vx::planeSize + 768) return -1;
+  vx::Palette dac{};
+  std::copy(dump.begin() + vx::planeSize, dump.end(), dac.begin());
+  const vx::PictureVariety v = vx::pictureVarietyOf(dump.data(), dac);
+  return v.contrast * 256 + v.grain;
+}
+
+// The picture shown, as a start for a new recording: 64000 bytes of the screen's pixels and the
+// 768 of its palette (6-bit, as a .PAL holds it); the program's work plane and palette while a
+// text screen is up.
+EMSCRIPTEN_KEEPALIVE const uint8_t* vx_picture_shown() {
+  using namespace vx;
+  static std::vector<uint8_t> picture;
+  const Machine& m = machine();
+  picture.clear();
+  if (m.mode == VideoMode::graphics) {
+    picture.insert(picture.end(), m.frameBuffer.begin(), m.frameBuffer.end());
+    picture.insert(picture.end(), m.dac.begin(), m.dac.end());
+  } else if (state.workPlane) {
+    picture.insert(picture.end(), state.workPlane, state.workPlane + planeSize);
+    const auto* palette = reinterpret_cast<const uint8_t*>(state.currentPalette.data());
+    picture.insert(picture.end(), palette, palette + 768);
+  } else {
+    picture.assign(64000 + 768, 0);
+  }
+  return picture.data();
 }
 
 }  // extern "C"

@@ -36,4 +36,7 @@ mergeInto(LibraryManager.library, {
   vxweb_status: function (json) {
     Module.vxPage.status(UTF8ToString(json));
   },
+  vxweb_show_movie: function (json) {
+    Module.vxPage.showMovie(UTF8ToString(json));
+  },
 });

@@ -4,7 +4,8 @@
 // interface.
 //
 // Sections: state and helpers; the program's side (waits, picture, PNG); keys and mouse;
-// picture layout; files; runs; share links; screenshot and capture; key panel; start-up.
+// picture layout; files; runs; share links; screenshot and capture; key panel; the front (the
+// show, the gallery, the take-over); start-up.
 (function () {
   'use strict';
 
@@ -36,6 +37,7 @@
   let drawPending = false;
   let pointerLocked = false;
   let hostKeyIds = {};  // KeyboardEvent.code -> the program's neutral host key id
+  let showing = false;  // the show plays (vx_show), between the user's runs
 
   const vortanex = (window.vortanex = {
     outputs: {},
@@ -51,6 +53,14 @@
     get running() {
       return running;
     },
+    get showing() {
+      return showing;
+    },
+    show: null,  // the show's movie now playing: {position, gallery, title, seed}
+    posters: 0,  // the gallery's posters drawn so far
+    front: '',  // what the front shows: 'show', 'poster' (reduced motion, the flash notice)
+    startShow: () => startShow(),
+    stopShow: () => stopShow(),
     start: (args, options) => start(args || '', options || {}),
     // What the text console holds now (as the script's dump-text writes it).
     screenText: () => (Module ? Module.UTF8ToString(Module._vx_dump_text()) : ''),
@@ -183,8 +193,18 @@
         return;
       }
       vortanex.status = status;
+      if (showing) return;  // the show's status says which movie plays (showMovie)
       document.title = status.title;
-      setStatus(status.title.replace(/^VORTANEX( - )?/, '') || 'running');
+      const said = status.title.replace(/^VORTANEX( - )?/, '') || 'running';
+      setStatus(playingLabel ? playingLabel + ' \u00b7 ' + said : said);
+    },
+    // The show's movie now starting.
+    showMovie(json) {
+      try {
+        showMovieStarted(JSON.parse(json));
+      } catch (e) {
+        // not the show's
+      }
     },
   };
 
@@ -259,6 +279,13 @@
       return;
     }
     const id = hostKeyIds[e.code] || 0;
+    if (showing) {
+      // A key in the picture during the show offers to take over; Tab still leaves the picture.
+      if (e.code === 'Tab' || e.ctrlKey || e.metaKey || e.repeat) return;
+      e.preventDefault();
+      offerTakeOver();
+      return;
+    }
     if (!running || scriptRun) {
       // The program's keys keep their browser meaning away (F5, Backspace, ...) while the
       // picture has focus, also between runs; Tab still leaves the picture then.
@@ -306,6 +333,11 @@
 
   canvas.addEventListener('mousedown', (e) => {
     canvas.focus();
+    if (showing) {
+      e.preventDefault();
+      offerTakeOver();
+      return;
+    }
     if (!pointerLocked) {
       if (running && !scriptRun && Module._vx_graphics() && canvas.requestPointerLock) {
         const r = canvas.requestPointerLock();
@@ -687,9 +719,13 @@
     await storeChanges(false);
   }
 
-  $('upload').addEventListener('change', (e) => {
-    addFiles(Array.from(e.target.files));
+  $('upload').addEventListener('change', async (e) => {
+    const picked = Array.from(e.target.files);
+    const open = openAfterPick;
+    openAfterPick = false;
     e.target.value = '';
+    await addFiles(picked);
+    if (open) playPicked(picked.map((f) => String(f.name).split(/[\\/]/).pop().toUpperCase()));
   });
   const drop = $('drop');
   for (const target of [drop, $('screen')]) {
@@ -853,10 +889,14 @@
   }
 
   let runKind = '';  // 'stored' (on the stored files), 'script' or 'link' (a directory of its own)
+  let playingLabel = '';  // what the status says before the program's title ("Gallery: flight")
 
   async function start(argsText, options) {
-    if (!Module || running) return null;
+    if (showing) await stopShow();
+    if (!Module || running || showing) return null;
     running = true;  // taken at once: the store's work below comes first
+    hideFront();
+    playingLabel = options.label || '';
     const script = options.script || '';
     const fps = options.fps !== undefined ? options.fps : script ? -1 : 70;
     const kind = script ? 'script' : options.link ? 'link' : 'stored';
@@ -913,6 +953,7 @@
     if (document.pointerLockElement) document.exitPointerLock();
     vortanex.status = null;
     document.title = 'VORTANEX';
+    playingLabel = '';
     showEnd(code, dir);
     let saved = Promise.resolve();
     if (kind === 'stored') {
@@ -1222,6 +1263,411 @@
   }
   $('keys').addEventListener('click', () => showKeyPanel($('keypanel').hidden));
 
+  // ---- The front: the show, the gallery, the take-over --------------------------------------
+
+  // Opened without a start, the page plays the show: the gallery in an order of the seed's, then
+  // movies composed from it, without end (vx_show, the program's own show). Before the first
+  // show the page says once that the pictures flash; with reduced motion it shows a poster and
+  // waits for Play. A click or a key in the picture during the show offers to take over.
+  const galleryDir = '/gallery';
+  const flashNoticeKey = 'vortanex.flashNotice';
+  let gallery = [];  // [{name, movie, palette, image, description, frames}]
+  let showEnded = Promise.resolve();
+  const showSeedText = query.get('show');
+  const showSeed = showSeedText !== null && /^\d{1,15}$/.test(showSeedText)
+    ? Number(showSeedText)
+    : Math.floor(Math.random() * 1000000);
+  vortanex.showSeed = showSeed;
+
+  function flashNoticeSeen() {
+    try {
+      return localStorage.getItem(flashNoticeKey) === 'seen';
+    } catch (e) {
+      return false;
+    }
+  }
+
+  function rememberFlashNotice() {
+    $('flashnote').hidden = true;
+    try {
+      localStorage.setItem(flashNoticeKey, 'seen');
+    } catch (e) {
+      // no storage: said again at the next visit
+    }
+  }
+
+  async function fetchBytes(path) {
+    const response = await fetch(path);
+    if (!response.ok) throw new Error(path + ': ' + response.status);
+    return new Uint8Array(await response.arrayBuffer());
+  }
+
+  // The gallery's index and files into /gallery, as the program's gallery folder.
+  async function loadGallery() {
+    const FS = Module.FS;
+    try {
+      FS.mkdir(galleryDir);
+      FS.writeFile(galleryDir + '/gallery.txt', await fetchBytes('gallery/gallery.txt'));
+      const list = JSON.parse(Module.ccall('vx_gallery', 'string', [], []));
+      if (!Array.isArray(list)) throw new Error('its index, ' + list.error);
+      const names = new Set();
+      for (const e of list) {
+        for (const n of [e.movie, e.palette, e.image]) if (n !== '-') names.add(n);
+      }
+      await Promise.all([...names].map(async (n) => {
+        FS.writeFile(galleryDir + '/' + n, await fetchBytes('gallery/' + n));
+      }));
+      gallery = JSON.parse(Module.ccall('vx_gallery', 'string', [], []));
+    } catch (e) {
+      gallery = [];
+      try {
+        FS.unlink(galleryDir + '/gallery.txt');
+      } catch (ignored) {
+        // none written
+      }
+      $('gallerynote').textContent = 'The gallery could not be loaded (' +
+          (e && e.message ? e.message : e) + '): the show composes its own movies.';
+    }
+    renderGallery();
+  }
+
+  // A gallery movie's files, as a link carries them.
+  function galleryFiles(entry) {
+    const files = [];
+    const add = (kind, name) => {
+      if (name !== '-') {
+        files.push({ kind, name, bytes: Module.FS.readFile(galleryDir + '/' + name) });
+      }
+    };
+    add('M', entry.movie);
+    add('P', entry.palette);
+    add('R', entry.image);
+    return files;
+  }
+
+  function renderGallery() {
+    const list = $('gallerylist');
+    list.textContent = '';
+    for (const entry of gallery) {
+      const li = document.createElement('li');
+      li.dataset.name = entry.name;
+      const poster = document.createElement('canvas');
+      poster.className = 'poster';
+      poster.width = 320;
+      poster.height = 200;
+      poster.setAttribute('aria-hidden', 'true');
+      const about = document.createElement('div');
+      about.className = 'about';
+      const name = document.createElement('h3');
+      name.textContent = entry.name;
+      const line = document.createElement('p');
+      line.textContent = entry.description;
+      const buttons = document.createElement('div');
+      buttons.className = 'buttons';
+      const play = document.createElement('button');
+      play.type = 'button';
+      play.textContent = 'Play';
+      play.dataset.play = entry.name;
+      play.onclick = () => playGallery(entry);
+      const link = document.createElement('a');
+      link.textContent = 'Share link';
+      link.className = 'sharelink';
+      link.dataset.link = entry.name;
+      link.onclick = (e) => {
+        e.preventDefault();
+        copyGalleryLink(entry, link);
+      };
+      buttons.append(play, link);
+      about.append(name, line, buttons);
+      li.append(poster, about);
+      list.appendChild(li);
+      galleryLink(entry).then((href) => {
+        link.href = href;
+      }, () => {});
+    }
+  }
+
+  async function galleryLink(entry) {
+    return location.href.split('#')[0].split('?')[0] + '#' +
+           (await vxShare.encode(galleryFiles(entry)));
+  }
+
+  async function copyGalleryLink(entry, anchor) {
+    const note = $('gallerynote');
+    const link = anchor.href || (await galleryLink(entry));
+    try {
+      if (!navigator.clipboard || !window.isSecureContext) throw new Error('no clipboard');
+      await navigator.clipboard.writeText(link);
+      note.textContent = 'The link to ' + entry.name + ' is copied (' + link.length +
+                         ' characters).';
+    } catch (e) {
+      note.textContent = 'Copy the link to ' + entry.name +
+                         ' from its "Share link" (the browser\'s menu on it).';
+    }
+    vortanex.lastLink = link;
+    return link;
+  }
+
+  async function playGallery(entry) {
+    rememberFlashNotice();
+    const files = galleryFiles(entry);
+    const byKind = {};
+    for (const f of files) byKind[f.kind] = f.name;
+    const args = startArguments(byKind).join(' ');
+    $('args').value = args;
+    offerToKeep(null);
+    return start(args, { link: files, label: 'Gallery: ' + entry.name });
+  }
+
+  // The posters: a frame of each gallery movie, computed by a second program of the page's own
+  // (a script run that dumps the frame buffer and the DAC at a few points of the movie), which
+  // goes when they are done. Each poster is the most telling of them: the most contrast for the
+  // least grain (host/picture_variety.h).
+  const posterPoints = [0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9];
+
+  async function makePosters() {
+    if (!gallery.length) return;
+    let poster = null;
+    const dumps = [];
+    const posterPage = {
+      now: () => performance.now(),
+      wait: (kind, ms, wake) => setTimeout(() => wake(performance.now()), 0),
+      present() {},
+      encodePng: () => Promise.resolve(null),
+      output(path) {
+        const variety = poster._vx_picture_variety_of(path);
+        dumps.push({ score: (variety >> 8) * (100 - Math.min(100, variety & 255)),
+                     picture: poster.FS.readFile(path) });
+      },
+      status() {},
+      showMovie() {},
+    };
+    try {
+      poster = await createVortanex({ vxPage: posterPage, print() {}, printErr() {} });
+      poster._vx_picture_variety_of = (path) =>
+        poster.ccall('vx_picture_variety', 'number', ['string'], [path]);
+      poster.FS.mkdir(galleryDir);
+      for (const name of Module.FS.readdir(galleryDir)) {
+        const path = galleryDir + '/' + name;
+        if (Module.FS.isFile(Module.FS.stat(path).mode)) {
+          poster.FS.writeFile(path, Module.FS.readFile(path));
+        }
+      }
+      for (const entry of gallery) {
+        let at = 0;
+        let script = '';
+        for (const point of posterPoints) {
+          const frame = Math.max(at + 1, Math.round(entry.frames * point));
+          script += 'frames ' + (frame - at) + '\ndump-vga /poster.vga\n';
+          at = frame;
+        }
+        poster.FS.writeFile('/poster.txt', script + 'quit\n');
+        dumps.length = 0;
+        const args = [galleryDir + '/' + entry.movie,
+                      entry.palette === '-' ? '-' : galleryDir + '/' + entry.palette];
+        if (entry.image !== '-') args.push(galleryDir + '/' + entry.image);
+        await poster.ccall('vx_run', 'number', ['string', 'string', 'number'],
+                           [args.join(' '), '/poster.txt', -1], { async: true });
+        const best = dumps.filter((d) => d.picture.length === 64768)
+          .reduce((a, b) => (b.score > a.score ? b : a), { score: -Infinity, picture: null });
+        if (best.picture) drawPoster(entry, best.picture);
+      }
+    } catch (e) {
+      console.warn('posters: ' + (e && e.message ? e.message : e));
+    }
+  }
+
+  // A picture of 64000 colour indices and a 6-bit palette as RGBA.
+  function pictureImage(vga) {
+    const rgba = new Uint8ClampedArray(64000 * 4);
+    const level = (v) => ((v & 63) << 2) | ((v & 63) >> 4);
+    for (let i = 0; i < 64000; i++) {
+      const c = 64000 + vga[i] * 3;
+      rgba[i * 4] = level(vga[c]);
+      rgba[i * 4 + 1] = level(vga[c + 1]);
+      rgba[i * 4 + 2] = level(vga[c + 2]);
+      rgba[i * 4 + 3] = 255;
+    }
+    return new ImageData(rgba, 320, 200);
+  }
+
+  const posterImages = new Map();  // gallery name -> ImageData
+
+  function drawPoster(entry, vga) {
+    const image = pictureImage(vga);
+    posterImages.set(entry.name, image);
+    const li = document.querySelector('#gallerylist li[data-name="' + entry.name + '"]');
+    if (li) li.querySelector('canvas').getContext('2d').putImageData(image, 0, 0);
+    vortanex.posters++;
+    if (vortanex.front === 'poster') showFrontPoster();
+  }
+
+  // The front's poster in the picture: the first movie of the show.
+  function showFrontPoster() {
+    const first = Module.UTF8ToString(Module._vx_show_first(showSeed));
+    const image = posterImages.get(first) || posterImages.values().next().value;
+    if (!image || showing || running) return;
+    if (source.width !== 320 || source.height !== 200) {
+      source.width = 320;
+      source.height = 200;
+      layout();
+    }
+    sourceCtx.putImageData(image, 0, 0);
+    draw();
+  }
+
+  function openFront() {
+    const reduced = window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches;
+    const seen = flashNoticeSeen();
+    if (!reduced && seen) {
+      startShow();
+      return;
+    }
+    vortanex.front = 'poster';
+    $('flashnote').hidden = seen;
+    $('front').hidden = false;
+    setStatus(reduced ? 'The show waits for Play (reduced motion).' : 'The show waits for Play.');
+    showFrontPoster();
+  }
+
+  function hideFront() {
+    $('front').hidden = true;
+    $('takeover').hidden = true;
+    if (vortanex.front === 'poster') vortanex.front = '';
+  }
+
+  $('frontplay').addEventListener('click', () => {
+    rememberFlashNotice();
+    startShow();
+  });
+
+  async function startShow() {
+    if (!Module || running || showing) return;
+    rememberFlashNotice();
+    hideFront();
+    showing = true;
+    vortanex.front = 'show';
+    $('showbutton').textContent = 'Stop show';
+    Module.FS.chdir(dosDir);
+    let ended;
+    showEnded = new Promise((ok) => {
+      ended = ok;
+    });
+    canvas.focus();
+    let code;
+    try {
+      code = await Module.ccall('vx_show', 'number', ['number'], [showSeed], { async: true });
+    } catch (e) {
+      code = 3;
+      showMessage('The show stopped: ' + (e && e.message ? e.message : e));
+      await renewProgram();
+    }
+    showing = false;
+    vortanex.show = null;
+    vortanex.front = '';
+    $('takeover').hidden = true;
+    $('showbutton').textContent = 'Show';
+    for (const li of document.querySelectorAll('#gallerylist li')) li.classList.remove('playing');
+    document.title = 'VORTANEX';
+    setStatus(code === 2 ? 'The show could not start.' : 'The show ended.');
+    ended(code);
+  }
+
+  // Ends the show; resolves once its last movie has ended.
+  function stopShow() {
+    if (!showing) return showEnded;
+    Module._vx_show_stop();
+    wakeForKey();
+    return showEnded;
+  }
+
+  function showMovieStarted(movie) {
+    vortanex.show = movie;
+    const entry = gallery.find((e) => e.name === movie.gallery);
+    for (const li of document.querySelectorAll('#gallerylist li')) {
+      li.classList.toggle('playing', li.dataset.name === movie.gallery);
+    }
+    const what = entry ? entry.name + ': ' + entry.description : movie.title;
+    setStatus('Show ' + movie.seed + ' \u00b7 ' + what);
+    document.title = 'VORTANEX - show: ' + movie.title;
+  }
+
+  $('showbutton').addEventListener('click', () => {
+    if (showing) stopShow();
+    else startShow();
+  });
+
+  // The first VTXnnnn name none of whose .MOV, .PAL and .RAW is a file here.
+  function freeName() {
+    for (let n = 1; n <= 9999; n++) {
+      const base = 'VTX' + String(n).padStart(4, '0');
+      if (!['.MOV', '.PAL', '.RAW'].some((x) => dosHas(base + x))) return base;
+    }
+    return null;
+  }
+
+  // A new recording under a free name, with the key panel.
+  async function create(pictureShown) {
+    rememberFlashNotice();
+    const base = freeName();
+    if (!base) {
+      showMessage('Every name from VTX0001.MOV to VTX9999.MOV is taken: delete a movie first.');
+      return null;
+    }
+    let args = base + '.MOV';
+    if (pictureShown) {
+      dosWrite(base + '.RAW', pictureShown.subarray(0, 64000));
+      dosWrite(base + '.PAL', pictureShown.subarray(64000));
+      args += ' ' + base + '.PAL ' + base + '.RAW';
+      renderFiles();
+    }
+    $('args').value = args;
+    showKeyPanel(true);
+    return start(args, {});
+  }
+
+  let shownAtOffer = null;  // the picture shown when the take-over was offered
+
+  function offerTakeOver() {
+    if (!showing || !$('takeover').hidden) return;
+    const at = Module._vx_picture_shown();
+    shownAtOffer = Module.HEAPU8.slice(at, at + 64768);
+    $('takeover').hidden = false;
+    $('fromhere').focus();
+  }
+
+  $('fromhere').addEventListener('click', () => create(shownAtOffer));
+  $('newrun').addEventListener('click', () => create(null));
+  $('watchon').addEventListener('click', () => {
+    $('takeover').hidden = true;
+    canvas.focus();
+  });
+  $('takeover').addEventListener('keydown', (e) => {
+    if (e.key === 'Escape') {
+      e.preventDefault();
+      $('takeover').hidden = true;
+      canvas.focus();
+    }
+  });
+  $('create').addEventListener('click', () => create(null));
+
+  // Open files: the chosen files go in as any upload; a movie among them plays, with a palette
+  // and a RAW image chosen with it.
+  let openAfterPick = false;
+  $('openfiles').addEventListener('click', () => {
+    openAfterPick = true;
+    $('upload').click();
+  });
+
+  function playPicked(names) {
+    const of = (x) => names.find((n) => n.endsWith(x));
+    const byKind = { M: of('.MOV'), P: of('.PAL'), R: of('.RAW') };
+    if (!byKind.M) return;
+    const args = startArguments(byKind).join(' ');
+    $('args').value = args;
+    start(args, {});
+  }
+
   // ---- Start-up -----------------------------------------------------------------------------
 
   function makeProgram() {
@@ -1266,12 +1712,16 @@
     FS.chdir(dosDir);
     renderFiles();
     hostKeyIds = JSON.parse(Module.ccall('vx_host_key_table', 'string', [], []));
+    await loadGallery();
     buildKeyPanel();
     vxExport.mount($('export'), exportMovie);
     // A touch screen without a mouse (a phone opening a shared link): the key panel shows.
     const touchOnly = navigator.maxTouchPoints > 0 && window.matchMedia &&
                       !matchMedia('(any-pointer: fine)').matches;
-    showKeyPanel(touchOnly);
+    // Not over the front's show, which takes no keys: Create shows it.
+    const front = !fragment.startsWith('script=') && !vxShare.isShareFragment(fragment) &&
+                  !query.has('args');
+    showKeyPanel(touchOnly && !front);
     vortanex.ready = true;
 
     const args = query.get('args') || '';
@@ -1295,8 +1745,9 @@
     } else if (query.has('args')) {
       start(args, { fps });
     } else {
-      setStatus('Choose the start arguments and press Start.');
+      openFront();
     }
+    makePosters();
   }
 
   boot().catch((e) => showMessage('The page could not start: ' + (e && e.message ? e.message : e)));
