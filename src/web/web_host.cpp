@@ -116,8 +116,13 @@ class PageFrontEnd final : public FrontEnd {
       rgba_[i * 4 + 3] = 255;
     }
     vxweb_present(rgba_.data(), image.width, image.height);
+    keepPictureShown();
     return true;
   }
+
+  // The pixels and palette of the picture last shown (what a new recording starts from): the
+  // screen's while graphics show, the work plane and the program's palette under a text screen.
+  const std::vector<uint8_t>& pictureShown() const { return shown_; }
 
   // The page's title and status line: the window's title for the program's status, and the
   // status's parts on their own.
@@ -167,7 +172,20 @@ class PageFrontEnd final : public FrontEnd {
   bool showEnding = false;           // the page ended it: no next movie
 
  private:
+  void keepPictureShown() {
+    const Machine& m = machine();
+    shown_.clear();
+    if (m.mode == VideoMode::graphics) {
+      shown_.insert(shown_.end(), m.frameBuffer.begin(), m.frameBuffer.end());
+      shown_.insert(shown_.end(), m.dac.begin(), m.dac.end());
+    } else if (state.workPlane) {
+      shown_.insert(shown_.end(), state.workPlane, state.workPlane + planeSize);
+      shown_.insert(shown_.end(), state.currentPalette.begin(), state.currentPalette.end());
+    }
+  }
+
   std::vector<uint8_t> rgba_;
+  std::vector<uint8_t> shown_;
 };
 
 // The page's one host: a run at a time, each started by vx_run.
@@ -574,24 +592,12 @@ EMSCRIPTEN_KEEPALIVE int vx_picture_variety(const char* path) {
   return v.contrast * 256 + v.grain;
 }
 
-// The picture shown, as a start for a new recording: 64000 bytes of the screen's pixels and the
-// 768 of its palette (6-bit, as a .PAL holds it); the program's work plane and palette while a
-// text screen is up.
+// The picture last shown, as a start for a new recording: 64000 bytes of its pixels and the 768
+// of its palette (6-bit, as a .PAL holds it); zeros before any.
 EMSCRIPTEN_KEEPALIVE const uint8_t* vx_picture_shown() {
-  using namespace vx;
   static std::vector<uint8_t> picture;
-  const Machine& m = machine();
-  picture.clear();
-  if (m.mode == VideoMode::graphics) {
-    picture.insert(picture.end(), m.frameBuffer.begin(), m.frameBuffer.end());
-    picture.insert(picture.end(), m.dac.begin(), m.dac.end());
-  } else if (state.workPlane) {
-    picture.insert(picture.end(), state.workPlane, state.workPlane + planeSize);
-    const auto* palette = reinterpret_cast<const uint8_t*>(state.currentPalette.data());
-    picture.insert(picture.end(), palette, palette + 768);
-  } else {
-    picture.assign(64000 + 768, 0);
-  }
+  picture = vx::page.pictureShown();
+  picture.resize(vx::planeSize + 768);
   return picture.data();
 }
 

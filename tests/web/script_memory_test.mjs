@@ -83,7 +83,9 @@ test('a run that stops with a fault leaves a working page: the next Start runs, 
   assert.equal(await waitForEnd(page), 0);
   const files = await page.evaluate(() => window.vortanex.files());
   assert.deepEqual(files.map((f) => f.name), ['MINE.MOV']);
-  // The next picture the program shows fails in the page: the run stops in the middle.
+  // The next picture the program shows fails in the page: the run stops in the middle. (The
+  // gallery's posters, drawn the same way, are done first.)
+  await page.waitForFunction(() => window.vortanex.postersDone, { timeout: 60000 });
   await page.evaluate(() => {
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function () {

@@ -58,9 +58,16 @@
     },
     show: null,  // the show's movie now playing: {position, gallery, title, seed}
     posters: 0,  // the gallery's posters drawn so far
+    posterFrames: {},  // gallery name -> the frame of the movie its poster shows
+    postersDone: false,  // the posters' program has done its work and gone
     front: '',  // what the front shows: 'show', 'poster' (reduced motion, the flash notice)
     startShow: () => startShow(),
     stopShow: () => stopShow(),
+    // The gallery movie the show of seed plays first.
+    firstOfShow: (seed) => Module.UTF8ToString(Module._vx_show_first(seed)),
+    // The picture (64000 bytes) and palette (768) shown now, and when the take-over was offered.
+    pictureShown: () => pictureShown(),
+    pictureAtOffer: () => shownAtOffer,
     start: (args, options) => start(args || '', options || {}),
     // What the text console holds now (as the script's dump-text writes it).
     screenText: () => (Module ? Module.UTF8ToString(Module._vx_dump_text()) : ''),
@@ -192,8 +199,8 @@
       } catch (e) {
         return;
       }
-      vortanex.status = status;
       if (showing) return;  // the show's status says which movie plays (showMovie)
+      vortanex.status = status;
       document.title = status.title;
       const said = status.title.replace(/^VORTANEX( - )?/, '') || 'running';
       setStatus(playingLabel ? playingLabel + ' \u00b7 ' + said : said);
@@ -1419,62 +1426,40 @@
     return start(args, { link: files, label: 'Gallery: ' + entry.name });
   }
 
-  // The posters: a frame of each gallery movie, computed by a second program of the page's own
-  // (a script run that dumps the frame buffer and the DAC at a few points of the movie), which
-  // goes when they are done. Each poster is the most telling of them: the most contrast for the
-  // least grain (host/picture_variety.h).
+  // The posters: a frame of each gallery movie as the program computes it, made off the page's
+  // thread by a program of their own (posters.js), which goes when they are done.
   const posterPoints = [0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9];
 
-  async function makePosters() {
-    if (!gallery.length) return;
-    let poster = null;
-    const dumps = [];
-    const posterPage = {
-      now: () => performance.now(),
-      wait: (kind, ms, wake) => setTimeout(() => wake(performance.now()), 0),
-      present() {},
-      encodePng: () => Promise.resolve(null),
-      output(path) {
-        const variety = poster._vx_picture_variety_of(path);
-        dumps.push({ score: (variety >> 8) * (100 - Math.min(100, variety & 255)),
-                     picture: poster.FS.readFile(path) });
-      },
-      status() {},
-      showMovie() {},
+  function makePosters() {
+    const done = () => {
+      vortanex.postersDone = true;
     };
-    try {
-      poster = await createVortanex({ vxPage: posterPage, print() {}, printErr() {} });
-      poster._vx_picture_variety_of = (path) =>
-        poster.ccall('vx_picture_variety', 'number', ['string'], [path]);
-      poster.FS.mkdir(galleryDir);
-      for (const name of Module.FS.readdir(galleryDir)) {
-        const path = galleryDir + '/' + name;
-        if (Module.FS.isFile(Module.FS.stat(path).mode)) {
-          poster.FS.writeFile(path, Module.FS.readFile(path));
-        }
-      }
-      for (const entry of gallery) {
-        let at = 0;
-        let script = '';
-        for (const point of posterPoints) {
-          const frame = Math.max(at + 1, Math.round(entry.frames * point));
-          script += 'frames ' + (frame - at) + '\ndump-vga /poster.vga\n';
-          at = frame;
-        }
-        poster.FS.writeFile('/poster.txt', script + 'quit\n');
-        dumps.length = 0;
-        const args = [galleryDir + '/' + entry.movie,
-                      entry.palette === '-' ? '-' : galleryDir + '/' + entry.palette];
-        if (entry.image !== '-') args.push(galleryDir + '/' + entry.image);
-        await poster.ccall('vx_run', 'number', ['string', 'string', 'number'],
-                           [args.join(' '), '/poster.txt', -1], { async: true });
-        const best = dumps.filter((d) => d.picture.length === 64768)
-          .reduce((a, b) => (b.score > a.score ? b : a), { score: -Infinity, picture: null });
-        if (best.picture) drawPoster(entry, best.picture);
-      }
-    } catch (e) {
-      console.warn('posters: ' + (e && e.message ? e.message : e));
+    if (!gallery.length || !window.Worker) return done();
+    const files = {};
+    for (const name of Module.FS.readdir(galleryDir)) {
+      const path = galleryDir + '/' + name;
+      if (Module.FS.isFile(Module.FS.stat(path).mode)) files[name] = Module.FS.readFile(path);
     }
+    const worker = new Worker('posters.js');
+    worker.onmessage = (e) => {
+      const m = e.data;
+      const entry = gallery.find((g) => g.name === m.name);
+      if (entry && m.picture) {
+        vortanex.posterFrames[entry.name] = m.frame;
+        drawPoster(entry, m.picture);
+      }
+      if (m.error) console.warn('posters: ' + m.error);
+      if (m.done) {
+        worker.terminate();
+        done();
+      }
+    };
+    worker.onerror = (e) => {
+      console.warn('posters: ' + (e.message || 'the worker failed'));
+      worker.terminate();
+      done();
+    };
+    worker.postMessage({ gallery, files, points: posterPoints });
   }
 
   // A picture of 64000 colour indices and a 6-bit palette as RGBA.
@@ -1504,7 +1489,7 @@
 
   // The front's poster in the picture: the first movie of the show.
   function showFrontPoster() {
-    const first = Module.UTF8ToString(Module._vx_show_first(showSeed));
+    const first = vortanex.firstOfShow(showSeed);
     const image = posterImages.get(first) || posterImages.values().next().value;
     if (!image || showing || running) return;
     if (source.width !== 320 || source.height !== 200) {
@@ -1628,10 +1613,14 @@
 
   let shownAtOffer = null;  // the picture shown when the take-over was offered
 
+  function pictureShown() {
+    const at = Module._vx_picture_shown();
+    return Module.HEAPU8.slice(at, at + 64768);
+  }
+
   function offerTakeOver() {
     if (!showing || !$('takeover').hidden) return;
-    const at = Module._vx_picture_shown();
-    shownAtOffer = Module.HEAPU8.slice(at, at + 64768);
+    shownAtOffer = pictureShown();
     $('takeover').hidden = false;
     $('fromhere').focus();
   }

@@ -1,0 +1,66 @@
+// posters.js -- the gallery's posters, computed off the page's thread (a worker) by a program of
+// their own (vortanex.js): one script run per movie dumps the frame buffer and the DAC at a few
+// points of the movie, and the poster is the most telling dump, the most contrast for the least
+// grain (host/picture_variety.h). Told {gallery, files, points}; answers {name, frame, picture}
+// for each movie, then {done}.
+/* global createVortanex, importScripts */
+'use strict';
+importScripts('vortanex.js');
+
+const galleryDir = '/gallery';
+
+onmessage = async (message) => {
+  const { gallery, files, points } = message.data;
+  const dumps = [];
+  let frames = [];
+  let program = null;
+  const vxPage = {
+    now: () => performance.now(),
+    wait: (kind, ms, wake) => setTimeout(() => wake(performance.now()), 0),
+    present() {},
+    encodePng: () => Promise.resolve(null),
+    output(path) {
+      const variety = program.ccall('vx_picture_variety', 'number', ['string'], [path]);
+      const contrast = variety >> 8;
+      const grain = Math.min(100, variety & 255);
+      dumps.push({ score: contrast * (100 - grain), picture: program.FS.readFile(path),
+                   frame: frames[dumps.length] });
+    },
+    status() {},
+    showMovie() {},
+  };
+  try {
+    program = await createVortanex({ vxPage, print() {}, printErr() {} });
+    program.FS.mkdir(galleryDir);
+    for (const [name, bytes] of Object.entries(files)) {
+      program.FS.writeFile(galleryDir + '/' + name, bytes);
+    }
+    for (const entry of gallery) {
+      let at = 0;
+      let script = '';
+      frames = [];
+      for (const point of points) {
+        const frame = Math.max(at + 1, Math.round(entry.frames * point));
+        script += 'frames ' + (frame - at) + '\ndump-vga /poster.vga\n';
+        frames.push(frame);
+        at = frame;
+      }
+      program.FS.writeFile('/poster.txt', script + 'quit\n');
+      dumps.length = 0;
+      const args = [galleryDir + '/' + entry.movie,
+                    entry.palette === '-' ? '-' : galleryDir + '/' + entry.palette];
+      if (entry.image !== '-') args.push(galleryDir + '/' + entry.image);
+      await program.ccall('vx_run', 'number', ['string', 'string', 'number'],
+                          [args.join(' '), '/poster.txt', -1], { async: true });
+      const best = dumps.filter((d) => d.picture.length === 64768)
+        .reduce((a, b) => (b.score > a.score ? b : a), { score: -Infinity, picture: null });
+      if (best.picture) {
+        postMessage({ name: entry.name, frame: best.frame, picture: best.picture },
+                    [best.picture.buffer]);
+      }
+    }
+  } catch (e) {
+    postMessage({ error: String(e && e.message ? e.message : e) });
+  }
+  postMessage({ done: true });
+};
