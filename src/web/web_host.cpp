@@ -526,6 +526,7 @@ EMSCRIPTEN_KEEPALIVE int vx_show(double seed) {
   page.announceShowMovie();
   RunSettings settings;
   settings.takesInput = false;
+  settings.textScreensShown = false;  // a movie's last picture stays until the next one's first
   const int code = host.runAll(programMain, *first, std::move(settings));
   page.showRun.reset();  // its composed files go
   page.showEnding = false;
