@@ -144,8 +144,9 @@ shows() {
 }
 
 # Each renderer, in the two layouts with whole blocks: square pixels of 640 x 400 are 2 x 2
-# blocks from (0, 0); 4:3 with whole numbers in 1000 x 700 is 3 x 3 blocks (the nearest to 5:6
-# that fits) at (20, 50). --fps 2 holds each frame for half a second.
+# blocks from (0, 0); 4:3 with whole numbers is 2 x 2 blocks in 640 x 400 too, and after the
+# window's owner sizes it to 1000 x 700, 3 x 3 blocks (the nearest to 5:6 that fits) at (20, 50).
+# --fps 2 holds each frame for half a second.
 for renderer in software opengl; do
   window 640 400
   SDL_RENDER_DRIVER=$renderer start "$renderer-square" --window-id "$window" --aspect square \
@@ -155,10 +156,12 @@ for renderer in software opengl; do
   ended_in_order "$renderer-square"
   close_window
 
-  window 1000 700
+  window 640 400
   SDL_RENDER_DRIVER=$renderer start "$renderer-whole" --window-id "$window" --integer-scaling \
     --fps 2 "${show[@]}"
-  shows "$renderer-whole" 20 50 3 3
+  shows "$renderer-whole" 0 0 2 2
+  echo "resize 1000 700" >&"${COPROC[1]}"
+  shows "$renderer-resized" 20 50 3 3
   # The window goes away: the run ends in order.
   echo destroy >&"${COPROC[1]}"
   ended_in_order "$renderer-whole"
