@@ -1,13 +1,37 @@
 // posters.js -- the gallery's posters, computed off the page's thread (a worker) by a program of
 // their own (vortanex.js): one script run per movie dumps the frame buffer and the DAC at a few
-// points of the movie, and the poster is the most telling dump, the most contrast for the least
-// grain (host/picture_variety.h). Told {gallery, files, points}; answers {name, frame, picture}
+// points of the movie, and the poster is the most telling dump: the most colourful, a little less
+// for smooth bands or near noise (the grain of host/picture_variety.h). Told {gallery, files, points}; answers {name, frame, picture}
 // for each movie, then {done}.
 /* global createVortanex, importScripts */
 'use strict';
 importScripts('vortanex.js');
 
 const galleryDir = '/gallery';
+
+// How colourful a dump (64000 indices, 768 bytes of 6-bit DAC) looks: the spread and mean of its
+// red-green and yellow-blue opponent channels, over every seventh pixel.
+function colourfulness(vga) {
+  let n = 0;
+  let sumRg = 0;
+  let sumYb = 0;
+  let sqRg = 0;
+  let sqYb = 0;
+  for (let i = 0; i < 64000; i += 7) {
+    const c = 64000 + vga[i] * 3;
+    const rg = vga[c] - vga[c + 1];
+    const yb = (vga[c] + vga[c + 1]) / 2 - vga[c + 2];
+    sumRg += rg;
+    sumYb += yb;
+    sqRg += rg * rg;
+    sqYb += yb * yb;
+    n++;
+  }
+  const mRg = sumRg / n;
+  const mYb = sumYb / n;
+  const spread = Math.sqrt(sqRg / n - mRg * mRg + sqYb / n - mYb * mYb);
+  return spread + 0.3 * Math.sqrt(mRg * mRg + mYb * mYb);
+}
 
 onmessage = async (message) => {
   const { gallery, files, points } = message.data;
@@ -20,11 +44,11 @@ onmessage = async (message) => {
     present() {},
     encodePng: () => Promise.resolve(null),
     output(path) {
-      const variety = program.ccall('vx_picture_variety', 'number', ['string'], [path]);
-      const contrast = variety >> 8;
-      const grain = Math.min(100, variety & 255);
-      dumps.push({ score: contrast * (100 - grain), picture: program.FS.readFile(path),
-                   frame: frames[dumps.length] });
+      const grain = program.ccall('vx_picture_variety', 'number', ['string'], [path]) & 255;
+      const picture = program.FS.readFile(path);
+      // Smooth bands and near noise tell less of a movie than its textured middle.
+      const weight = grain < 5 ? 0.8 : grain > 80 ? 0.7 : 1;
+      dumps.push({ score: colourfulness(picture) * weight, picture, frame: frames[dumps.length] });
     },
     status() {},
     showMovie() {},
