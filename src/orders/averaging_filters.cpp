@@ -1,0 +1,401 @@
+// averaging_filters.cpp -- the plasmas in their fast forms: each pixel the average of its
+// neighbours (the four, the eight, the diagonals, the four six apart) with a draw or a constant
+// added, the left neighbour carried as a chain (row_kernels.h says how the passes keep the order).
+#include <algorithm>
+
+#include "core/simd.h"
+#include "orders/effects.h"
+#include "orders/effects_reference.h"
+#include "orders/random_ahead.h"
+#include "orders/row_kernels.h"
+#include "state/state.h"
+
+#if VX_SSE2
+#include <emmintrin.h>
+#endif
+
+namespace vx {
+
+namespace {
+
+using namespace row_kernels;
+
+// The chain keeps the running value scaled so that its top byte is the stored pixel: with
+// pre = (sum of the other neighbours + r + bias) << (24 - shift), the next value is
+// pre + (a >> shift). The bits below the pixel are left over from the division and never carry
+// into it, and the modulo-256 store is the 32-bit wrap, so one add and one shift per pixel.
+template <int Shift>
+inline uint32_t runChain(uint8_t* out, const uint32_t* pre, int from, int to, uint32_t a) {
+  for (int i = from; i < to; ++i) {
+    a = pre[i] + (a >> Shift);
+    out[i] = static_cast<uint8_t>(a >> 24);
+  }
+  return a;
+}
+
+// The same through a block of 16, unrolled: no loop count beside the chain.
+template <int Shift>
+[[gnu::always_inline]] inline uint32_t runChain16(uint8_t* out, const uint32_t* pre, uint32_t a) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 16
+#elif defined(__clang__)
+#pragma clang loop unroll(full)
+#endif
+  for (int i = 0; i < 16; ++i) {
+    a = pre[i] + (a >> Shift);
+    out[i] = static_cast<uint8_t>(a >> 24);
+  }
+  return a;
+}
+
+enum class Ring { four, eight };
+
+// The draws of a whole window, made ahead of the rows that take them.
+alignas(16) uint8_t windowDraws[planeSize + 16];
+
+// The draws of one pass go into windowDraws ahead of the pixels that take them. The simd form on
+// x86 makes them in batches of drawBatch: the AVX2 kernel pays its set-up once a batch, and a
+// batch runs in the slots that the pass's chain leaves idle. The portable form and WebAssembly
+// keep steps of 16, a count of groups known at compile time, which their kernels unroll (measured
+// 10 % faster there than batches).
+constexpr int drawBatch = VX_WASM_SIMD ? 16 : 256;
+
+// Makes sure draws 0..limit-1 of the pass's `total` are made; `made` counts those made so far.
+template <Form F>
+[[gnu::always_inline]] inline void drawUpTo(RandomRun<F>& run, int& made, int limit, int total) {
+  if (made >= limit) return;
+  int until = limit;
+  if constexpr (F == Form::simd && drawBatch > 16) {
+    until = std::min(total, std::max(limit, made + drawBatch));
+  }
+  const int groups = (until - made + 7) / 8;
+  run.produce(windowDraws + made, groups);
+  made += 8 * groups;
+}
+
+// A window of whole rows is one run of the plane's bytes: every neighbour, the ones that wrap
+// onto other rows included, is a fixed linear offset, and the left neighbour of column 0 is the
+// chain's last value. So the pass is one chain through the window in blocks of 16, each block
+// prepared while the chain runs through the one before. A block is prepared with SIMD where all
+// its neighbours lie in the plane, and with the plain reads (0 outside) near its first and last
+// rows (linearBlockPlain). `first` and `count` are whole rows.
+
+template <Ring ring, uint16_t Bound, int Shift, int K>
+inline void linearBlockPlain(const uint8_t* plane, int p0, const uint8_t* rnd, uint32_t* out) {
+  constexpr int bias = K * (1 << Shift);
+  for (int i = 0; i < 16; ++i) {
+    const int p = p0 + i;
+    int sum = at(plane, p - width) + at(plane, p + width) + at(plane, p + 1) + bias;
+    if constexpr (ring == Ring::eight) {
+      sum += at(plane, p - width - 1) + at(plane, p - width + 1) + at(plane, p + width - 1) +
+             at(plane, p + width + 1);
+    }
+    if constexpr (Bound != 0) sum += rnd[i];
+    out[i] = static_cast<uint32_t>(sum) << (24 - Shift);
+  }
+}
+
+// The same out of line, for the few blocks at the plane's ends in the simd form (which keeps the
+// SIMD preparation inline).
+template <Ring ring, uint16_t Bound, int Shift, int K>
+[[gnu::noinline]] void linearBlockAtEdge(const uint8_t* plane, int p0, const uint8_t* rnd,
+                                         uint32_t* out) {
+  linearBlockPlain<ring, Bound, Shift, K>(plane, p0, rnd, out);
+}
+
+template <Form F, Ring ring, uint16_t Bound, int Shift, int K>
+void averagingLinear(PlanePtr plane, int first, int count) {
+  alignas(16) uint32_t pre[2][16];
+  RandomRun<F> run(Bound != 0 ? Bound : 1);
+  int made = 0;
+  auto drawsUpTo = [&](int limit) {
+    if constexpr (Bound != 0) drawUpTo(run, made, std::min(limit, count), count);
+  };
+  auto prepare = [&](int block, uint32_t* out) {
+    const int p0 = first + 16 * block;
+    const uint8_t* rnd = windowDraws + 16 * block;
+#if VX_SSE2
+    if constexpr (F == Form::simd) {
+      if (blockInPlane(p0, width + 1)) {
+        constexpr int bias = K * (1 << Shift);
+        const uint8_t* c = plane + p0;
+        Wide sum = ring == Ring::four ? sumOf(c - width, c + width, c + 1)
+                                      : sumOf(c - width - 1, c - width, c - width + 1,
+                                              c + width - 1, c + width, c + width + 1, c + 1);
+        if constexpr (Bound != 0) sum = sum + widen(load16(rnd));
+        const __m128i b16 = _mm_set1_epi16(static_cast<int16_t>(bias));
+        storeScaled(out, {_mm_add_epi16(sum.lo, b16), _mm_add_epi16(sum.hi, b16)}, 24 - Shift);
+        return;
+      }
+      if constexpr (!VX_WASM_SIMD) {
+        linearBlockAtEdge<ring, Bound, Shift, K>(plane, p0, rnd, out);
+        return;
+      }
+    }
+#endif
+    linearBlockPlain<ring, Bound, Shift, K>(plane, p0, rnd, out);
+  };
+  const int blocks = count / 16;
+  drawsUpTo(32);
+  uint32_t chain = static_cast<uint32_t>(at(plane, first - 1)) << 24;
+  prepare(0, pre[0]);
+  for (int k = 0; k < blocks; ++k) {
+    if (k + 1 < blocks) prepare(k + 1, pre[(k + 1) & 1]);
+    chain = runChain16<Shift>(plane + first + 16 * k, pre[k & 1], chain);
+    drawsUpTo(16 * (k + 3));
+  }
+  if constexpr (Bound != 0) run.finish(count);
+}
+
+// The sums of one four-neighbour row's interior x = a .. a+n-1 ahead of its chain, scaled as in
+// runChain: every neighbour but the left one, or, with `above` false, also without the one above
+// (for the lower row of a pair, which takes it from the upper row's chain). Only reads the plane.
+template <Form F, uint16_t Bound, int Shift, int K>
+void prepareRow(uint32_t* pre, const Rows& r, int a, int n, const uint8_t* rnd, bool above) {
+  constexpr int bias = K * (1 << Shift);
+  constexpr int scale = 24 - Shift;
+  forChunks<F>(
+      n,
+      [&](int i) {
+#if VX_SSE2
+        const int x = a + i;
+        Wide s = sumOf(r.down + x, r.mid + x + 1);
+        if (above) s = s + sumOf(r.up + x);
+        if constexpr (Bound != 0) s = s + widen(load16(rnd + i));
+        const __m128i b16 = _mm_set1_epi16(static_cast<int16_t>(bias));
+        storeScaled(pre + i, {_mm_add_epi16(s.lo, b16), _mm_add_epi16(s.hi, b16)}, scale);
+#else
+        (void)i;
+#endif
+      },
+      [&](int i) {
+        const int x = a + i;
+        int s = r.down[x] + r.mid[x + 1] + bias + (above ? r.up[x] : 0);
+        if constexpr (Bound != 0) s += rnd[i];
+        pre[i] = static_cast<uint32_t>(s) << scale;
+      });
+}
+
+// Rows y and y+1 of a window clear of columns 0 and 319, as two chains run side by side, the
+// lower one a pixel behind: its pixel j takes the upper row's new value at j from the upper
+// chain (the top byte of a chain value shifted by Shift, with the bits below the pixel
+// masked off, is that pixel scaled for the lower chain). Both rows' sums are made before either
+// chain writes, so every not-yet-visited neighbour is read as it was.
+template <Form F, uint16_t Bound, int Shift, int K>
+void averagingRowPair(PlanePtr plane, int y, int a, int n, const uint8_t* draws) {
+  constexpr int scale = 24 - Shift;
+  constexpr uint32_t mask = 0xFFu << scale;
+  alignas(16) uint32_t pre0[width + rowSlack], pre1[width + rowSlack];
+  const Rows r0 = rowsAround(plane, y, 1), r1 = rowsAround(plane, y + 1, 1);
+  prepareRow<F, Bound, Shift, K>(pre0, r0, a, n, draws, true);
+  prepareRow<F, Bound, Shift, K>(pre1, r1, a, n, draws + n, false);
+  uint8_t* out0 = r0.mid + a;
+  uint8_t* out1 = r1.mid + a;
+  uint32_t a0 = static_cast<uint32_t>(out0[-1]) << 24;
+  uint32_t a1 = static_cast<uint32_t>(out1[-1]) << 24;
+  uint32_t s0 = a0 >> Shift;
+  uint32_t nPrev = 0;  // the upper row's new value at j, scaled
+  // Step 0: the upper chain alone.
+  a0 = pre0[0] + s0;
+  out0[0] = static_cast<uint8_t>(a0 >> 24);
+  s0 = a0 >> Shift;
+  nPrev = s0 & mask;
+  for (int i = 1; i < n; ++i) {
+    a0 = pre0[i] + s0;
+    out0[i] = static_cast<uint8_t>(a0 >> 24);
+    s0 = a0 >> Shift;
+    a1 = pre1[i - 1] + nPrev + (a1 >> Shift);
+    out1[i - 1] = static_cast<uint8_t>(a1 >> 24);
+    nPrev = s0 & mask;
+  }
+  a1 = pre1[n - 1] + nPrev + (a1 >> Shift);
+  out1[n - 1] = static_cast<uint8_t>(a1 >> 24);
+}
+
+// new = (neighbours + random(Bound)) div 2^Shift + K, with Bound 0 for no draw.
+template <Form F, Ring ring, uint16_t Bound, int Shift, int K>
+void averagingPass(PlanePtr plane) {
+  const WorkWindow w = state.workWindow;
+  if (windowIsEmpty(w)) return;
+  if (w.xStart == 0 && w.xEnd == width - 1) {
+    averagingLinear<F, ring, Bound, Shift, K>(plane, w.yStart * width,
+                                              (w.yEnd - w.yStart + 1) * width);
+    return;
+  }
+  const int x0 = w.xStart, x1 = w.xEnd, n = x1 - x0 + 1;
+  const int total = n * (w.yEnd - w.yStart + 1);
+  constexpr int bias = K * (1 << Shift);  // (t div d) + K = (t + K d) div d, also for K < 0
+  constexpr int scale = 24 - Shift;
+  alignas(16) uint32_t pre[width + rowSlack];
+  RandomRun<F> run(Bound != 0 ? Bound : 1);
+  int made = 0, wanted = 0;
+  auto drawsUpTo = [&](int limit) {
+    wanted = std::max(wanted, limit);
+    if constexpr (Bound != 0) drawUpTo(run, made, limit, total);
+  };
+  // Clear of the first and last column, no neighbour wraps onto another row: rows go in pairs.
+  // (The eight-neighbour ring takes three values from the upper chain per pixel; measured no faster
+  // in pairs.)
+  const bool pairs = x0 >= 1 && x1 <= width - 2;
+  int y = w.yStart;
+  if constexpr (ring == Ring::four) {
+    for (; pairs && y + 1 <= w.yEnd; y += 2) {
+      const int rowIndex = y - w.yStart;
+      drawsUpTo((rowIndex + 2) * n);
+      averagingRowPair<F, Bound, Shift, K>(plane, y, x0, n, windowDraws + rowIndex * n);
+    }
+  }
+  for (; y <= w.yEnd; ++y) {
+    const int rowIndex = y - w.yStart;
+    drawsUpTo((rowIndex + 1) * n);
+    const uint8_t* rowDraws = windowDraws + rowIndex * n;
+    const Rows r = rowsAround(plane, y, 1);
+    const int base = y * width;
+    auto edge = [&](int x) {
+      const int p = base + x;
+      const int sum =
+          ring == Ring::four ? reference::sumFour(plane, p) : reference::sumEight(plane, p);
+      plane[p] = reference::averageOf(sum, Bound != 0 ? rowDraws[x - x0] : 0, 1 << Shift, K);
+    };
+    auto interior = [&](int a, int b) {
+      const uint8_t* rnd = rowDraws + (a - x0);
+      uint32_t chain = static_cast<uint32_t>(r.mid[a - 1]) << 24;
+      pipelined<F>(
+          b - a + 1,
+          [&](int i) {
+#if VX_SSE2
+            const int x = a + i;
+            Wide s = ring == Ring::four
+                         ? sumOf(r.up + x, r.down + x, r.mid + x + 1)
+                         : sumOf(r.up + x - 1, r.up + x, r.up + x + 1, r.down + x - 1, r.down + x,
+                                 r.down + x + 1, r.mid + x + 1);
+            if constexpr (Bound != 0) s = s + widen(load16(rnd + i));
+            const __m128i b16 = _mm_set1_epi16(static_cast<int16_t>(bias));
+            s = {_mm_add_epi16(s.lo, b16), _mm_add_epi16(s.hi, b16)};
+            storeScaled(pre + i, s, scale);
+#else
+            (void)i;
+#endif
+          },
+          [&](int i) {
+            const int x = a + i;
+            int s = r.up[x] + r.down[x] + r.mid[x + 1] + bias;
+            if constexpr (Bound != 0) s += rnd[i];
+            if (ring == Ring::eight) s += r.up[x - 1] + r.up[x + 1] + r.down[x - 1] + r.down[x + 1];
+            pre[i] = static_cast<uint32_t>(s) << scale;
+          },
+          [&](int from, int to) {
+            chain = runChain<Shift>(r.mid + a, pre, from, to, chain);
+            drawsUpTo(std::min(total, wanted + 16));  // the draws of rows to come
+          });
+    };
+    splitRow(x0, x1, 1, edge, interior);
+  }
+  if constexpr (Bound != 0) run.finish(total);
+}
+
+// The four diagonal neighbours lie in the rows above (final) and below (not yet visited), so the
+// interior of a row does not depend on itself and is computed sixteen pixels at a time.
+template <Form F>
+void gridIncreasingPlasmaPass(PlanePtr plane) {
+  const WorkWindow w = state.workWindow;
+  if (windowIsEmpty(w)) return;
+  for (int y = w.yStart; y <= w.yEnd; ++y) {
+    const Rows r = rowsAround(plane, y, 1);
+    const int base = y * width;
+    auto edge = [&](int x) {
+      plane[base + x] = reference::averageOf(reference::sumDiagonals(plane, base + x), 0, 4, 1);
+    };
+    auto interior = [&](int a, int b) {
+      forChunks<F>(
+          b - a + 1,
+          [&](int i) {
+#if VX_SSE2
+            const int x = a + i;
+            const Wide s = sumOf(r.up + x - 1, r.up + x + 1, r.down + x - 1, r.down + x + 1);
+            const __m128i four = _mm_set1_epi16(4);
+            const __m128i low = _mm_set1_epi16(0xFF);
+            const __m128i lo = _mm_and_si128(_mm_srli_epi16(_mm_add_epi16(s.lo, four), 2), low);
+            const __m128i hi = _mm_and_si128(_mm_srli_epi16(_mm_add_epi16(s.hi, four), 2), low);
+            store16(r.mid + x, _mm_packus_epi16(lo, hi));
+#else
+            (void)i;
+#endif
+          },
+          [&](int i) {
+            const int x = a + i;
+            const int s = r.up[x - 1] + r.up[x + 1] + r.down[x - 1] + r.down[x + 1];
+            r.mid[x] = static_cast<uint8_t>(s / 4 + 1);
+          });
+    };
+    splitRow(w.xStart, w.xEnd, 1, edge, interior);
+  }
+}
+
+// Neighbours six apart: six interleaved chains through the row, each a pixel's distance-6 left
+// neighbour, so the pass is not bound by one chain's latency.
+template <Form F>
+void offsetPlasmaPass(PlanePtr plane) {
+  const WorkWindow w = state.workWindow;
+  if (windowIsEmpty(w)) return;
+  alignas(16) uint16_t pre[width + rowSlack];
+  for (int y = w.yStart; y <= w.yEnd; ++y) {
+    const Rows r = rowsAround(plane, y, 6);
+    const int base = y * width;
+    auto edge = [&](int x) {
+      plane[base + x] = reference::averageOf(reference::sumOffsetSix(plane, base + x), 0, 4, 1);
+    };
+    auto interior = [&](int a, int b) {
+      const int n = b - a + 1;
+      forChunks<F>(
+          n,
+          [&](int i) {
+#if VX_SSE2
+            const int x = a + i;
+            Wide s = sumOf(r.up + x, r.down + x, r.mid + x + 6);
+            const __m128i four = _mm_set1_epi16(4);
+            storeWide(pre + i, {_mm_add_epi16(s.lo, four), _mm_add_epi16(s.hi, four)});
+#else
+            (void)i;
+#endif
+          },
+          [&](int i) {
+            const int x = a + i;
+            pre[i] = static_cast<uint16_t>(r.up[x] + r.down[x] + r.mid[x + 6] + 4);
+          });
+      uint8_t* out = r.mid + a;
+      for (int i = 0; i < n; ++i) out[i] = static_cast<uint8_t>((pre[i] + out[i - 6]) >> 2);
+    };
+    splitRow(w.xStart, w.xEnd, 6, edge, interior);
+  }
+}
+
+}  // namespace
+
+void plasma1(PlanePtr plane) {
+  inCurrentForm([&](auto form) { averagingPass<form, Ring::four, 4, 2, 0>(plane); });
+}
+void plasma2(PlanePtr plane) {
+  inCurrentForm([&](auto form) { averagingPass<form, Ring::eight, 10, 3, 0>(plane); });
+}
+void decreasingPlasma(PlanePtr plane) {
+  inCurrentForm([&](auto form) { averagingPass<form, Ring::four, 0, 2, 0>(plane); });
+}
+void increasingPlasma(PlanePtr plane) {
+  inCurrentForm([&](auto form) { averagingPass<form, Ring::four, 0, 2, 1>(plane); });
+}
+void decreasingBubblePlasma(PlanePtr plane) {
+  inCurrentForm([&](auto form) { averagingPass<form, Ring::four, 0, 2, -1>(plane); });
+}
+void abstractPlasmaLines(PlanePtr plane) {
+  inCurrentForm([&](auto form) { averagingPass<form, Ring::four, 0, 2, 128>(plane); });
+}
+
+void gridIncreasingPlasma(PlanePtr plane) {
+  inCurrentForm([&](auto form) { gridIncreasingPlasmaPass<form>(plane); });
+}
+void offsetPlasma(PlanePtr plane) {
+  inCurrentForm([&](auto form) { offsetPlasmaPass<form>(plane); });
+}
+
+}  // namespace vx
