@@ -50,6 +50,17 @@ template <int Shift>
 
 enum class Ring { four, eight };
 
+// An averaging filter: new = (the ring's neighbours + random(drawBound)) div 2^shift + add, stored
+// modulo 256; drawBound 0 for no draw.
+struct AveragingRule {
+  Ring ring;
+  uint16_t drawBound;
+  int shift;
+  int add;
+  // (t div d) + add = (t + add * d) div d, also for add < 0: the constant goes into the sum.
+  constexpr int bias() const { return add * (1 << shift); }
+};
+
 // The draws of a whole window, made ahead of the rows that take them.
 alignas(16) uint8_t windowDraws[planeSize + 16];
 
@@ -80,36 +91,36 @@ template <Form F>
 // its neighbours lie in the plane, and with the plain reads (0 outside) near its first and last
 // rows (linearBlockPlain). `first` and `count` are whole rows.
 
-template <Ring ring, uint16_t Bound, int Shift, int K>
+template <AveragingRule R>
 inline void linearBlockPlain(const uint8_t* plane, int p0, const uint8_t* rnd, uint32_t* out) {
-  constexpr int bias = K * (1 << Shift);
+  constexpr int bias = R.bias();
   for (int i = 0; i < 16; ++i) {
     const int p = p0 + i;
     int sum = at(plane, p - width) + at(plane, p + width) + at(plane, p + 1) + bias;
-    if constexpr (ring == Ring::eight) {
+    if constexpr (R.ring == Ring::eight) {
       sum += at(plane, p - width - 1) + at(plane, p - width + 1) + at(plane, p + width - 1) +
              at(plane, p + width + 1);
     }
-    if constexpr (Bound != 0) sum += rnd[i];
-    out[i] = static_cast<uint32_t>(sum) << (24 - Shift);
+    if constexpr (R.drawBound != 0) sum += rnd[i];
+    out[i] = static_cast<uint32_t>(sum) << (24 - R.shift);
   }
 }
 
 // The same out of line, for the few blocks at the plane's ends in the simd form (which keeps the
 // SIMD preparation inline).
-template <Ring ring, uint16_t Bound, int Shift, int K>
+template <AveragingRule R>
 [[gnu::noinline]] void linearBlockAtEdge(const uint8_t* plane, int p0, const uint8_t* rnd,
                                          uint32_t* out) {
-  linearBlockPlain<ring, Bound, Shift, K>(plane, p0, rnd, out);
+  linearBlockPlain<R>(plane, p0, rnd, out);
 }
 
-template <Form F, Ring ring, uint16_t Bound, int Shift, int K>
+template <Form F, AveragingRule R>
 void averagingLinear(PlanePtr plane, int first, int count) {
   alignas(16) uint32_t pre[2][16];
-  RandomRun<F> run(Bound != 0 ? Bound : 1);
+  RandomRun<F> run(R.drawBound != 0 ? R.drawBound : 1);
   int made = 0;
   auto drawsUpTo = [&](int limit) {
-    if constexpr (Bound != 0) drawUpTo(run, made, std::min(limit, count), count);
+    if constexpr (R.drawBound != 0) drawUpTo(run, made, std::min(limit, count), count);
   };
   auto prepare = [&](int block, uint32_t* out) {
     const int p0 = first + 16 * block;
@@ -117,23 +128,23 @@ void averagingLinear(PlanePtr plane, int first, int count) {
 #if VX_SSE2
     if constexpr (F == Form::simd) {
       if (blockInPlane(p0, width + 1)) {
-        constexpr int bias = K * (1 << Shift);
+        constexpr int bias = R.bias();
         const uint8_t* c = plane + p0;
-        Wide sum = ring == Ring::four ? sumOf(c - width, c + width, c + 1)
-                                      : sumOf(c - width - 1, c - width, c - width + 1,
-                                              c + width - 1, c + width, c + width + 1, c + 1);
-        if constexpr (Bound != 0) sum = sum + widen(load16(rnd));
+        Wide sum = R.ring == Ring::four ? sumOf(c - width, c + width, c + 1)
+                                        : sumOf(c - width - 1, c - width, c - width + 1,
+                                                c + width - 1, c + width, c + width + 1, c + 1);
+        if constexpr (R.drawBound != 0) sum = sum + widen(load16(rnd));
         const __m128i b16 = _mm_set1_epi16(static_cast<int16_t>(bias));
-        storeScaled(out, {_mm_add_epi16(sum.lo, b16), _mm_add_epi16(sum.hi, b16)}, 24 - Shift);
+        storeScaled(out, {_mm_add_epi16(sum.lo, b16), _mm_add_epi16(sum.hi, b16)}, 24 - R.shift);
         return;
       }
       if constexpr (!VX_WASM_SIMD) {
-        linearBlockAtEdge<ring, Bound, Shift, K>(plane, p0, rnd, out);
+        linearBlockAtEdge<R>(plane, p0, rnd, out);
         return;
       }
     }
 #endif
-    linearBlockPlain<ring, Bound, Shift, K>(plane, p0, rnd, out);
+    linearBlockPlain<R>(plane, p0, rnd, out);
   };
   const int blocks = count / 16;
   drawsUpTo(32);
@@ -141,19 +152,19 @@ void averagingLinear(PlanePtr plane, int first, int count) {
   prepare(0, pre[0]);
   for (int k = 0; k < blocks; ++k) {
     if (k + 1 < blocks) prepare(k + 1, pre[(k + 1) & 1]);
-    chain = runChain16<Shift>(plane + first + 16 * k, pre[k & 1], chain);
+    chain = runChain16<R.shift>(plane + first + 16 * k, pre[k & 1], chain);
     drawsUpTo(16 * (k + 3));
   }
-  if constexpr (Bound != 0) run.finish(count);
+  if constexpr (R.drawBound != 0) run.finish(count);
 }
 
 // The sums of one four-neighbour row's interior x = a .. a+n-1 ahead of its chain, scaled as in
 // runChain: every neighbour but the left one, or, with `above` false, also without the one above
 // (for the lower row of a pair, which takes it from the upper row's chain). Only reads the plane.
-template <Form F, uint16_t Bound, int Shift, int K>
+template <Form F, AveragingRule R>
 void prepareRow(uint32_t* pre, const Rows& r, int a, int n, const uint8_t* rnd, bool above) {
-  constexpr int bias = K * (1 << Shift);
-  constexpr int scale = 24 - Shift;
+  constexpr int bias = R.bias();
+  constexpr int scale = 24 - R.shift;
   forChunks<F>(
       n,
       [&](int i) {
@@ -161,7 +172,7 @@ void prepareRow(uint32_t* pre, const Rows& r, int a, int n, const uint8_t* rnd, 
         const int x = a + i;
         Wide s = sumOf(r.down + x, r.mid + x + 1);
         if (above) s = s + sumOf(r.up + x);
-        if constexpr (Bound != 0) s = s + widen(load16(rnd + i));
+        if constexpr (R.drawBound != 0) s = s + widen(load16(rnd + i));
         const __m128i b16 = _mm_set1_epi16(static_cast<int16_t>(bias));
         storeScaled(pre + i, {_mm_add_epi16(s.lo, b16), _mm_add_epi16(s.hi, b16)}, scale);
 #else
@@ -171,78 +182,77 @@ void prepareRow(uint32_t* pre, const Rows& r, int a, int n, const uint8_t* rnd, 
       [&](int i) {
         const int x = a + i;
         int s = r.down[x] + r.mid[x + 1] + bias + (above ? r.up[x] : 0);
-        if constexpr (Bound != 0) s += rnd[i];
+        if constexpr (R.drawBound != 0) s += rnd[i];
         pre[i] = static_cast<uint32_t>(s) << scale;
       });
 }
 
 // Rows y and y+1 of a window clear of columns 0 and 319, as two chains run side by side, the
 // lower one a pixel behind: its pixel j takes the upper row's new value at j from the upper
-// chain (the top byte of a chain value shifted by Shift, with the bits below the pixel
+// chain (the top byte of a chain value shifted by the rule's shift, with the bits below the pixel
 // masked off, is that pixel scaled for the lower chain). Both rows' sums are made before either
 // chain writes, so every not-yet-visited neighbour is read as it was.
-template <Form F, uint16_t Bound, int Shift, int K>
+template <Form F, AveragingRule R>
 void averagingRowPair(PlanePtr plane, int y, int a, int n, const uint8_t* draws) {
-  constexpr int scale = 24 - Shift;
+  constexpr int scale = 24 - R.shift;
   constexpr uint32_t mask = 0xFFu << scale;
   alignas(16) uint32_t pre0[width + rowSlack], pre1[width + rowSlack];
   const Rows r0 = rowsAround(plane, y, 1), r1 = rowsAround(plane, y + 1, 1);
-  prepareRow<F, Bound, Shift, K>(pre0, r0, a, n, draws, true);
-  prepareRow<F, Bound, Shift, K>(pre1, r1, a, n, draws + n, false);
+  prepareRow<F, R>(pre0, r0, a, n, draws, true);
+  prepareRow<F, R>(pre1, r1, a, n, draws + n, false);
   uint8_t* out0 = r0.mid + a;
   uint8_t* out1 = r1.mid + a;
   uint32_t a0 = static_cast<uint32_t>(out0[-1]) << 24;
   uint32_t a1 = static_cast<uint32_t>(out1[-1]) << 24;
-  uint32_t s0 = a0 >> Shift;
+  uint32_t s0 = a0 >> R.shift;
   uint32_t nPrev = 0;  // the upper row's new value at j, scaled
   // Step 0: the upper chain alone.
   a0 = pre0[0] + s0;
   out0[0] = static_cast<uint8_t>(a0 >> 24);
-  s0 = a0 >> Shift;
+  s0 = a0 >> R.shift;
   nPrev = s0 & mask;
   for (int i = 1; i < n; ++i) {
     a0 = pre0[i] + s0;
     out0[i] = static_cast<uint8_t>(a0 >> 24);
-    s0 = a0 >> Shift;
-    a1 = pre1[i - 1] + nPrev + (a1 >> Shift);
+    s0 = a0 >> R.shift;
+    a1 = pre1[i - 1] + nPrev + (a1 >> R.shift);
     out1[i - 1] = static_cast<uint8_t>(a1 >> 24);
     nPrev = s0 & mask;
   }
-  a1 = pre1[n - 1] + nPrev + (a1 >> Shift);
+  a1 = pre1[n - 1] + nPrev + (a1 >> R.shift);
   out1[n - 1] = static_cast<uint8_t>(a1 >> 24);
 }
 
-// new = (neighbours + random(Bound)) div 2^Shift + K, with Bound 0 for no draw.
-template <Form F, Ring ring, uint16_t Bound, int Shift, int K>
+// One pass of the rule over the window.
+template <Form F, AveragingRule R>
 void averagingPass(PlanePtr plane) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w)) return;
   if (w.xStart == 0 && w.xEnd == width - 1) {
-    averagingLinear<F, ring, Bound, Shift, K>(plane, w.yStart * width,
-                                              (w.yEnd - w.yStart + 1) * width);
+    averagingLinear<F, R>(plane, w.yStart * width, (w.yEnd - w.yStart + 1) * width);
     return;
   }
   const int x0 = w.xStart, x1 = w.xEnd, n = x1 - x0 + 1;
   const int total = n * (w.yEnd - w.yStart + 1);
-  constexpr int bias = K * (1 << Shift);  // (t div d) + K = (t + K d) div d, also for K < 0
-  constexpr int scale = 24 - Shift;
+  constexpr int bias = R.bias();
+  constexpr int scale = 24 - R.shift;
   alignas(16) uint32_t pre[width + rowSlack];
-  RandomRun<F> run(Bound != 0 ? Bound : 1);
+  RandomRun<F> run(R.drawBound != 0 ? R.drawBound : 1);
   int made = 0, wanted = 0;
   auto drawsUpTo = [&](int limit) {
     wanted = std::max(wanted, limit);
-    if constexpr (Bound != 0) drawUpTo(run, made, limit, total);
+    if constexpr (R.drawBound != 0) drawUpTo(run, made, limit, total);
   };
   // Clear of the first and last column, no neighbour wraps onto another row: rows go in pairs.
   // (The eight-neighbour ring takes three values from the upper chain per pixel; measured no faster
   // in pairs.)
   const bool pairs = x0 >= 1 && x1 <= width - 2;
   int y = w.yStart;
-  if constexpr (ring == Ring::four) {
+  if constexpr (R.ring == Ring::four) {
     for (; pairs && y + 1 <= w.yEnd; y += 2) {
       const int rowIndex = y - w.yStart;
       drawsUpTo((rowIndex + 2) * n);
-      averagingRowPair<F, Bound, Shift, K>(plane, y, x0, n, windowDraws + rowIndex * n);
+      averagingRowPair<F, R>(plane, y, x0, n, windowDraws + rowIndex * n);
     }
   }
   for (; y <= w.yEnd; ++y) {
@@ -254,8 +264,9 @@ void averagingPass(PlanePtr plane) {
     auto edge = [&](int x) {
       const int p = base + x;
       const int sum =
-          ring == Ring::four ? reference::sumFour(plane, p) : reference::sumEight(plane, p);
-      plane[p] = reference::averageOf(sum, Bound != 0 ? rowDraws[x - x0] : 0, 1 << Shift, K);
+          R.ring == Ring::four ? reference::sumFour(plane, p) : reference::sumEight(plane, p);
+      plane[p] =
+          reference::averageOf(sum, R.drawBound != 0 ? rowDraws[x - x0] : 0, 1 << R.shift, R.add);
     };
     auto interior = [&](int a, int b) {
       const uint8_t* rnd = rowDraws + (a - x0);
@@ -265,11 +276,11 @@ void averagingPass(PlanePtr plane) {
           [&](int i) {
 #if VX_SSE2
             const int x = a + i;
-            Wide s = ring == Ring::four
+            Wide s = R.ring == Ring::four
                          ? sumOf(r.up + x, r.down + x, r.mid + x + 1)
                          : sumOf(r.up + x - 1, r.up + x, r.up + x + 1, r.down + x - 1, r.down + x,
                                  r.down + x + 1, r.mid + x + 1);
-            if constexpr (Bound != 0) s = s + widen(load16(rnd + i));
+            if constexpr (R.drawBound != 0) s = s + widen(load16(rnd + i));
             const __m128i b16 = _mm_set1_epi16(static_cast<int16_t>(bias));
             s = {_mm_add_epi16(s.lo, b16), _mm_add_epi16(s.hi, b16)};
             storeScaled(pre + i, s, scale);
@@ -280,18 +291,19 @@ void averagingPass(PlanePtr plane) {
           [&](int i) {
             const int x = a + i;
             int s = r.up[x] + r.down[x] + r.mid[x + 1] + bias;
-            if constexpr (Bound != 0) s += rnd[i];
-            if (ring == Ring::eight) s += r.up[x - 1] + r.up[x + 1] + r.down[x - 1] + r.down[x + 1];
+            if constexpr (R.drawBound != 0) s += rnd[i];
+            if (R.ring == Ring::eight)
+              s += r.up[x - 1] + r.up[x + 1] + r.down[x - 1] + r.down[x + 1];
             pre[i] = static_cast<uint32_t>(s) << scale;
           },
           [&](int from, int to) {
-            chain = runChain<Shift>(r.mid + a, pre, from, to, chain);
+            chain = runChain<R.shift>(r.mid + a, pre, from, to, chain);
             drawsUpTo(std::min(total, wanted + 16));  // the draws of rows to come
           });
     };
     splitRow(x0, x1, 1, edge, interior);
   }
-  if constexpr (Bound != 0) run.finish(total);
+  if constexpr (R.drawBound != 0) run.finish(total);
 }
 
 // The four diagonal neighbours lie in the rows above (final) and below (not yet visited), so the
@@ -370,25 +382,33 @@ void offsetPlasmaPass(PlanePtr plane) {
   }
 }
 
+// The plasmas' rules: the ring of neighbours, the draw's bound, the shift, the constant added.
+constexpr AveragingRule plasma1Rule{Ring::four, 4, 2, 0};
+constexpr AveragingRule plasma2Rule{Ring::eight, 10, 3, 0};
+constexpr AveragingRule decreasingRule{Ring::four, 0, 2, 0};
+constexpr AveragingRule increasingRule{Ring::four, 0, 2, 1};
+constexpr AveragingRule bubbleRule{Ring::four, 0, 2, -1};
+constexpr AveragingRule linesRule{Ring::four, 0, 2, 128};
+
 }  // namespace
 
 void plasma1(PlanePtr plane) {
-  inCurrentForm([&](auto form) { averagingPass<form, Ring::four, 4, 2, 0>(plane); });
+  inCurrentForm([&](auto form) { averagingPass<form, plasma1Rule>(plane); });
 }
 void plasma2(PlanePtr plane) {
-  inCurrentForm([&](auto form) { averagingPass<form, Ring::eight, 10, 3, 0>(plane); });
+  inCurrentForm([&](auto form) { averagingPass<form, plasma2Rule>(plane); });
 }
 void decreasingPlasma(PlanePtr plane) {
-  inCurrentForm([&](auto form) { averagingPass<form, Ring::four, 0, 2, 0>(plane); });
+  inCurrentForm([&](auto form) { averagingPass<form, decreasingRule>(plane); });
 }
 void increasingPlasma(PlanePtr plane) {
-  inCurrentForm([&](auto form) { averagingPass<form, Ring::four, 0, 2, 1>(plane); });
+  inCurrentForm([&](auto form) { averagingPass<form, increasingRule>(plane); });
 }
 void decreasingBubblePlasma(PlanePtr plane) {
-  inCurrentForm([&](auto form) { averagingPass<form, Ring::four, 0, 2, -1>(plane); });
+  inCurrentForm([&](auto form) { averagingPass<form, bubbleRule>(plane); });
 }
 void abstractPlasmaLines(PlanePtr plane) {
-  inCurrentForm([&](auto form) { averagingPass<form, Ring::four, 0, 2, 128>(plane); });
+  inCurrentForm([&](auto form) { averagingPass<form, linesRule>(plane); });
 }
 
 void gridIncreasingPlasma(PlanePtr plane) {
