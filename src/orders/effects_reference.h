@@ -1,6 +1,6 @@
 // effects_reference.h -- the plain forms of every plane effect: one pixel at a time in the
-// processing order, reading the plane in place. The fast forms in filters.cpp and
-// motion_effects.cpp give the same bytes and the same generator state; the tests hold them to it.
+// processing order, reading the plane in place. The fast forms (effects.h, effect_table.h) give
+// the same bytes and the same generator state; the tests hold them to it.
 #pragma once
 
 #include "core/types.h"
