@@ -44,8 +44,9 @@ struct ShowFiles {
 };
 ShowFiles showFilesOf(const ShowMovie& movie, const std::string& galleryDirectory);
 
-// The program's arguments that play movie (argv0 first): a gallery movie's files in
-// galleryDirectory, a composed movie's written to folder as SHOW.MOV, SHOW.PAL and SHOW.RAW.
+// The program's arguments that play movie (argv0 first): a gallery movie's files copied from
+// galleryDirectory to folder under their names, a composed movie's written to folder as
+// SHOW.MOV, SHOW.PAL and SHOW.RAW.
 // Empty with error set when a file cannot be written.
 std::vector<std::string> showProgramArgs(const std::string& argv0, const ShowMovie& movie,
                                          const std::string& galleryDirectory,

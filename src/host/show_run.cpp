@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -54,10 +55,9 @@ ShowRun::ShowRun(uint64_t seed, std::string argv0, std::string galleryDirectory,
       folder_(std::move(folder)) {}
 
 ShowRun::~ShowRun() {
-  for (const char* name : {"/SHOW.MOV", "/SHOW.PAL", "/SHOW.RAW"}) {
-    ::unlink((folder_ + name).c_str());
-  }
-  ::rmdir(folder_.c_str());
+  // The folder is the show's own (made by mkdtemp): the composed files and the gallery's copies.
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
 }
 
 std::optional<std::vector<std::string>> ShowRun::nextArgs(std::string& error) {

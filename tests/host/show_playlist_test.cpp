@@ -75,10 +75,26 @@ TEST(ShowPlaylistTest, TheGalleryShuffledFirstThenComposedMoviesInTurn) {
 
 TEST_F(ShowFolder, ProgramArgumentsPlayAGalleryMovieOrTheComposedFiles) {
   std::string error;
+  // A gallery movie plays from copies in the show's folder: the program opens a movie to read
+  // and write, which an installed gallery does not allow a user.
+  const fs::path galleryDir = fs::path(dir_) / "gallery";
+  const fs::path showDir = fs::path(dir_) / "show";
+  fs::create_directories(galleryDir);
+  fs::create_directories(showDir);
+  writeFile(galleryDir / "C.MOV", std::string("\x0c\x03\x00", 3));
+  writeFile(galleryDir / "C.RAW", std::string(64000, '\x07'));
+  fs::permissions(galleryDir / "C.MOV", fs::perms::owner_read);
   ShowMovie gallery;
   gallery.gallery = threeEntries()[2];
-  EXPECT_EQ(showProgramArgs("vx", gallery, "/g", dir_, error),
-            (std::vector<std::string>{"vx", "/g/C.MOV", "-", "/g/C.RAW"}));
+  EXPECT_EQ(showProgramArgs("vx", gallery, galleryDir.string(), showDir.string(), error),
+            (std::vector<std::string>{"vx", (showDir / "C.MOV").string(), "-",
+                                      (showDir / "C.RAW").string()}));
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(readFile(showDir / "C.MOV"), readFile(galleryDir / "C.MOV"));
+  EXPECT_EQ(readFile(showDir / "C.RAW"), readFile(galleryDir / "C.RAW"));
+  EXPECT_TRUE(showProgramArgs("vx", gallery, "/no/gallery", showDir.string(), error).empty());
+  EXPECT_NE(error.find("/no/gallery/C.MOV"), std::string::npos) << error;
+  error.clear();
   ShowPlaylist show(3, {});
   const ShowMovie composed = show.next();
   EXPECT_EQ(
@@ -142,8 +158,11 @@ TEST_F(ShowFolder, TheShowRunsTheGalleryThenComposedMoviesFromItsOwnFolder) {
     const std::unique_ptr<ShowRun> show = ShowRun::start(4, "vx", gallery, error);
     ASSERT_TRUE(show) << error;
     EXPECT_EQ(show->keep(dir_), "no movie to keep yet");
-    EXPECT_EQ(show->nextArgs(error),
-              (std::vector<std::string>{"vx", gallery.string() + "/ONE.MOV"}));
+    const auto first = show->nextArgs(error);
+    ASSERT_TRUE(first) << error;
+    ASSERT_EQ(first->size(), 2u);
+    EXPECT_EQ(fs::path((*first)[1]).filename(), "ONE.MOV");  // a copy in the show's folder
+    EXPECT_EQ(readFile((*first)[1]), readFile(gallery / "ONE.MOV"));
     EXPECT_EQ(show->current()->gallery->name, "one");
     const auto composed = show->nextArgs(error);
     ASSERT_TRUE(composed) << error;
