@@ -59,7 +59,10 @@ int main(int argc, char** argv) {
 #if !defined(VX_HEADLESS)
   if (!options.headless) notice = vx::showStartNotice;
 #endif
-  if (const std::optional<int> end = vx::prepareHostStart(options, notice)) return *end;
+  vx::TemporaryFolder galleryCopies;  // a gallery movie plays from copies, removed at the end
+  if (const std::optional<int> end = vx::prepareHostStart(options, galleryCopies, notice)) {
+    return *end;
+  }
 
   if (options.exportPath) {
 #if defined(VX_HEADLESS)

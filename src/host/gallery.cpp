@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace vx {
@@ -104,6 +105,29 @@ std::vector<std::string> galleryProgramArgs(const std::string& argv0, const std:
                                    path(entry.image)};
   while (args.back() == "-") args.pop_back();
   return args;
+}
+
+std::vector<std::string> galleryCopyArgs(const std::string& argv0, const std::string& directory,
+                                         const GalleryEntry& entry, const std::string& folder,
+                                         std::string& error) {
+  namespace fs = std::filesystem;
+  for (const std::string* name : {&entry.movie, &entry.palette, &entry.image}) {
+    if (*name == "-") continue;
+    const fs::path from = fs::path(directory) / *name;
+    const fs::path to = fs::path(folder) / *name;
+    std::error_code failure;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, failure);
+    // The copy is the user's to open for writing, whatever the gallery's files allow.
+    if (!failure) {
+      fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                      failure);
+    }
+    if (failure) {
+      error = "cannot copy " + from.string() + " to " + folder + ": " + failure.message();
+      return {};
+    }
+  }
+  return galleryProgramArgs(argv0, folder, entry);
 }
 
 }  // namespace vx

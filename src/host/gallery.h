@@ -40,5 +40,11 @@ std::string galleryListText(const std::string& directory, const std::vector<Gall
 // paths in directory.
 std::vector<std::string> galleryProgramArgs(const std::string& argv0, const std::string& directory,
                                             const GalleryEntry& entry);
+// The same from copies of the entry's files in folder: the program opens a movie, a palette and an
+// image to read and write, which an installed gallery does not allow a user (and a run must not
+// change the gallery). Empty, with error set, when a file cannot be copied.
+std::vector<std::string> galleryCopyArgs(const std::string& argv0, const std::string& directory,
+                                         const GalleryEntry& entry, const std::string& folder,
+                                         std::string& error);
 
 }  // namespace vx

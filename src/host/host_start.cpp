@@ -59,7 +59,7 @@ std::optional<std::string> missingGalleryFile(const std::string& directory,
   return std::nullopt;
 }
 
-std::optional<int> startGallery(HostOptions& options) {
+std::optional<int> startGallery(HostOptions& options, TemporaryFolder& copies) {
   const std::string directory = galleryDirectoryFor(executableDirectory());
   if (directory.empty()) return failWith(2, "no gallery beside this program");
   const std::string indexPath = directory + "/" + galleryIndexName;
@@ -82,7 +82,13 @@ std::optional<int> startGallery(HostOptions& options) {
       if (const std::optional<std::string> missing = missingGalleryFile(directory, entry)) {
         return failWith(2, *missing);
       }
-      options.programArgs = galleryProgramArgs(options.programArgs[0], directory, entry);
+      std::string error;
+      copies = TemporaryFolder::make("vortanex-gallery", error);
+      if (!copies.path().empty()) {
+        options.programArgs =
+            galleryCopyArgs(options.programArgs[0], directory, entry, copies.path(), error);
+      }
+      if (!error.empty()) return failWith(2, escapedText(error));
       return std::nullopt;
     }
   }
@@ -104,7 +110,8 @@ std::string desktopFolder() {
   return (home == "/" ? "" : home) + "/VORTANEX";
 }
 
-std::optional<int> prepareHostStart(HostOptions& options, const StartNotice& notice) {
+std::optional<int> prepareHostStart(HostOptions& options, TemporaryFolder& copies,
+                                    const StartNotice& notice) {
   if (options.desktop) {
     // A script named on the command line is read from where the command was given.
     if (options.scriptPath && !options.scriptPath->empty() && options.scriptPath->front() != '/') {
@@ -127,7 +134,7 @@ std::optional<int> prepareHostStart(HostOptions& options, const StartNotice& not
       }
     }
   }
-  if (options.gallery) return startGallery(options);
+  if (options.gallery) return startGallery(options, copies);
   if (options.attract && !options.attractSeed) {
     // Said once, so that a show one liked can be asked for again.
     options.attractSeed = freshShowSeed();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/host_options.h"
+#include "host/temporary_folder.h"
 
 namespace vx {
 
@@ -19,9 +20,11 @@ using StartNotice = std::function<void(const std::string& message)>;
 // --desktop: changes into desktopFolder(), making it on first start (a folder it cannot work in
 // is said on standard error and to notice); without program arguments the run records into the
 // next free movie name there (VTX0001.MOV, ...). --gallery: prints the gallery's list, or puts
-// the files of the named movie in place of the program's arguments (each of them must be a file).
+// copies of the named movie's files in place of the program's arguments (each of them must be a
+// file; the copies are in `copies`, a folder of the run's own that goes with it).
 // --attract without a seed: draws one and says it on standard error.
 // Returns the exit code when the run ends here (a list printed, or an error on standard error).
-std::optional<int> prepareHostStart(HostOptions& options, const StartNotice& notice = {});
+std::optional<int> prepareHostStart(HostOptions& options, TemporaryFolder& copies,
+                                    const StartNotice& notice = {});
 
 }  // namespace vx

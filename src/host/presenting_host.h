@@ -21,9 +21,9 @@
 #include "host/script_runner.h"
 #include "host/window_title.h"
 #include "pc/clock.h"
-#include "pc/pc_key_map.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
+#include "pc/pc_key_map.h"
 
 namespace vx {
 

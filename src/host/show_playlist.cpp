@@ -108,26 +108,7 @@ ShowFiles showFilesOf(const ShowMovie& movie, const std::string& galleryDirector
 std::vector<std::string> showProgramArgs(const std::string& argv0, const ShowMovie& movie,
                                          const std::string& galleryDirectory,
                                          const std::string& folder, std::string& error) {
-  if (movie.gallery) {
-    // The program opens a movie to read and write, so a gallery it may not write (an installed
-    // one, for a user) plays from copies in the show's folder, under their own names.
-    const ShowFiles files = showFilesOf(movie, galleryDirectory);
-    if (!files.error.empty()) {
-      error = files.error;
-      return {};
-    }
-    const GalleryEntry& entry = *movie.gallery;
-    for (const auto& [name, bytes] :
-         {std::pair{entry.movie, std::optional(files.movie)},
-          std::pair{entry.palette, files.palette}, std::pair{entry.image, files.image}}) {
-      if (!bytes) continue;
-      if (const int failure = writeWhole(folder + "/" + name, *bytes, false)) {
-        error = failed(folder + "/" + name, failure);
-        return {};
-      }
-    }
-    return galleryProgramArgs(argv0, folder, entry);
-  }
+  if (movie.gallery) return galleryCopyArgs(argv0, galleryDirectory, *movie.gallery, folder, error);
   const std::string base = folder + "/SHOW.";
   for (const auto& [extension, bytes] :
        {std::pair{"MOV", movie.composed.movie}, std::pair{"PAL", bytesOf(movie.composed.palette)},

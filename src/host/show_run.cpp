@@ -6,22 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 
 namespace vx {
-
-namespace {
-
-std::string temporaryFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vortanex-show-XXXXXX";
-  return ::mkdtemp(pattern.data()) ? pattern : "";
-}
-
-}  // namespace
 
 std::unique_ptr<ShowRun> ShowRun::start(uint64_t seed, const std::string& argv0,
                                         const std::string& galleryDirectory, std::string& error) {
@@ -38,32 +27,23 @@ std::unique_ptr<ShowRun> ShowRun::start(uint64_t seed, const std::string& argv0,
     }
     gallery = index.entries;
   }
-  std::string folder = temporaryFolder();
-  if (folder.empty()) {
-    error = "cannot make a folder for the show's movies";
-    return nullptr;
-  }
+  TemporaryFolder folder = TemporaryFolder::make("vortanex-show", error);
+  if (folder.path().empty()) return nullptr;
   return std::unique_ptr<ShowRun>(
       new ShowRun(seed, argv0, galleryDirectory, std::move(gallery), std::move(folder)));
 }
 
 ShowRun::ShowRun(uint64_t seed, std::string argv0, std::string galleryDirectory,
-                 std::vector<GalleryEntry> gallery, std::string folder)
+                 std::vector<GalleryEntry> gallery, TemporaryFolder folder)
     : argv0_(std::move(argv0)),
       galleryDirectory_(std::move(galleryDirectory)),
       playlist_(seed, std::move(gallery)),
       folder_(std::move(folder)) {}
 
-ShowRun::~ShowRun() {
-  // The folder is the show's own (made by mkdtemp): the composed files and the gallery's copies.
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
-}
-
 std::optional<std::vector<std::string>> ShowRun::nextArgs(std::string& error) {
   current_ = playlist_.next();
   std::vector<std::string> args =
-      showProgramArgs(argv0_, *current_, galleryDirectory_, folder_, error);
+      showProgramArgs(argv0_, *current_, galleryDirectory_, folder_.path(), error);
   if (args.empty()) return std::nullopt;
   return args;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/show_playlist.h"
+#include "host/temporary_folder.h"
 
 namespace vx {
 
@@ -20,7 +21,6 @@ class ShowRun {
   // Nothing (and error set) when the gallery's index is malformed or no folder can be made.
   static std::unique_ptr<ShowRun> start(uint64_t seed, const std::string& argv0,
                                         const std::string& galleryDirectory, std::string& error);
-  ~ShowRun();  // removes the folder of the composed files
   ShowRun(const ShowRun&) = delete;
   ShowRun& operator=(const ShowRun&) = delete;
 
@@ -39,11 +39,11 @@ class ShowRun {
 
  private:
   ShowRun(uint64_t seed, std::string argv0, std::string galleryDirectory,
-          std::vector<GalleryEntry> gallery, std::string folder);
+          std::vector<GalleryEntry> gallery, TemporaryFolder folder);
   std::string argv0_;
   std::string galleryDirectory_;
   ShowPlaylist playlist_;
-  std::string folder_;
+  TemporaryFolder folder_;  // the composed files and the gallery's copies
   std::optional<ShowMovie> current_;
 };
 

@@ -34,9 +34,9 @@
 #include "host/show_composer.h"
 #include "host/show_playlist.h"
 #include "host/show_run.h"
-#include "pc/pc_key_map.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
+#include "pc/pc_key_map.h"
 #include "pc/screen.h"
 #include "state/state.h"
 

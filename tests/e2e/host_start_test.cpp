@@ -1,7 +1,9 @@
 // host_start_test.cpp -- what the host does before the program runs, seen as whole runs: a
 // gallery entry or index that cannot be played is refused with its reason and records nothing;
-// a --desktop start without a folder to work in says so (window_host.sh: in a dialog too).
+// a gallery the user may not write plays all the same, and stays as it was; a --desktop start
+// without a folder to work in says so (window_host.sh: in a dialog too).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -83,6 +85,46 @@ TEST(HostStart, AGalleryThatCannotBePlayedIsRefusedAndNothingIsRecorded) {
     EXPECT_EQ(listDirectory(gallery), before) << c.name << ": nothing recorded";
     EXPECT_EQ(listDirectory(dir.path()), (std::vector<std::string>{"bin", "s.txt"})) << c.name;
   }
+}
+
+// An installed gallery is root's, and read-only for a user: the program opens a movie, a palette
+// and an image to read and write, so it must play from files of its own. Run as root, the test
+// runs the program as the user nobody (root may write any file).
+TEST(HostStart, AGalleryTheUserMayNotWritePlaysAndStaysAsItWas) {
+  TempDir dir;
+  const std::string program = programWithGallery(dir);
+  const std::string gallery = dir.file("bin/gallery");
+  TempDir::writeAt(gallery + "/gallery.txt", "waves WAVES.MOV NEON.PAL - Waves of plasma\n");
+  const std::string movie("\x0c\x0a\x00", 3);  // order 12, then 10 frames
+  TempDir::writeAt(gallery + "/WAVES.MOV", movie);
+  TempDir::writeAt(gallery + "/NEON.PAL", std::string(768, '\x11'));
+  dir.write("s.txt", "frames 100\n");
+  for (const char* name : {"WAVES.MOV", "NEON.PAL", "gallery.txt"}) {
+    fs::permissions(gallery + "/" + name,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  const fs::perms readAndEnter = fs::perms::owner_read | fs::perms::owner_exec |
+                                 fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(gallery, readAndEnter);
+  // The user may enter the folders and read the script, nothing more.
+  fs::permissions(dir.path(), readAndEnter);
+  fs::permissions(dir.file("bin"), readAndEnter);
+  std::vector<std::string> args = {"--headless", "--script", "s.txt", "--gallery", "waves"};
+  std::string binary = program;
+  if (::geteuid() == 0) {
+    args.insert(args.begin(), {"-u", "nobody", "--", program});
+    binary = "/usr/sbin/runuser";
+  }
+  const RunResult run = runProgramAt(binary, dir, args);
+  fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
+  fs::permissions(gallery, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Computed images: 10\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(TempDir::readAt(gallery + "/WAVES.MOV"), movie);
+  EXPECT_EQ(listDirectory(gallery),
+            (std::vector<std::string>{"NEON.PAL", "WAVES.MOV", "gallery.txt"}));
 }
 
 }  // namespace

@@ -92,6 +92,18 @@ for program in "$build/vortanex" "$prefix/bin/vortanex"; do
   check "$kind: ... and says how to list them" grep -q -- "--gallery lists them" "$work/err.txt"
 done
 
+# A user plays the installed gallery, which is root's and read-only for them (run as root, the
+# check runs the program as the user nobody).
+if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null; then
+  mkdir "$work/user"
+  cp "$work/play.txt" "$work/user/play.txt"
+  chmod 755 "$work" "$work/user"
+  (cd "$work/user" && runuser -u nobody -- "$prefix/bin/vortanex" --headless --script play.txt \
+    --gallery $shortest >"$work/out.txt" 2>&1)
+  check "a user: --gallery $shortest plays to its end" test $? -eq 0
+  check "a user: all $frames frames computed" grep -q "Computed images: $frames\$" "$work/out.txt"
+fi
+
 "$prefix/bin/vortanex" --export "$work/flight.gif" --export-frames 20 --gallery flight \
   >/dev/null 2>&1
 check "installed: --export --gallery writes a GIF" sh -c "file '$work/flight.gif' | grep -q GIF"
