@@ -59,9 +59,9 @@ void largestExport(benchmark::State& st, OutputKind kind, bool fourThree) {
   const char* out = kind == OutputKind::gif    ? "out.gif"
                     : kind == OutputKind::webp ? "out.webp"
                     : kind == OutputKind::mp4  ? "out.mp4"
-                    : kind == OutputKind::mkv ? "out.mkv"
-                    : kind == OutputKind::png ? "out.png"
-                                              : "seq";
+                    : kind == OutputKind::mkv  ? "out.mkv"
+                    : kind == OutputKind::png  ? "out.png"
+                                               : "seq";
   const int scale = std::min(largestScale, largestExportScale(kind, fourThree));
   std::vector<std::string> args = {"--export", out};
   if (fourThree) args.push_back("--aspect");  // before another option: 4:3

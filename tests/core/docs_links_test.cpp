@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 std::vector<std::string> relativeLinks(const std::string& text) {
   std::vector<std::string> targets;
   const std::regex link(R"(\]\(([^)\s]+)\))");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), link);
-       it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), link); it != std::sregex_iterator();
+       ++it) {
     std::string target = (*it)[1].str();
     if (target.find("://") != std::string::npos || target.rfind('#', 0) == 0) continue;
     targets.push_back(target.substr(0, target.find('#')));
@@ -46,8 +46,7 @@ TEST(DocsLinks, EveryLinkOfTheReadmeAndTheDocsNamesAFileThatIsThere) {
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     for (const std::string& target : relativeLinks(text)) {
       EXPECT_TRUE(fs::exists(document.parent_path() / target))
-          << document.lexically_relative(root) << " links to " << target
-          << ", which is not there";
+          << document.lexically_relative(root) << " links to " << target << ", which is not there";
     }
   }
 }
