@@ -114,6 +114,7 @@ void PresentingHost::beginRun(RunSettings settings) {
   buttons_ = 0;
   mickeys_.reset();
   lastTurn_ = frontEnd_.seconds();
+  lastFreePicture_ = lastTurn_;
 }
 
 // ---- The program's turn ------------------------------------------------------------------------
@@ -215,8 +216,14 @@ void PresentingHost::keepPlatformRunning() {
   const double turn = frontEnd_.longestTurn();
   if (turn <= 0.0) return;
   if (frontEnd_.seconds() - lastTurn_ < turn) return;
-  if (settings_.freeClock && framesSincePresent_ > 0) present(true);
-  framesSincePresent_ = 0;
+  if (settings_.freeClock && framesSincePresent_ > 0) {
+    const double now = frontEnd_.seconds();
+    if (now - lastFreePicture_ >= frontEnd_.freeRunPictureInterval()) {
+      present(true);
+      framesSincePresent_ = 0;
+      lastFreePicture_ = now;
+    }
+  }
   frontEnd_.yieldTurn();
   slept();
 }

@@ -57,6 +57,9 @@ class FrontEnd {
   virtual double longestTurn() const { return 0.0; }
   // Lets the platform run (its events, its drawing) and comes back.
   virtual void yieldTurn() {}
+  // While the clock runs free: the least time between two pictures shown at the platform's
+  // turns (seconds; 0: one at every turn), for a platform whose drawing costs the run's time.
+  virtual double freeRunPictureInterval() const { return 0.0; }
   // Handles the platform's pending events without waiting (a platform whose input is pushed in
   // from outside has nothing to do here).
   virtual void pollEvents() {}
@@ -205,6 +208,7 @@ class PresentingHost final : public Backend {
   bool redraw_ = true;
   int framesSincePresent_ = 0;
   double lastTurn_ = 0.0;
+  double lastFreePicture_ = 0.0;  // when a free run last showed a picture at a turn
 
   // The status last shown, and what it was made from.
   struct StatusInputs {

@@ -88,6 +88,9 @@ void appendJsonString(std::string& out, const std::string& text) {
 
 // A run that never waits still lets the page run this often (s).
 constexpr double longestPageTurn = 0.012;
+// A run on a free clock shows a picture at most this often (s): each one costs the browser a
+// drawing of the page, in a turn the run's frames wait for.
+constexpr double freeRunPicture = 0.05;
 // The largest side of the sharp scaling's first step (a canvas of the page), in pixels.
 constexpr int largestEnlargement = 8192;
 
@@ -104,6 +107,7 @@ class PageFrontEnd final : public FrontEnd {
   void sleepForInput(double limit) override { vxweb_wait(1, std::max(1.0, limit * 1000.0)); }
   double longestTurn() const override { return longestPageTurn; }
   void yieldTurn() override { vxweb_wait(2, 0); }
+  double freeRunPictureInterval() const override { return freeRunPicture; }
 
   bool show(const ScreenShown& screen, bool) override {
     const RgbImage image = renderScreen(screen.blinkOn, screen.cursorOn);

@@ -24,6 +24,7 @@ class FakeFrontEnd final : public FrontEnd {
   double now = 100.0;
   double perLook = 0.0;  // the time each look at the clock finds gone by (the program's work)
   double turn = 0.0;     // longestTurn
+  double pictureInterval = 0.0;  // freeRunPictureInterval
   bool takesUnforced = true;
   std::function<void(int sleeps)> onInputSleep;
   std::function<void(int polls)> onPoll;
@@ -31,6 +32,7 @@ class FakeFrontEnd final : public FrontEnd {
   std::deque<std::vector<std::string>> runsToCome;
 
   std::vector<ScreenShown> shows;
+  std::vector<double> showTimes;
   int forcedShows = 0;
   std::vector<std::pair<double, StatusShown>> statuses;
   std::vector<Text> notes;
@@ -45,6 +47,7 @@ class FakeFrontEnd final : public FrontEnd {
     if (onInputSleep) onInputSleep(static_cast<int>(inputSleeps.size()));
   }
   double longestTurn() const override { return turn; }
+  double freeRunPictureInterval() const override { return pictureInterval; }
   void pollEvents() override {
     if (onPoll) onPoll(++polls_);
   }
@@ -55,6 +58,7 @@ class FakeFrontEnd final : public FrontEnd {
   bool show(const ScreenShown& screen, bool force) override {
     if (!force && !takesUnforced) return false;
     shows.push_back(screen);
+    showTimes.push_back(now);
     forcedShows += force ? 1 : 0;
     return true;
   }
@@ -117,34 +121,50 @@ TEST_F(PresentingHostTest, EachRunOfRunAllStartsAfresh) {
 }
 
 // A paced run shows the changed screen in the program's turn; a run on a free clock shows it only
-// at the platform's turns (every longestTurn of the platform's time) and at the run's start and
-// end, never in the program's turn.
+// at the platform's turns (every longestTurn of the platform's time), at most once in the
+// platform's picture interval, and at the run's start and end, never in the program's turn.
 TEST_F(PresentingHostTest, AFreeClockShowsAtThePlatformsTurnsOnly) {
   struct Case {
     bool freeClock;
     double turn;
+    double pictureInterval;
   };
-  for (const Case c : {Case{false, 0.0}, Case{true, 0.0}, Case{true, 0.012}}) {
+  for (const Case c : {Case{false, 0.0, 0.0}, Case{true, 0.0, 0.0}, Case{true, 0.012, 0.0},
+                       Case{true, 0.012, 0.05}}) {
     FakeFrontEnd frontEnd;
     frontEnd.turn = c.turn;
+    frontEnd.pictureInterval = c.pictureInterval;
     frontEnd.perLook = 0.0005;
     PresentingHost host(frontEnd);
     EXPECT_EQ(host.run(programMain, {"VORTANEX", "-"},
-                       scripted("frames 200\nkey Esc\n", 70, c.freeClock)),
+                       scripted("frames 2000\nkey Esc\n", 70, c.freeClock)),
               0);
     const int shows = static_cast<int>(frontEnd.shows.size());
     if (!c.freeClock) {
-      EXPECT_GE(shows, 200);
+      EXPECT_GE(shows, 2000);
       EXPECT_EQ(frontEnd.yields, 0);
       continue;
     }
-    EXPECT_EQ(frontEnd.forcedShows, shows) << "turn " << c.turn;
-    EXPECT_LE(shows, frontEnd.yields + 2) << "turn " << c.turn;
-    if (c.turn > 0.0) {
-      EXPECT_GT(frontEnd.yields, 5);
-    } else {
+    const std::string name =
+        "turn " + std::to_string(c.turn) + ", interval " + std::to_string(c.pictureInterval);
+    EXPECT_EQ(frontEnd.forcedShows, shows) << name;
+    EXPECT_LE(shows, frontEnd.yields + 2) << name;
+    if (c.turn == 0.0) {
       EXPECT_EQ(frontEnd.yields, 0);
+      continue;
     }
+    EXPECT_GT(frontEnd.yields, 50) << name;
+    // Between the start's picture and the end's, the pictures of the turns keep the interval,
+    // and there are as many as it allows.
+    const std::vector<double>& t = frontEnd.showTimes;
+    ASSERT_GE(t.size(), 4u) << name;
+    for (size_t i = 2; i + 1 < t.size(); ++i) {
+      EXPECT_GE(t[i] - t[i - 1], std::max(c.pictureInterval, c.turn) - 1e-9) << name << " #" << i;
+    }
+    const double span = t.back() - t.front();
+    EXPECT_GE(static_cast<double>(t.size()),
+              span / (std::max(c.pictureInterval, c.turn) + 0.01) - 2)
+        << name;
   }
 }
 
