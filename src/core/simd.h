@@ -49,6 +49,16 @@
 #define VX_AVX2_DRAWS 0
 #endif
 
+// VX_VBMI_KERNEL: the screen's palette lookup with AVX-512 VBMI's byte permutes (64 pixels at a
+// time from four 64-byte tables a channel), on x86 for a choice by the processor at run time;
+// VX_VBMI_TARGET compiles that kernel for it.
+#if VX_SSE2 && !VX_WASM_SIMD && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define VX_VBMI_KERNEL 1
+#define VX_VBMI_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#else
+#define VX_VBMI_KERNEL 0
+#endif
+
 // VX_INDEPENDENT before a loop: its iterations do not depend on each other (no iteration reads
 // what another writes), so the compiler may run them side by side. Built with GCC, the portable
 // forms run their independent per-pixel work in loops of 16 so marked (inChunksOf16), which
@@ -90,6 +100,20 @@ inline bool processorHasAvx2() {
   static const bool has = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+#else
+  return false;
+#endif
+}
+
+// The processor runs AVX-512 with its byte permutes (VBMI), and its system keeps the registers.
+inline bool processorHasVbmi() {
+#if VX_VBMI_KERNEL
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
   }();
   return has;
 #else

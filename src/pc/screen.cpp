@@ -8,10 +8,15 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "core/simd.h"
 #include "core/utf8.h"
 #include "pc/font.h"
 #include "pc/machine.h"
 #include "pc/vga.h"
+
+#if VX_VBMI_KERNEL
+#include <immintrin.h>
+#endif
 
 namespace vx {
 
@@ -169,11 +174,71 @@ RgbImage renderGraphics() {
 // The frame buffer through the DAC. Eight indices from one load, each taken by its own shift of
 // one half: no lookup waits on another's shift (bench/present_bench: 28 times a 64000-byte copy,
 // against 36 for one chain of shifts through the eight and 52 for three-byte pixels).
+#if VX_VBMI_KERNEL
+// Each channel's 256 values in four 64-byte tables; a pixel's index picks one of the first two
+// with bit 6 and one of the last two alike, bit 7 between those. The bytes are then interleaved
+// into pixels (blue, green, red, 0), which the unpacks leave in 16-pixel quarters of each
+// 64-pixel run, put back in order by lane shuffles.
+VX_VBMI_TARGET void paintGraphicsXrgbVbmi(uint32_t* pixels, size_t rowStride,
+                                          const std::array<uint32_t, 256>& colours,
+                                          const uint8_t* in) {
+  alignas(64) uint8_t channel[3][256];
+  for (int c = 0; c < 256; ++c) {
+    channel[0][c] = static_cast<uint8_t>(colours[c]);        // blue
+    channel[1][c] = static_cast<uint8_t>(colours[c] >> 8);   // green
+    channel[2][c] = static_cast<uint8_t>(colours[c] >> 16);  // red
+  }
+  __m512i table[3][4];
+  for (int k = 0; k < 3; ++k) {
+    for (int q = 0; q < 4; ++q) table[k][q] = _mm512_load_si512(channel[k] + q * 64);
+  }
+  const __m512i zero = _mm512_setzero_si512();
+  for (int y = 0; y < 200; ++y, in += 320, pixels += rowStride) {
+    for (int x = 0; x < 320; x += 64) {
+      const __m512i index = _mm512_loadu_si512(in + x);
+      const __mmask64 upper = _mm512_movepi8_mask(index);
+      __m512i value[3];
+      for (int k = 0; k < 3; ++k) {
+        const __m512i low = _mm512_permutex2var_epi8(table[k][0], index, table[k][1]);
+        const __m512i high = _mm512_permutex2var_epi8(table[k][2], index, table[k][3]);
+        value[k] = _mm512_mask_blend_epi8(upper, low, high);
+      }
+      const __m512i bgLow = _mm512_unpacklo_epi8(value[0], value[1]);
+      const __m512i bgHigh = _mm512_unpackhi_epi8(value[0], value[1]);
+      const __m512i r0Low = _mm512_unpacklo_epi8(value[2], zero);
+      const __m512i r0High = _mm512_unpackhi_epi8(value[2], zero);
+      // p[i], lane L: the pixels 16 L + 4 i .. 16 L + 4 i + 3. (The lane shuffles are the
+      // zero-masking ones with every lane kept: GCC 12 takes the plain one's undefined source
+      // for an uninitialized variable.)
+      const __m512i p0 = _mm512_unpacklo_epi16(bgLow, r0Low);
+      const __m512i p1 = _mm512_unpackhi_epi16(bgLow, r0Low);
+      const __m512i p2 = _mm512_unpacklo_epi16(bgHigh, r0High);
+      const __m512i p3 = _mm512_unpackhi_epi16(bgHigh, r0High);
+      const __m512i t0 = _mm512_maskz_shuffle_i64x2(0xFF, p0, p1, 0x44);  // p0.0 p0.1 p1.0 p1.1
+      const __m512i t1 = _mm512_maskz_shuffle_i64x2(0xFF, p2, p3, 0x44);
+      const __m512i t2 = _mm512_maskz_shuffle_i64x2(0xFF, p0, p1, 0xEE);  // p0.2 p0.3 p1.2 p1.3
+      const __m512i t3 = _mm512_maskz_shuffle_i64x2(0xFF, p2, p3, 0xEE);
+      uint32_t* out = pixels + x;
+      _mm512_storeu_si512(out, _mm512_maskz_shuffle_i64x2(0xFF, t0, t1, 0x88));
+      _mm512_storeu_si512(out + 16, _mm512_maskz_shuffle_i64x2(0xFF, t0, t1, 0xDD));
+      _mm512_storeu_si512(out + 32, _mm512_maskz_shuffle_i64x2(0xFF, t2, t3, 0x88));
+      _mm512_storeu_si512(out + 48, _mm512_maskz_shuffle_i64x2(0xFF, t2, t3, 0xDD));
+    }
+  }
+}
+#endif
+
 void paintGraphicsXrgb(uint32_t* pixels, size_t rowStride) {
   const Machine& m = machine();
   std::array<uint32_t, 256> colours{};
   for (int c = 0; c < 256; ++c) colours[c] = xrgbOf(m.dac.data() + c * 3);
   const uint8_t* in = m.frameBuffer.data();
+#if VX_VBMI_KERNEL
+  if (newerKernelsAllowed && processorHasVbmi()) {
+    paintGraphicsXrgbVbmi(pixels, rowStride, colours, in);
+    return;
+  }
+#endif
   for (int y = 0; y < 200; ++y, in += 320, pixels += rowStride) {
     for (int x = 0; x < 320; x += 8) {
       uint64_t eight = 0;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/simd.h"
 #include "pc/console.h"
 #include "pc/font.h"
 #include "pc/vga.h"
@@ -155,16 +156,19 @@ TEST_F(ScreenTest, BlinkingCharactersLoseTheirForegroundInTheOffPhase) {
 }
 
 // The 32-bit form a window uploads shows what the three-byte form shows, pixel for pixel, in
-// rows wider than the picture (a texture's pitch), which it leaves alone past the picture.
+// rows wider than the picture (a texture's pitch), which it leaves alone past the picture; the
+// picture with the kernel for newer processors (where this one has it) and without.
 TEST_F(ScreenTest, ThirtyTwoBitPixelsShowWhatTheThreeBytePictureShows) {
   struct Case {
     const char* what;
     bool graphics;
     bool blinkOn;
     bool cursorOn;
+    bool newer = true;
   };
   const Case cases[] = {
       {"graphics", true, true, false},
+      {"graphics, no newer kernel", true, true, false, false},
       {"text, blink on, cursor", false, true, true},
       {"text, blink off", false, false, false},
   };
@@ -191,7 +195,9 @@ TEST_F(ScreenTest, ThirtyTwoBitPixelsShowWhatTheThreeBytePictureShows) {
     const int stride = size.width + 3;
     constexpr uint32_t untouched = 0xDEADBEEF;
     std::vector<uint32_t> pixels(static_cast<size_t>(stride) * size.height, untouched);
+    newerKernelsAllowed = c.newer;
     renderScreenXrgb(pixels.data(), stride * sizeof(uint32_t), c.blinkOn, c.cursorOn);
+    newerKernelsAllowed = true;
     int wrong = 0;
     for (int y = 0; y < size.height; ++y) {
       for (int x = 0; x < stride; ++x) {
