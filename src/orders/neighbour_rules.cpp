@@ -164,7 +164,15 @@ void crystalizePass(PlanePtr plane) {
               (void)i, (void)r;
 #endif
             },
-            [&](int i) { pixel(y * width + x0 + i); });
+            [&](int i) {
+              // The rule without branches, on the rows around (which stand for the plane's
+              // edges), so that compilers vectorise it.
+              const int x = x0 + i;
+              const uint8_t c = r.mid[x], n = r.up[x];
+              const bool same =
+                  (c == r.mid[x - 1]) | (c == r.mid[x + 1]) | (c == n) | (c == r.down[x]);
+              out[y * width + x] = same ? c : n;
+            });
       }
       if (x1 != w.xEnd) pixel(y * width + w.xEnd);
     }
