@@ -66,6 +66,15 @@ void destructionLinear(PlanePtr plane, int first, int count) {
       return;
     }
 #endif
+    if (p0 + 15 + width + 1 < planeSize) {
+      const uint8_t* se = plane + p0 + width + 1;
+      VX_INDEPENDENT
+      for (int i = 0; i < 16; ++i) {
+        b.key[i] = static_cast<uint8_t>(se[i] ^ 15u);
+        b.inverted[i] = se[i] ^ 255u;
+      }
+      return;
+    }
     for (int i = 0; i < 16; ++i) {
       const uint32_t se = static_cast<uint32_t>(at(plane, p0 + i + width + 1));
       b.key[i] = static_cast<uint8_t>(se ^ 15u);

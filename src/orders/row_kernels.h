@@ -164,7 +164,7 @@ void pipelined(int n, Chunk prepareChunk, One prepareOne, Consume consume) {
 }
 
 // Whether a block of 16 from p0 and its neighbours up to `reach` away lie in the plane.
-[[maybe_unused]] inline bool blockInPlane(int p0, int reach) {
+inline bool blockInPlane(int p0, int reach) {
   return p0 - reach >= 0 && p0 + 15 + reach < planeSize;
 }
 
@@ -198,17 +198,26 @@ inline void sumSevenOne(const Rows& r, int a, int k, SevenSums& row) {
 // offsets (0 outside the plane), and their old values.
 template <Form F>
 void sumSevenLinear(const uint8_t* plane, int p0, uint16_t* sum7, uint8_t* old) {
+  if (blockInPlane(p0, width + 1)) {
+    const uint8_t* c = plane + p0;
 #if VX_SSE2
-  if constexpr (F == Form::simd) {
-    if (blockInPlane(p0, width + 1)) {
-      const uint8_t* c = plane + p0;
+    if constexpr (F == Form::simd) {
       store16(old, load16(c));
       storeWide(sum7, sumOf(c - width - 1, c - width, c - width + 1, c + width - 1, c + width,
                             c + width + 1, c + 1));
       return;
     }
-  }
 #endif
+    // Every neighbour in the plane: plain loads, which compilers vectorise.
+    VX_INDEPENDENT
+    for (int i = 0; i < 16; ++i) {
+      old[i] = c[i];
+      sum7[i] =
+          static_cast<uint16_t>(c[i - width - 1] + c[i - width] + c[i - width + 1] +
+                                c[i + width - 1] + c[i + width] + c[i + width + 1] + c[i + 1]);
+    }
+    return;
+  }
   for (int i = 0; i < 16; ++i) {
     const int p = p0 + i;
     old[i] = plane[p];
