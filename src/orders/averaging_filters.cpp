@@ -94,6 +94,20 @@ template <Form F>
 template <AveragingRule R>
 inline void linearBlockPlain(const uint8_t* plane, int p0, const uint8_t* rnd, uint32_t* out) {
   constexpr int bias = R.bias();
+  if (blockInPlane(p0, width + 1)) {
+    // Every neighbour in the plane: plain loads, which compilers vectorise.
+    const uint8_t* c = plane + p0;
+    VX_INDEPENDENT
+    for (int i = 0; i < 16; ++i) {
+      int sum = c[i - width] + c[i + width] + c[i + 1] + bias;
+      if constexpr (R.ring == Ring::eight) {
+        sum += c[i - width - 1] + c[i - width + 1] + c[i + width - 1] + c[i + width + 1];
+      }
+      if constexpr (R.drawBound != 0) sum += rnd[i];
+      out[i] = static_cast<uint32_t>(sum) << (24 - R.shift);
+    }
+    return;
+  }
   for (int i = 0; i < 16; ++i) {
     const int p = p0 + i;
     int sum = at(plane, p - width) + at(plane, p + width) + at(plane, p + 1) + bias;
