@@ -162,7 +162,10 @@ if start_run new.mov GREY.PAL BLACK.RAW; then
     fail "the window did not stay to say where the movie went"
   key Return  # any key closes it
   wait_end
-  [ "$status" -eq 0 ] || fail "the recording run ended with $status"
+  if [ "$status" -ne 0 ]; then
+    fail "the recording run ended with $status"
+    cat "$work/err.txt"
+  fi
   grep -q "^ Computed images: " "$work/out.txt" || fail "no closing screen on standard output"
   # Increasing Plasma for the frames before the pause and the one step, then the end code:
   # nothing of the help's keys went into the movie.
