@@ -59,6 +59,16 @@
 #define VX_VBMI_KERNEL 0
 #endif
 
+// VX_UNROLL_16 before a loop of 16: unrolled whole, so that only its dependency chain is left
+// (no loop count beside it).
+#if defined(__clang__)
+#define VX_UNROLL_16 _Pragma("clang loop unroll(full)")
+#elif defined(__GNUC__)
+#define VX_UNROLL_16 _Pragma("GCC unroll 16")
+#else
+#define VX_UNROLL_16
+#endif
+
 // VX_INDEPENDENT before a loop: its iterations do not depend on each other (no iteration reads
 // what another writes), so the compiler may run them side by side. Built with GCC, the portable
 // forms run their independent per-pixel work in loops of 16 so marked (inChunksOf16), which

@@ -215,9 +215,9 @@ void PresentingHost::lookAround() {
 void PresentingHost::keepPlatformRunning() {
   const double turn = frontEnd_.longestTurn();
   if (turn <= 0.0) return;
-  if (frontEnd_.seconds() - lastTurn_ < turn) return;
+  const double now = frontEnd_.seconds();
+  if (now - lastTurn_ < turn) return;
   if (settings_.freeClock && framesSincePresent_ > 0) {
-    const double now = frontEnd_.seconds();
     if (now - lastFreePicture_ >= frontEnd_.freeRunPictureInterval()) {
       present(true);
       framesSincePresent_ = 0;

@@ -36,11 +36,7 @@ inline uint32_t runChain(uint8_t* out, const uint32_t* pre, int from, int to, ui
 // The same through a block of 16, unrolled: no loop count beside the chain.
 template <int Shift>
 [[gnu::always_inline]] inline uint32_t runChain16(uint8_t* out, const uint32_t* pre, uint32_t a) {
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC unroll 16
-#elif defined(__clang__)
-#pragma clang loop unroll(full)
-#endif
+  VX_UNROLL_16
   for (int i = 0; i < 16; ++i) {
     a = pre[i] + (a >> Shift);
     out[i] = static_cast<uint8_t>(a >> 24);

@@ -88,11 +88,7 @@ void destructionLinear(PlanePtr plane, int first, int count) {
     if (k + 1 < blockCount) prepare(k + 1);
     const Block& b = blocks[k & 1];
     uint8_t* out = plane + first + 16 * k;
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC unroll 16
-#elif defined(__clang__)
-#pragma clang loop unroll(full)
-#endif
+    VX_UNROLL_16
     for (int i = 0; i < 16; ++i) {
       const uint32_t q = (b.sum7[i] + left) >> 3;
       left = selectIfEqual<F>(q, b.key[i], b.inverted[i], q ^ 15u);
