@@ -13,49 +13,62 @@
 
 namespace vx {
 
-// The plane effects, one per procedure (the orders layer gives each its procedures in
-// orders/effect_table.h): the neighbour filters, interferences, crystalize and incsort; the
-// scrolls, colour rotations, composites and lead-backs; the palette's two.
+// Every effect in one row, X(id, code, name[, helpName]), in the order of `Effect`. The id names
+// its `Effect`, its order (order::id) and, in the orders layer, its procedure in both forms
+// (orders/effects.h, orders/effects_reference.h) and its row of orders/effect_table.h; the code,
+// the name as the program shows it and the key help's name, where the name does not tell the
+// effect apart, make its row of the catalogue below. The effect table, its tests and the
+// benchmarks take the effects in this order.
+//
+// The plane effects: the neighbour filters, interferences, crystalize and incsort; the scrolls,
+// colour rotations, composites and lead-backs.
+#define VX_PLANE_EFFECTS(X)                                                                 \
+  X(plasma1, 7, "Plasma1")                                                                  \
+  X(plasma2, 8, "Plasma2")                                                                  \
+  X(circuitBoard, 9, "Circuit Board")                                                       \
+  X(decreasingPlasma, 11, "Decreasing Plasma")                                              \
+  X(increasingPlasma, 12, "Increasing Plasma")                                              \
+  X(interferenceXPlusY, 14, "Interference +X+Y")                                            \
+  X(interferenceX, 15, "Interference +X")                                                   \
+  X(interferenceY, 16, "Interference +Y")                                                   \
+  X(offsetPlasma, 17, "Offset Plasma")                                                      \
+  X(interferenceMinusX, 18, "Interference -X")                                              \
+  X(interferenceMinusY, 19, "Interference -Y")                                              \
+  X(incsort, 20, "Incsort")                                                                 \
+  X(circuitBoard2, 21, "Circuit Board 2")                                                   \
+  X(abstractPlasmaLines, 23, "Abstract Plasma Lines")                                       \
+  X(gridIncreasingPlasma, 24, "Grid Increasing Plasma")                                     \
+  X(crystalize, 26, "Crystalize")                                                           \
+  X(destructionOfStructure, 28, "Destruction of structure")                                 \
+  X(decreasingBubblePlasma, 30, "Decreasing Bubble Plasma")                                 \
+  X(interferenceXTimesY, 36, "Interference +X*Y")                                           \
+  X(interferenceMinusXTimesY, 37, "Interference -X*Y")                                      \
+  X(scrollLeft, 1, "Scroll Left")                                                           \
+  X(scrollRight, 2, "Scroll Right")                                                         \
+  X(scrollDown, 3, "Scroll Down")                                                           \
+  X(scrollUp, 4, "Scroll Up")                                                               \
+  X(colorRotationUp, 5, "Color Rotation Up")                                                \
+  X(colorRotationDown, 6, "Color Rotation Down")                                            \
+  X(addRandomValues, 10, "Add random values")                                               \
+  X(complexMechano, 13, "Complex \"Mechano\"")                                              \
+  X(complexIceScroll, 22, "Complex \"Ice Scroll\"")                                         \
+  X(gridColorRotationUp, 25, "Grid Color Rotation Up")                                      \
+  X(plasmaClouds, 27, "Plasma Clouds")                                                      \
+  X(increasingPlasmaShifted, 29, "Increasing Plasma (shifted)")                             \
+  X(noOperation, 32, "<no operation>")                                                      \
+  X(leadBackStepwise, 99, "Lead back to start image", "Lead back to start image, stepwise") \
+  X(leadBackProportional, 100, "Lead back to start image", "Lead back to start image, proportional")
+
+// The palette's two, which change the DAC, not the plane; they come last.
+#define VX_PALETTE_EFFECTS(X)                               \
+  X(interpolatePaletteUp, 116, "Interpolate pallette (up)") \
+  X(interpolatePaletteDown, 117, "Interpolate pallette (down)")
+
+#define VX_EFFECT_ENUMERATOR(id, ...) id,
 enum class Effect : uint8_t {
-  plasma1,
-  plasma2,
-  circuitBoard,
-  decreasingPlasma,
-  increasingPlasma,
-  interferenceXPlusY,
-  interferenceX,
-  interferenceY,
-  offsetPlasma,
-  interferenceMinusX,
-  interferenceMinusY,
-  incsort,
-  circuitBoard2,
-  abstractPlasmaLines,
-  gridIncreasingPlasma,
-  crystalize,
-  destructionOfStructure,
-  decreasingBubblePlasma,
-  interferenceXTimesY,
-  interferenceMinusXTimesY,
-  scrollLeft,
-  scrollRight,
-  scrollDown,
-  scrollUp,
-  colorRotationUp,
-  colorRotationDown,
-  addRandomValues,
-  complexMechano,
-  complexIceScroll,
-  gridColorRotationUp,
-  plasmaClouds,
-  increasingPlasmaShifted,
-  noOperation,
-  leadBackStepwise,
-  leadBackProportional,
-  interpolatePaletteUp,
-  interpolatePaletteDown,  // the last: effectCount below counts up to it
+  VX_PLANE_EFFECTS(VX_EFFECT_ENUMERATOR) VX_PALETTE_EFFECTS(VX_EFFECT_ENUMERATOR)
 };
-inline constexpr size_t effectCount = static_cast<size_t>(Effect::interpolatePaletteDown) + 1;
+#undef VX_EFFECT_ENUMERATOR
 
 // The views (the display layer gives each its renderer).
 enum class View : uint8_t { flat2D, voxel, lineView, magicPicture, starView, steepVoxel };
@@ -168,9 +181,6 @@ namespace catalogue_detail {
 using A = OrderAction;
 using K = OrderKind;
 
-constexpr OrderRow fx(OrderCode code, const char* id, const char* name, Effect effect) {
-  return {code, id, name, A::selectEffect, true, K::effect, effect};
-}
 constexpr OrderRow pal(OrderCode code, const char* id, const char* name, A action,
                        uint8_t argument = 0) {
   return {code,
@@ -195,47 +205,30 @@ constexpr OrderRow helpAs(OrderRow row, const char* helpName) {
   row.helpName = helpName;
   return row;
 }
+constexpr OrderRow effectRow(OrderCode code, const char* id, const char* name, K kind,
+                             Effect effect, const char* helpName = nullptr) {
+  return helpAs({code, id, name, A::selectEffect, true, kind, effect}, helpName);
+}
 
-// Names exactly as the program shows them, "pallette" and inner quotes included. Code 135 has an
-// action but no name, and 99 and 100 share one name: the key help names them apart.
-inline constexpr OrderRow rows[] = {
+// The orders that select an effect, from the effects' rows, in the order of `Effect`.
+#define VX_PLANE_EFFECT_ROW(id, code, name, ...) \
+  effectRow(code, #id, name, K::effect, Effect::id __VA_OPT__(, ) __VA_ARGS__),
+#define VX_PALETTE_EFFECT_ROW(id, code, name, ...) \
+  effectRow(code, #id, name, K::palette, Effect::id __VA_OPT__(, ) __VA_ARGS__),
+inline constexpr OrderRow effectOrders[] = {
+    VX_PLANE_EFFECTS(VX_PLANE_EFFECT_ROW)      //
+    VX_PALETTE_EFFECTS(VX_PALETTE_EFFECT_ROW)  //
+};
+#undef VX_PLANE_EFFECT_ROW
+#undef VX_PALETTE_EFFECT_ROW
+
+// The other orders, by code. Names exactly as the program shows them, "pallette" and inner quotes
+// included (the effects' too). Code 135 has an action but no name, and the effects 99 and 100
+// share one name: the key help names them apart.
+inline constexpr OrderRow otherOrders[] = {
     {0, "end", "<END>", A::endOfMovie, true, K::control},
-    fx(1, "scrollLeft", "Scroll Left", Effect::scrollLeft),
-    fx(2, "scrollRight", "Scroll Right", Effect::scrollRight),
-    fx(3, "scrollDown", "Scroll Down", Effect::scrollDown),
-    fx(4, "scrollUp", "Scroll Up", Effect::scrollUp),
-    fx(5, "colorRotationUp", "Color Rotation Up", Effect::colorRotationUp),
-    fx(6, "colorRotationDown", "Color Rotation Down", Effect::colorRotationDown),
-    fx(7, "plasma1", "Plasma1", Effect::plasma1),
-    fx(8, "plasma2", "Plasma2", Effect::plasma2),
-    fx(9, "circuitBoard", "Circuit Board", Effect::circuitBoard),
-    fx(10, "addRandomValues", "Add random values", Effect::addRandomValues),
-    fx(11, "decreasingPlasma", "Decreasing Plasma", Effect::decreasingPlasma),
-    fx(12, "increasingPlasma", "Increasing Plasma", Effect::increasingPlasma),
-    fx(13, "complexMechano", "Complex \"Mechano\"", Effect::complexMechano),
-    fx(14, "interferenceXPlusY", "Interference +X+Y", Effect::interferenceXPlusY),
-    fx(15, "interferenceX", "Interference +X", Effect::interferenceX),
-    fx(16, "interferenceY", "Interference +Y", Effect::interferenceY),
-    fx(17, "offsetPlasma", "Offset Plasma", Effect::offsetPlasma),
-    fx(18, "interferenceMinusX", "Interference -X", Effect::interferenceMinusX),
-    fx(19, "interferenceMinusY", "Interference -Y", Effect::interferenceMinusY),
-    fx(20, "incsort", "Incsort", Effect::incsort),
-    fx(21, "circuitBoard2", "Circuit Board 2", Effect::circuitBoard2),
-    fx(22, "complexIceScroll", "Complex \"Ice Scroll\"", Effect::complexIceScroll),
-    fx(23, "abstractPlasmaLines", "Abstract Plasma Lines", Effect::abstractPlasmaLines),
-    fx(24, "gridIncreasingPlasma", "Grid Increasing Plasma", Effect::gridIncreasingPlasma),
-    fx(25, "gridColorRotationUp", "Grid Color Rotation Up", Effect::gridColorRotationUp),
-    fx(26, "crystalize", "Crystalize", Effect::crystalize),
-    fx(27, "plasmaClouds", "Plasma Clouds", Effect::plasmaClouds),
-    fx(28, "destructionOfStructure", "Destruction of structure", Effect::destructionOfStructure),
-    fx(29, "increasingPlasmaShifted", "Increasing Plasma (shifted)",
-       Effect::increasingPlasmaShifted),
-    fx(30, "decreasingBubblePlasma", "Decreasing Bubble Plasma", Effect::decreasingBubblePlasma),
-    fx(32, "noOperation", "<no operation>", Effect::noOperation),
     {33, "restart", "<restart>", A::restart, true, K::control},
     {34, "substituteCreate", "<activate CREATE mode>", A::substituteCreate, true, K::control},
-    fx(36, "interferenceXTimesY", "Interference +X*Y", Effect::interferenceXTimesY),
-    fx(37, "interferenceMinusXTimesY", "Interference -X*Y", Effect::interferenceMinusXTimesY),
     {48, "notInList", "<!Pointer not in list!>", A::selectNoOperation, true, K::control},
     pal(50, "startPalette", "Set start-pallette", A::fadeToStartPalette),
     preset(51, "vulcanoPalette", "Set Vulcano pallette", Preset::vulcano),
@@ -252,11 +245,6 @@ inline constexpr OrderRow rows[] = {
     preset(62, "dosDefaultPalette", "Set Dos default pallette", Preset::dosDefault),
     {63, "bigWindow", VX_MARK "Set big window", A::selectBigWindow, true, K::window},
     {64, "smallWindow", VX_MARK "Set small window", A::selectSmallWindow, true, K::window},
-    helpAs(fx(99, "leadBackStepwise", "Lead back to start image", Effect::leadBackStepwise),
-           "Lead back to start image, stepwise"),
-    helpAs(
-        fx(100, "leadBackProportional", "Lead back to start image", Effect::leadBackProportional),
-        "Lead back to start image, proportional"),
     pal(101, "invertBit1", VX_MARK "Invert Bit 1 of pallette", A::invertPaletteBits, 1),
     pal(102, "invertBit2", VX_MARK "Invert Bit 2 of pallette", A::invertPaletteBits, 2),
     pal(103, "invertBit4", VX_MARK "Invert Bit 4 of pallette", A::invertPaletteBits, 4),
@@ -266,10 +254,6 @@ inline constexpr OrderRow rows[] = {
     pal(109, "invertPalette", VX_MARK "Invert active pallette", A::invertPaletteBits, 63),
     pal(111, "randomPalette", VX_MARK "Random pallette", A::randomPalette),
     pal(112, "shiftPalette", VX_MARK "Shift pallette (48)", A::shiftPalette, 48),
-    {116, "interpolatePaletteUp", "Interpolate pallette (up)", A::selectEffect, true, K::palette,
-     Effect::interpolatePaletteUp},
-    {117, "interpolatePaletteDown", "Interpolate pallette (down)", A::selectEffect, true,
-     K::palette, Effect::interpolatePaletteDown},
     pal(118, "interpolatePaletteOnce", VX_MARK "Interpolate pallette", A::interpolateOnce),
     view(128, "flat2D", VX_MARK "Set 2D mode", View::flat2D, false),
     view(129, "voxel", VX_MARK "Set Voxel-Mode", View::voxel, false),
@@ -286,6 +270,22 @@ inline constexpr OrderRow rows[] = {
 };
 
 #undef VX_MARK
+
+// Every order, by code: the effects' rows among the others'.
+constexpr auto byCode() {
+  std::array<OrderRow, std::size(effectOrders) + std::size(otherOrders)> all{};
+  size_t n = 0;
+  for (int code = 0; code < 256; ++code) {
+    for (const OrderRow& row : effectOrders) {
+      if (row.code == code) all[n++] = row;
+    }
+    for (const OrderRow& row : otherOrders) {
+      if (row.code == code) all[n++] = row;
+    }
+  }
+  return all;
+}
+inline constexpr auto rows = byCode();
 
 // Every code at most once, in rising order (so a row can be found by its code alone).
 constexpr bool rowsRise() {
@@ -317,46 +317,20 @@ consteval OrderCode codeNamed(std::string_view id) {
 }  // namespace catalogue_detail
 
 inline constexpr const auto& orderRows = catalogue_detail::rows;
+inline constexpr size_t effectCount = std::size(catalogue_detail::effectOrders);
 
 // The codes by their ids, for the key bindings and the program's own use.
 namespace order {
+// The effects' codes, from their rows.
+#define VX_EFFECT_ORDER(id, code, ...) inline constexpr OrderCode id = code;
+VX_PLANE_EFFECTS(VX_EFFECT_ORDER)
+VX_PALETTE_EFFECTS(VX_EFFECT_ORDER)
+#undef VX_EFFECT_ORDER
+// The other orders' codes, by their ids.
 #define VX_ORDER(id) inline constexpr OrderCode id = catalogue_detail::codeNamed(#id)
 VX_ORDER(end);
-VX_ORDER(scrollLeft);
-VX_ORDER(scrollRight);
-VX_ORDER(scrollDown);
-VX_ORDER(scrollUp);
-VX_ORDER(colorRotationUp);
-VX_ORDER(colorRotationDown);
-VX_ORDER(plasma1);
-VX_ORDER(plasma2);
-VX_ORDER(circuitBoard);
-VX_ORDER(addRandomValues);
-VX_ORDER(decreasingPlasma);
-VX_ORDER(increasingPlasma);
-VX_ORDER(complexMechano);
-VX_ORDER(interferenceXPlusY);
-VX_ORDER(interferenceX);
-VX_ORDER(interferenceY);
-VX_ORDER(offsetPlasma);
-VX_ORDER(interferenceMinusX);
-VX_ORDER(interferenceMinusY);
-VX_ORDER(incsort);
-VX_ORDER(circuitBoard2);
-VX_ORDER(complexIceScroll);
-VX_ORDER(abstractPlasmaLines);
-VX_ORDER(gridIncreasingPlasma);
-VX_ORDER(gridColorRotationUp);
-VX_ORDER(crystalize);
-VX_ORDER(plasmaClouds);
-VX_ORDER(destructionOfStructure);
-VX_ORDER(increasingPlasmaShifted);
-VX_ORDER(decreasingBubblePlasma);
-VX_ORDER(noOperation);
 VX_ORDER(restart);
 VX_ORDER(substituteCreate);
-VX_ORDER(interferenceXTimesY);
-VX_ORDER(interferenceMinusXTimesY);
 VX_ORDER(notInList);  // the name of an effect the table does not hold
 VX_ORDER(startPalette);
 VX_ORDER(vulcanoPalette);
@@ -373,8 +347,6 @@ VX_ORDER(blackWhitePalette);
 VX_ORDER(dosDefaultPalette);
 VX_ORDER(bigWindow);
 VX_ORDER(smallWindow);
-VX_ORDER(leadBackStepwise);
-VX_ORDER(leadBackProportional);
 VX_ORDER(invertBit1);
 VX_ORDER(invertBit2);
 VX_ORDER(invertBit4);
@@ -384,8 +356,6 @@ VX_ORDER(invertBit32);
 VX_ORDER(invertPalette);
 VX_ORDER(randomPalette);
 VX_ORDER(shiftPalette);
-VX_ORDER(interpolatePaletteUp);
-VX_ORDER(interpolatePaletteDown);
 VX_ORDER(interpolatePaletteOnce);
 VX_ORDER(flat2D);
 VX_ORDER(voxel);

@@ -1,6 +1,6 @@
-// effect_table.h -- every plane effect once, in the order of `Effect`: its name, the form the
-// program runs and its plain form. The dispatch reads the run form from here, the tests pair the
-// two forms and the benchmarks time the run form.
+// effect_table.h -- every plane effect once, in the order of `Effect` (the effects' rows of
+// core/order_catalogue.h): its name, the form the program runs and its plain form. The dispatch
+// reads the run form from here, the tests pair the two forms and the benchmarks time the run form.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include "display/palette.h"
 #include "orders/effects.h"
 #include "orders/effects_reference.h"
+#include "orders/plane_procedures.h"
 
 namespace vx {
 
@@ -28,63 +29,27 @@ struct EffectRow {
 
 namespace effect_table_detail {
 
-#define VX_EFFECT(name)            \
-  {                                \
-    Effect::name, {                \
-#name, name, reference::name \
-    }                              \
-  }
+// Both forms of every plane effect and step by its name (plane_procedures.h); the palette's
+// effects change the DAC, not the plane, and have one form (display/palette.h).
+#define VX_PLANE_FORMS(id) \
+  { #id, id, reference::id }
+#define VX_PLANE_EFFECT_ROW(id, ...) {Effect::id, VX_PLANE_FORMS(id)},
+#define VX_PALETTE_EFFECT_ROW(id, ...) {Effect::id, {#id, id, nullptr}},
+#define VX_PLANE_STEP_ROW(id) VX_PLANE_FORMS(id),
 
 inline constexpr EffectRow rows[] = {
-    VX_EFFECT(plasma1),
-    VX_EFFECT(plasma2),
-    VX_EFFECT(circuitBoard),
-    VX_EFFECT(decreasingPlasma),
-    VX_EFFECT(increasingPlasma),
-    VX_EFFECT(interferenceXPlusY),
-    VX_EFFECT(interferenceX),
-    VX_EFFECT(interferenceY),
-    VX_EFFECT(offsetPlasma),
-    VX_EFFECT(interferenceMinusX),
-    VX_EFFECT(interferenceMinusY),
-    VX_EFFECT(incsort),
-    VX_EFFECT(circuitBoard2),
-    VX_EFFECT(abstractPlasmaLines),
-    VX_EFFECT(gridIncreasingPlasma),
-    VX_EFFECT(crystalize),
-    VX_EFFECT(destructionOfStructure),
-    VX_EFFECT(decreasingBubblePlasma),
-    VX_EFFECT(interferenceXTimesY),
-    VX_EFFECT(interferenceMinusXTimesY),
-    VX_EFFECT(scrollLeft),
-    VX_EFFECT(scrollRight),
-    VX_EFFECT(scrollDown),
-    VX_EFFECT(scrollUp),
-    VX_EFFECT(colorRotationUp),
-    VX_EFFECT(colorRotationDown),
-    VX_EFFECT(addRandomValues),
-    VX_EFFECT(complexMechano),
-    VX_EFFECT(complexIceScroll),
-    VX_EFFECT(gridColorRotationUp),
-    VX_EFFECT(plasmaClouds),
-    VX_EFFECT(increasingPlasmaShifted),
-    VX_EFFECT(noOperation),
-    VX_EFFECT(leadBackStepwise),
-    VX_EFFECT(leadBackProportional),
-    // The palette's effects change the DAC, not the plane: one form.
-    {Effect::interpolatePaletteUp, {"interpolatePaletteUp", interpolatePaletteUp, nullptr}},
-    {Effect::interpolatePaletteDown, {"interpolatePaletteDown", interpolatePaletteDown, nullptr}},
+    VX_PLANE_EFFECTS(VX_PLANE_EFFECT_ROW)      //
+    VX_PALETTE_EFFECTS(VX_PALETTE_EFFECT_ROW)  //
 };
 
 // The plane procedures that are no effect of their own: the zooms run once by their orders, the
 // random interference is a step of the composites.
-inline constexpr PlaneForms steps[] = {
-    {"zoom", zoom, reference::zoom},
-    {"rZoom", rZoom, reference::rZoom},
-    {"randomInterference", randomInterference, reference::randomInterference},
-};
+inline constexpr PlaneForms steps[] = {VX_PLANE_STEPS(VX_PLANE_STEP_ROW)};
 
-#undef VX_EFFECT
+#undef VX_PLANE_FORMS
+#undef VX_PLANE_EFFECT_ROW
+#undef VX_PALETTE_EFFECT_ROW
+#undef VX_PLANE_STEP_ROW
 
 constexpr bool inEnumOrder() {
   for (size_t i = 0; i < std::size(rows); ++i) {

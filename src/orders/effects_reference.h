@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/types.h"
+#include "orders/plane_procedures.h"
 
 namespace vx::reference {
 
@@ -61,44 +62,7 @@ inline uint8_t destructionPixel(const uint8_t* plane, int p) {
   return at(plane, p + offsetSE) == v ? static_cast<uint8_t>(v ^ 255) : v;
 }
 
-void plasma1(PlanePtr plane);
-void plasma2(PlanePtr plane);
-void circuitBoard(PlanePtr plane);
-void decreasingPlasma(PlanePtr plane);
-void increasingPlasma(PlanePtr plane);
-void interferenceXPlusY(PlanePtr plane);
-void interferenceX(PlanePtr plane);
-void interferenceY(PlanePtr plane);
-void offsetPlasma(PlanePtr plane);
-void interferenceMinusX(PlanePtr plane);
-void interferenceMinusY(PlanePtr plane);
-void incsort(PlanePtr plane);
-void circuitBoard2(PlanePtr plane);
-void abstractPlasmaLines(PlanePtr plane);
-void gridIncreasingPlasma(PlanePtr plane);
-void crystalize(PlanePtr plane);
-void destructionOfStructure(PlanePtr plane);
-void decreasingBubblePlasma(PlanePtr plane);
-void interferenceXTimesY(PlanePtr plane);
-void interferenceMinusXTimesY(PlanePtr plane);
-
-void scrollLeft(PlanePtr plane);
-void scrollRight(PlanePtr plane);
-void scrollDown(PlanePtr plane);
-void scrollUp(PlanePtr plane);
-void colorRotationUp(PlanePtr plane);
-void colorRotationDown(PlanePtr plane);
-void addRandomValues(PlanePtr plane);
-void complexMechano(PlanePtr plane);
-void complexIceScroll(PlanePtr plane);
-void gridColorRotationUp(PlanePtr plane);
-void plasmaClouds(PlanePtr plane);
-void increasingPlasmaShifted(PlanePtr plane);
-void noOperation(PlanePtr plane);
-void leadBackStepwise(PlanePtr plane);
-void leadBackProportional(PlanePtr plane);
-void zoom(PlanePtr plane);
-void rZoom(PlanePtr plane);
-void randomInterference(PlanePtr plane);
+// Every plane effect and step (plane_procedures.h), each `void id(PlanePtr plane)`.
+VX_DECLARE_PLANE_PROCEDURES
 
 }  // namespace vx::reference
