@@ -236,50 +236,8 @@ void zoom(PlanePtr plane) {
   inCurrentForm([&](auto form) { zoomPass<form>(plane); });
 }
 
-void randomInterference(PlanePtr plane) {
-  switch (random(3)) {
-    case 0:
-      interferenceX(plane);
-      break;
-    case 1:
-      interferenceY(plane);
-      break;
-    default:
-      interferenceXPlusY(plane);
-      break;
-  }
-}
-
-void rZoom(PlanePtr plane) {
-  zoom(plane);
-  addRandomValues(plane);
-}
-
-void complexMechano(PlanePtr plane) {
-  zoom(plane);
-  randomInterference(plane);
-  destructionOfStructure(plane);
-}
-
-void complexIceScroll(PlanePtr plane) {
-  zoom(plane);
-  addRandomValues(plane);
-  randomInterference(plane);
-  randomInterference(plane);  // a second, independent draw
-  increasingPlasma(plane);
-}
-
-void plasmaClouds(PlanePtr plane) {
-  addToWindow(plane, 16);
-  increasingPlasma(plane);
-}
-
-// The ring just outside the window, which increasingPlasma reads too, is not shifted.
-void increasingPlasmaShifted(PlanePtr plane) {
-  addToWindow(plane, 128);
-  increasingPlasma(plane);
-  addToWindow(plane, 128);
-}
+// The composites, on the steps of this form.
+#include "orders/composites.h"
 
 void noOperation(PlanePtr) {}
 
