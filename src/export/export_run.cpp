@@ -173,7 +173,7 @@ Outcome runOnce(const ExportRequest& r, const Choice& choice, const std::string&
   setBackend(nullptr);
   bar.clear();
 
-  const std::string& movie = r.args[1];
+  const std::string& movie = r.movieName;
   if (const int signal = interruptSignal; signal != 0) {
     sink->abort();
     failWith("interrupted; nothing exported");
@@ -343,7 +343,7 @@ int runExport(const HostOptions& options, const ProgramEntry& program) {
     std::fprintf(stderr,
                  "vortanex: %s is longer than %d bytes: the export plays its first %d, as "
                  "playback does\n",
-                 escapedText(request.args[1]).c_str(), int{movieSize}, int{movieSize});
+                 escapedText(request.movieName).c_str(), int{movieSize}, int{movieSize});
   }
   warnIfLarge(request);
   std::string fitted;

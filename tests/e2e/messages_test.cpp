@@ -84,6 +84,12 @@ TEST(Messages, SayWhatHappenedWithTheUsersNames) {
        2,
        "vortanex: cannot copy GALLERY/STEREO\\.RAW to " + std::string(copyFolder) +
            ": File too large\n"},
+      {"export from past the end of a gallery movie",
+       {"--export", "out.gif", "--export-from", "3000", "--gallery", "waves"},
+       "",
+       2,
+       "vortanex: cannot export the gallery's waves \\(WAVES\\.MOV\\) from frame 3000: it shows "
+       "3000 frames \\(0\\.\\.2999\\)\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
