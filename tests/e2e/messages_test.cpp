@@ -90,6 +90,22 @@ TEST(Messages, SayWhatHappenedWithTheUsersNames) {
        2,
        "vortanex: cannot export the gallery's waves \\(WAVES\\.MOV\\) from frame 3000: it shows "
        "3000 frames \\(0\\.\\.2999\\)\n"},
+      // A size for which the excerpt is shortened to a single frame, which is still too large.
+      {"a size no excerpt fits",
+       {"--export", "out.webp", "--export-frames", "300", "--export-max-bytes", "20k", "--gallery",
+        "stars"},
+       "",
+       2,
+       "vortanex: cannot fit out\\.webp into 20\\.0 kB: even the shortest excerpt tried, frame 0 "
+       "\\(1 picture\\), makes [0-9.]+ kB; nothing exported\n"},
+      // So small that the step is made as long as it goes and no excerpt is tried.
+      {"a size far too small",
+       {"--export", "out.webp", "--export-frames", "300", "--export-max-bytes", "2000", "--gallery",
+        "stars"},
+       "",
+       2,
+       "vortanex: cannot fit out\\.webp into 2\\.0 kB: frames 0 to 299 \\(300 frames, every "
+       "14th frame: 22 pictures\\) make [0-9.]+ kB; nothing exported\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
