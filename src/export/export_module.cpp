@@ -37,15 +37,21 @@ Loaded load() {
 
 }  // namespace
 
-const ExportModule* loadExportModule() {
+const ExportModule* loadExportModule(std::string& failure) {
   static const Loaded loaded = load();
-  if (loaded.module == nullptr) {
-    std::fprintf(stderr,
-                 "vortanex: the export module cannot be loaded (%s); exports, screenshots and "
-                 "captures need it\n",
-                 loaded.failure.c_str());
-  }
+  failure =
+      loaded.module != nullptr ? "" : "the export module cannot be loaded (" + loaded.failure + ")";
   return loaded.module;
+}
+
+const ExportModule* loadExportModule() {
+  std::string failure;
+  const ExportModule* module = loadExportModule(failure);
+  if (module == nullptr) {
+    std::fprintf(stderr, "vortanex: %s; exports, screenshots and captures need it\n",
+                 failure.c_str());
+  }
+  return module;
 }
 
 }  // namespace vx

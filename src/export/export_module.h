@@ -48,5 +48,8 @@ inline constexpr const char* exportModuleEntry = "vxExportModule";
 // The module, loaded by the first call. nullptr when it cannot be loaded: the reason goes to
 // standard error in one line each time, and the caller ends what needed it (an export: exit 2).
 const ExportModule* loadExportModule();
+// The same, saying nothing: the reason goes to failure ("the export module cannot be loaded
+// (WHY)", WHY naming the module's file; "" when it is loaded), for a caller that says it itself.
+const ExportModule* loadExportModule(std::string& failure);
 
 }  // namespace vx

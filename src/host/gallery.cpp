@@ -1,13 +1,15 @@
 // gallery.cpp -- the gallery's index, its folder, its list and the arguments that play a movie.
 #include "host/gallery.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <sstream>
 
 namespace vx {
@@ -31,6 +33,49 @@ bool isGalleryName(const std::string& name) {
 bool isPlainFileName(const std::string& name) {
   return !name.empty() && name.size() <= 64 && name != "." && name != ".." &&
          name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+}
+
+// Copies the file from to a new file to, which its owner may read and write whatever from allows.
+// "" when it is copied, else the reason, as the system gave it for the call that failed: a copy
+// cut short by a full disk says so (a copy by sendfile that writes less than the whole file tells
+// no reason).
+std::string copyFile(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return std::strerror(errno);
+  struct stat st {};
+  if (::fstat(in, &st) != 0) {
+    const int error = errno;
+    ::close(in);
+    return std::strerror(error);
+  }
+  const mode_t mode = (st.st_mode & 0777) | S_IRUSR | S_IWUSR;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (out < 0) {
+    const int error = errno;
+    ::close(in);
+    return std::strerror(error);
+  }
+  int error = 0;
+  char block[65536];
+  for (;;) {
+    const ssize_t got = ::read(in, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      break;
+    }
+    for (ssize_t done = 0; done < got && error == 0;) {
+      const ssize_t put = ::write(out, block + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno != EINTR) error = errno;
+      if (put > 0) done += put;
+    }
+    if (error != 0) break;
+  }
+  // The mode as asked, whatever the umask took away: the run opens the copy to write.
+  if (error == 0 && ::fchmod(out, mode) != 0) error = errno;
+  if (::close(out) != 0 && error == 0) error = errno;
+  ::close(in);
+  return error == 0 ? "" : std::strerror(error);
 }
 
 }  // namespace
@@ -110,20 +155,12 @@ std::vector<std::string> galleryProgramArgs(const std::string& argv0, const std:
 std::vector<std::string> galleryCopyArgs(const std::string& argv0, const std::string& directory,
                                          const GalleryEntry& entry, const std::string& folder,
                                          std::string& error) {
-  namespace fs = std::filesystem;
   for (const std::string* name : {&entry.movie, &entry.palette, &entry.image}) {
     if (*name == "-") continue;
-    const fs::path from = fs::path(directory) / *name;
-    const fs::path to = fs::path(folder) / *name;
-    std::error_code failure;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, failure);
+    const std::string from = directory + "/" + *name;
     // The copy is the user's to open for writing, whatever the gallery's files allow.
-    if (!failure) {
-      fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
-                      failure);
-    }
-    if (failure) {
-      error = "cannot copy " + from.string() + " to " + folder + ": " + failure.message();
+    if (const std::string why = copyFile(from, folder + "/" + *name); !why.empty()) {
+      error = "cannot copy " + from + " to " + folder + ": " + why;
       return {};
     }
   }

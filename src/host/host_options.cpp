@@ -149,12 +149,14 @@ HostOptionsResult parseHostOptions(const std::vector<std::string>& argv) {
         o.galleryName = value;
       }
     } else if (name == "--attract") {
-      // "--attract" alone, or with a seed of digits next to it.
+      // "--attract" alone (last, or before another "--" option), or with its seed next to it.
+      // The show plays no program arguments, so the word next to it is the seed, whatever it
+      // is: one that is no number is refused as the bad seed it was taken for.
       o.attract = true;
       const auto digits = [](const std::string& t) {
         return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
       };
-      if (!hasValue && i + 1 < argv.size() && digits(argv[i + 1])) {
+      if (!hasValue && i + 1 < argv.size() && argv[i + 1].rfind("--", 0) != 0) {
         value = argv[++i];
         hasValue = true;
       }

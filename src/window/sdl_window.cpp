@@ -15,13 +15,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -513,23 +511,27 @@ class WindowFrontEnd final : public FrontEnd {
     return std::chrono::duration_cast<Nanoseconds>(Clock::now().time_since_epoch()).count();
   }
 
+  // "the screenshot vortanex-0001.png", or without a file name (none was chosen) "the screenshot".
+  static std::string named(const char* what, const std::string& path) {
+    return path.empty() ? what : std::string(what) + " " + path;
+  }
+
   void takeScreenshot() {
     const Screenshot shot = saveScreenshot(".");
-    const int error = errno;
     if (shot.ok) {
       std::fprintf(stderr, "vortanex: screenshot %s, %s\n", shot.rawPath.c_str(),
                    shot.fourThreePath.c_str());
     } else {
-      std::fprintf(stderr, "vortanex: cannot write the screenshot %s: %s\n", shot.rawPath.c_str(),
-                   std::strerror(error));
+      std::fprintf(stderr, "vortanex: cannot write %s: %s\n",
+                   named("the screenshot", shot.rawPath).c_str(), shot.failure.c_str());
     }
   }
 
   void toggleCapture() {
     if (!capture_.active()) {
       if (!capture_.start(".", captureClock())) {
-        std::fprintf(stderr, "vortanex: cannot write the capture %s: %s\n", capture_.path().c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "vortanex: cannot write %s: %s\n",
+                     named("the capture", capture_.path()).c_str(), capture_.failure().c_str());
         return;
       }
       std::fprintf(stderr, "vortanex: capturing %s (Ctrl+F7 stops)\n", capture_.path().c_str());
@@ -734,28 +736,40 @@ std::string videoDrivers() {
   return drivers;
 }
 
+// The environment names no display: DISPLAY is not set, or set to nothing.
+std::string noDisplayNamed() {
+  return std::getenv("DISPLAY") == nullptr ? "no display (DISPLAY is not set)"
+                                           : "no display (DISPLAY is empty)";
+}
+
 // Why SDL could not start: the display named, or SDL's own reason when the user chose a driver.
 std::string noDisplayReason(bool driverChosen) {
   if (driverChosen) return SDL_GetError();
-  const std::string display = environment("DISPLAY");
-  if (!display.empty()) return "no display at " + display;
-  return "no display at " + environment("WAYLAND_DISPLAY");
+  if (const std::string display = environment("DISPLAY"); !display.empty()) {
+    return "no display at " + display;
+  }
+  if (const std::string wayland = environment("WAYLAND_DISPLAY"); !wayland.empty()) {
+    return "no display at " + wayland;
+  }
+  return noDisplayNamed();
 }
 
 // The run in a window another program made: SIGTERM, as the screensaver ends its hack, and SIGINT
-// end the run in order, and no other run follows; so does the window's going away.
+// end the run in order, and no other run follows; so does the window's going away. The display
+// is there (SDL started on it): what fails is said without the advice for a run without one.
 int runInForeignWindow(const HostOptions& options, const ForeignWindow& target,
                        const ProgramEntry& program) {
   std::string error;
   SDL_Window* window = openForeignWindow(target, error);
   if (!window) {
-    reportNoWindow(error);
+    std::fprintf(stderr, "vortanex: %s\n", error.c_str());
     SDL_Quit();
     return 1;
   }
   SDL_Renderer* renderer = createWindowRenderer(window);
   if (!renderer) {
-    reportNoWindow(SDL_GetError());
+    std::fprintf(stderr, "vortanex: cannot draw into another program's window: %s\n",
+                 SDL_GetError());
     SDL_DestroyWindow(window);
     SDL_Quit();
     return 1;
@@ -783,9 +797,11 @@ int runInWindow(const HostOptions& options, std::optional<Script> script,
   const bool driverChosen = !environment("SDL_VIDEODRIVER").empty();
   if (!driverChosen) {
     // Another program's window is an X11 window.
-    const std::string drivers = foreign.window ? "x11" : videoDrivers();
+    const std::string drivers = !foreign.window                  ? videoDrivers()
+                                : environment("DISPLAY").empty() ? ""
+                                                                 : "x11";
     if (drivers.empty()) {
-      reportNoWindow("no display (DISPLAY is not set)");
+      reportNoWindow(noDisplayNamed());
       return 1;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());

@@ -79,7 +79,7 @@ TEST(HostOptionsTest, GalleryAloneListsAndTakesTheNextArgumentAsItsName) {
   }
 }
 
-// --attract takes a seed of digits next to it; anything else is the next argument.
+// --attract takes the word next to it as its seed, unless that is another "--" option.
 TEST(HostOptionsTest, AttractTakesASeedOfDigits) {
   struct Case {
     std::vector<std::string> args;
@@ -100,6 +100,28 @@ TEST(HostOptionsTest, AttractTakesASeedOfDigits) {
     EXPECT_EQ(r.options.attractSeed, c.seed);
     EXPECT_EQ(r.options.exportMinutes, c.minutes);
     EXPECT_EQ(r.options.programArgs.size(), 1u);
+  }
+}
+
+// The show plays no program arguments: a word after --attract that is no seed is named as the bad
+// seed it was taken for, whatever it looks like.
+TEST(HostOptionsTest, AttractNamesABadSeed) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--attract", "-1"}, "-1"},
+      {{"--attract", "1e9"}, "1e9"},
+      {{"--attract", "abc"}, "abc"},
+      {{"--attract", ""}, ""},
+      {{"--attract", "M.MOV"}, "M.MOV"},
+      {{"--attract", "+5"}, "+5"},
+      {{"--attract", "18446744073709551616"}, "18446744073709551616"},
+      {{"--attract=-1"}, "-1"},
+      {{"--attract="}, ""},
+      {{"--export", "a.gif", "--attract", "1e9", "--export-minutes", "2"}, "1e9"},
+  };
+  for (const auto& [args, seed] : cases) {
+    EXPECT_EQ(parse(args).error,
+              "vortanex: bad seed for --attract: '" + seed + "' (0..18446744073709551615)")
+        << seed;
   }
 }
 
@@ -133,7 +155,8 @@ TEST(HostOptionsTest, BadOptionsNameThemselves) {
       {{"--gallery="}, "--gallery"},
       {{"--gallery", "plasmas", "NEW.MOV"}, "--gallery"},  // the gallery names its own files
       {{"--export-icon", "48"}, "--export-icon"},          // needs --export
-      {{"--attract", "M.MOV"}, "--attract"},               // the show plays its own movies
+      {{"--attract", "M.MOV"}, "--attract"},               // taken for its seed
+      {{"M.MOV", "--attract"}, "--attract"},               // the show plays its own movies
       {{"--attract", "--gallery"}, "--attract"},
       {{"--attract", "--headless", "--script", "s"}, "--attract"},
       {{"--attract=x1"}, "--attract"},
