@@ -267,5 +267,39 @@ TEST_F(ShowFolder, TheShowRunsTheGalleryThenComposedMoviesFromItsOwnFolder) {
   EXPECT_EQ(composedOnly->nextArgs(error)->size(), 4u);
 }
 
+// Each movie's files go when it has played: the show's folder holds those of the movie playing.
+TEST_F(ShowFolder, TheShowsFolderHoldsTheFilesOfTheMoviePlayingOnly) {
+  const fs::path gallery = fs::path(dir_) / "gallery";
+  fs::create_directories(gallery);
+  writeFile(gallery / galleryIndexName,
+            "one ONE.MOV - DEPTH.RAW a stereogram\ntwo TWO.MOV TWO.PAL - a palette\n");
+  writeFile(gallery / "ONE.MOV", std::string("\x07\x10\x00", 3));
+  writeFile(gallery / "DEPTH.RAW", std::string(64000, 'd'));
+  writeFile(gallery / "TWO.MOV", std::string("\x0c\x10\x00", 3));
+  writeFile(gallery / "TWO.PAL", std::string(768, 'p'));
+  std::string error;
+  const std::unique_ptr<ShowRun> show = ShowRun::start(4, "vx", gallery, error);
+  ASSERT_TRUE(show) << error;
+  std::set<std::vector<std::string>> seen;
+  for (int movie = 1; movie <= 4; ++movie) {
+    SCOPED_TRACE(movie);
+    const auto args = show->nextArgs(error);
+    ASSERT_TRUE(args) << error;
+    const fs::path folder = fs::path((*args)[1]).parent_path();
+    std::vector<std::string> expected;
+    for (size_t i = 1; i < args->size(); ++i) {
+      if ((*args)[i] == "-") continue;
+      EXPECT_EQ(fs::path((*args)[i]).parent_path(), folder);
+      expected.push_back(fs::path((*args)[i]).filename());
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder), expected);
+    seen.insert(expected);
+  }
+  EXPECT_EQ(seen, (std::set<std::vector<std::string>>{{"DEPTH.RAW", "ONE.MOV"},
+                                                      {"TWO.MOV", "TWO.PAL"},
+                                                      {"SHOW.MOV", "SHOW.PAL", "SHOW.RAW"}}));
+}
+
 }  // namespace
 }  // namespace vx
