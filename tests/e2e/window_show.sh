@@ -43,6 +43,9 @@ printf 'quick QUICK.MOV - - a second of plasma\n' >"$work/bin/gallery/gallery.tx
 printf '\077\000\012\002\007\106\000' >"$work/bin/gallery/QUICK.MOV"
 
 start_xvfb "$work"
+# The show's folders go in a TMPDIR of the test's own.
+mkdir "$work/tmp"
+export TMPDIR=$work/tmp
 export DISPLAY=$xvfb_display SDL_VIDEODRIVER=x11
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 (cd "$work/here" && exec "$work/bin/vortanex" --attract 7 >out.txt 2>err.txt) &
@@ -87,10 +90,9 @@ pid=
 [ "$status" -eq 0 ] || fail "the show ended with status $status"
 [ ! -s "$work/here/out.txt" ] || fail "a closing screen was printed"
 grep -q 'kept: vortanex SHOW0001.MOV' "$work/here/err.txt" || fail "the keep is not reported"
+[ -z "$(ls -A "$work/tmp")" ] || fail "the show left $(ls -A "$work/tmp") in TMPDIR"
 
 # A show killed leaves its folder (nothing runs at a SIGKILL).
-mkdir "$work/tmp"
-export TMPDIR=$work/tmp
 (cd "$work/here" && exec "$work/bin/vortanex" --attract 7 >out.txt 2>err.txt) &
 pid=$!
 [ -n "$(program_window "$pid")" ] || fail "no window for the show to be killed"

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 
 #include "file_size_limit.h"
@@ -42,17 +44,27 @@ std::vector<std::string> namesIn(const fs::path& dir) {
   return names;
 }
 
+// A folder of the test's own, and a TMPDIR of its own for the show's folders in it.
 class ShowFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = testing::makeTempDirectory("/tmp/VX-SHOW-");
     ASSERT_FALSE(dir_.empty());
+    fs::create_directory(dir_ + "/tmp");
+    if (const char* before = std::getenv("TMPDIR")) tmpdirBefore_ = before;
+    ::setenv("TMPDIR", (dir_ + "/tmp").c_str(), 1);
   }
   void TearDown() override {
+    if (tmpdirBefore_) {
+      ::setenv("TMPDIR", tmpdirBefore_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
   std::string dir_;
+  std::optional<std::string> tmpdirBefore_;
 };
 
 TEST(ShowPlaylistTest, TheGalleryShuffledFirstThenComposedMoviesInTurn) {
