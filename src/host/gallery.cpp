@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+
+#include "host/files_together.h"
 
 namespace vx {
 
@@ -35,47 +38,23 @@ bool isPlainFileName(const std::string& name) {
          name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
 }
 
-// Copies the file from to a new file to, which its owner may read and write whatever from allows.
-// "" when it is copied, else the reason, as the system gave it for the call that failed: a copy
-// cut short by a full disk says so (a copy by sendfile that writes less than the whole file tells
-// no reason).
-std::string copyFile(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return std::strerror(errno);
+// The whole of a regular file. 0 or the errno of the failure.
+int readWhole(const std::string& path, std::vector<uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno;
   struct stat st {};
-  if (::fstat(in, &st) != 0) {
-    const int error = errno;
-    ::close(in);
-    return std::strerror(error);
+  int failure = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+  bytes.clear();
+  uint8_t block[16384];
+  while (failure == 0) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failure = errno;
+    if (n <= 0) break;
+    bytes.insert(bytes.end(), block, block + n);
   }
-  const mode_t mode = (st.st_mode & 0777) | S_IRUSR | S_IWUSR;
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (out < 0) {
-    const int error = errno;
-    ::close(in);
-    return std::strerror(error);
-  }
-  int error = 0;
-  char block[65536];
-  for (;;) {
-    const ssize_t got = ::read(in, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got < 0) error = errno;
-      break;
-    }
-    for (ssize_t done = 0; done < got && error == 0;) {
-      const ssize_t put = ::write(out, block + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno != EINTR) error = errno;
-      if (put > 0) done += put;
-    }
-    if (error != 0) break;
-  }
-  // The mode as asked, whatever the umask took away: the run opens the copy to write.
-  if (error == 0 && ::fchmod(out, mode) != 0) error = errno;
-  if (::close(out) != 0 && error == 0) error = errno;
-  ::close(in);
-  return error == 0 ? "" : std::strerror(error);
+  ::close(fd);
+  return failure;
 }
 
 }  // namespace
@@ -155,14 +134,26 @@ std::vector<std::string> galleryProgramArgs(const std::string& argv0, const std:
 std::vector<std::string> galleryCopyArgs(const std::string& argv0, const std::string& directory,
                                          const GalleryEntry& entry, const std::string& folder,
                                          std::string& error) {
+  std::vector<std::vector<uint8_t>> bytes;
+  std::vector<FileToWrite> copies;
+  bytes.reserve(3);
   for (const std::string* name : {&entry.movie, &entry.palette, &entry.image}) {
     if (*name == "-") continue;
     const std::string from = directory + "/" + *name;
-    // The copy is the user's to open for writing, whatever the gallery's files allow.
-    if (const std::string why = copyFile(from, folder + "/" + *name); !why.empty()) {
-      error = "cannot copy " + from + " to " + folder + ": " + why;
+    bytes.emplace_back();
+    if (const int failure = readWhole(from, bytes.back())) {
+      error = "cannot copy " + from + " to " + folder + ": " + std::strerror(failure);
       return {};
     }
+    copies.push_back({folder + "/" + *name, &bytes.back()});
+  }
+  // The copies are new files of the user's, whatever the gallery's files allow; all of them or
+  // none.
+  const FilesWritten written = writeFilesTogether(copies, ExistingFile::replace);
+  if (written.failure != 0) {
+    error = "cannot copy " + directory + written.path.substr(folder.size()) + " to " + folder +
+            ": " + std::strerror(written.failure);
+    return {};
   }
   return galleryProgramArgs(argv0, folder, entry);
 }

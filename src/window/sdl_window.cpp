@@ -181,7 +181,9 @@ class WindowFrontEnd final : public FrontEnd {
       settings.takesInput = false;
       settings.textScreensShown = false;
     }
-    return host_.runAll(program, args, std::move(settings));
+    const int exitCode = host_.runAll(program, args, std::move(settings));
+    // A show that cannot write its next movie stops on that error (said on standard error).
+    return showFailed_ && exitCode == 0 ? 1 : exitCode;
   }
 
   // Without a window manager nobody carries out a full-screen switch: the window would keep its
@@ -445,7 +447,10 @@ class WindowFrontEnd final : public FrontEnd {
     if (showEnded_ || windowGone()) return std::nullopt;
     std::string error;
     std::optional<std::vector<std::string>> args = show_->nextArgs(error);
-    if (!args) std::fprintf(stderr, "vortanex: the show ends: %s\n", error.c_str());
+    if (!args) {
+      std::fprintf(stderr, "vortanex: the show ends: %s\n", error.c_str());
+      showFailed_ = true;
+    }
     pictures_.dropTextures();  // the next run's change counters start again
     keptNote_.clear();
     return args;
@@ -699,7 +704,8 @@ class WindowFrontEnd final : public FrontEnd {
   std::optional<std::vector<std::string>> dropped_;  // the arguments of the next run
   std::unique_ptr<ShowRun> show_;                    // --attract
   bool showEnded_ = false;
-  std::string keptNote_;  // what Ctrl+F8 kept, in the title for a while
+  bool showFailed_ = false;  // the show stopped on an error
+  std::string keptNote_;     // what Ctrl+F8 kept, in the title for a while
   Clock::time_point keptUntil_{};
 
   RefreshSlots hostRefresh_{double{retraceHz}};

@@ -2,7 +2,10 @@
 # window_show.sh -- `vortanex --attract SEED` in a real window under Xvfb: the gallery's movie
 # (a gallery of one short movie beside a copy of the program), then a composed movie, its name in
 # the title and a picture of many colours in the window; Ctrl+F8 keeps it as SHOW0001.MOV with
-# its palette and image, Esc ends the show in order, and no closing screen is printed.
+# its palette and image, Esc ends the show in order, and no closing screen is printed. A show killed
+# leaves its folder in TMPDIR, which the next show's start removes; a show that cannot write its
+# next movie (files past 40 KiB refused) stops with exit code 1 and the reason on standard error,
+# and leaves no folder behind.
 #   window_show.sh VORTANEX [PNG_CHECK]
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -u
@@ -40,6 +43,9 @@ printf 'quick QUICK.MOV - - a second of plasma\n' >"$work/bin/gallery/gallery.tx
 printf '\077\000\012\002\007\106\000' >"$work/bin/gallery/QUICK.MOV"
 
 start_xvfb "$work"
+# The show's folders go in a TMPDIR of the test's own.
+mkdir "$work/tmp"
+export TMPDIR=$work/tmp
 export DISPLAY=$xvfb_display SDL_VIDEODRIVER=x11
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 (cd "$work/here" && exec "$work/bin/vortanex" --attract 7 >out.txt 2>err.txt) &
@@ -84,4 +90,32 @@ pid=
 [ "$status" -eq 0 ] || fail "the show ended with status $status"
 [ ! -s "$work/here/out.txt" ] || fail "a closing screen was printed"
 grep -q 'kept: vortanex SHOW0001.MOV' "$work/here/err.txt" || fail "the keep is not reported"
+[ -z "$(ls -A "$work/tmp")" ] || fail "the show left $(ls -A "$work/tmp") in TMPDIR"
+
+# A show killed leaves its folder (nothing runs at a SIGKILL).
+(cd "$work/here" && exec "$work/bin/vortanex" --attract 7 >out.txt 2>err.txt) &
+pid=$!
+[ -n "$(program_window "$pid")" ] || fail "no window for the show to be killed"
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
+pid=
+stale=$(ls "$work/tmp")
+[ -n "$stale" ] || fail "the killed show left no folder to remove"
+
+# The next show removes it at its start; its SHOW.RAW (64000 bytes) cannot be written.
+(
+  ulimit -f 40
+  trap '' XFSZ
+  cd "$work/here" && exec "$work/bin/vortanex" --attract 7 >out.txt 2>err.txt
+) &
+pid=$!
+for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the show goes on without its next movie"
+wait "$pid"
+status=$?
+pid=
+[ "$status" -eq 1 ] || fail "the show stopped on an error with status $status"
+grep -Eq "^vortanex: the show ends: $work/tmp/vortanex-show-[A-Za-z0-9]{6}/SHOW.RAW: File too large\$" \
+  "$work/here/err.txt" || fail "the show's error is not said"
+[ -z "$(ls -A "$work/tmp")" ] || fail "left in TMPDIR: $(ls -A "$work/tmp") (the killed show's: $stale)"
 echo "PASSED"
