@@ -5,6 +5,7 @@
 
 #include <cgif.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -22,7 +23,19 @@ GifWriter::~GifWriter() {
   abort();
 }
 
-bool GifWriter::add(const Picture& picture, int delay) {
+bool GifWriter::add(const Picture& picture, int64_t delay) {
+  constexpr int64_t longest = 65535;
+  delay = std::max<int64_t>(delay, 0);
+  const int64_t pieces = std::max<int64_t>(1, (delay + longest - 1) / longest);
+  for (int64_t i = 0; i < pieces; ++i) {
+    const int64_t piece = delay / pieces + (i < delay % pieces ? 1 : 0);
+    if (!addFrame(picture, static_cast<uint16_t>(piece))) return false;
+  }
+  ++pictures_;
+  return true;
+}
+
+bool GifWriter::addFrame(const Picture& picture, uint16_t delay) {
   if (failed_) return false;
   if (!gif_) {
     temp_ = createTemporaryBeside(path_);
@@ -59,7 +72,7 @@ bool GifWriter::add(const Picture& picture, int delay) {
     frame.genFlags = CGIF_FRAME_GEN_USE_DIFF_WINDOW | CGIF_FRAME_GEN_USE_TRANSPARENCY;
   }
   frame.pImageData = const_cast<uint8_t*>(picture.pixels.data());
-  frame.delay = static_cast<uint16_t>(std::min(delay, 65535));
+  frame.delay = delay;
   errno = 0;
   if (cgif_addframe(gif_->handle, &frame) != CGIF_OK) {
     fail();
@@ -135,8 +148,8 @@ bool GifExport::closePending(int64_t endCs) {
 
 bool GifExport::write(const Picture& picture, int64_t delay) {
   const auto start = std::chrono::steady_clock::now();
-  const bool ok = writer_.add(enlargePicture(picture, layout_.blockWidth, layout_.blockHeight),
-                              static_cast<int>(delay));
+  const bool ok =
+      writer_.add(enlargePicture(picture, layout_.blockWidth, layout_.blockHeight), delay);
   encoding_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return ok;
 }
