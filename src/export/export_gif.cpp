@@ -17,7 +17,17 @@ namespace vx {
 
 struct GifWriter::Gif {
   CGIF* handle = nullptr;
+  std::FILE* file = nullptr;  // the temporary file, written through its descriptor
 };
+
+namespace {
+
+// The encoder's output into the file: 0 written, -1 failed (errno says why).
+int writeGifBytes(void* context, const uint8_t* bytes, const size_t size) {
+  return std::fwrite(bytes, 1, size, static_cast<std::FILE*>(context)) == size ? 0 : -1;
+}
+
+}  // namespace
 
 GifWriter::~GifWriter() {
   abort();
@@ -38,21 +48,25 @@ bool GifWriter::add(const Picture& picture, int64_t delay) {
 bool GifWriter::addFrame(const Picture& picture, uint16_t delay) {
   if (failed_) return false;
   if (!gif_) {
-    temp_ = createTemporaryBeside(path_);
-    if (temp_.empty()) {
+    errno = 0;
+    std::FILE* file = temp_.create(path_) ? temp_.openForWriting() : nullptr;
+    if (!file) {
       fail();
+      abort();
       return false;
     }
+    gif_ = new Gif;
+    gif_->file = file;
     global_ = picture.colours;
     CGIF_Config config{};
     config.pGlobalPalette = global_.data();
-    config.path = temp_.c_str();
+    config.pWriteFn = writeGifBytes;
+    config.pContext = file;
     config.attrFlags = CGIF_ATTR_IS_ANIMATED;
     config.width = static_cast<uint16_t>(picture.width);
     config.height = static_cast<uint16_t>(picture.height);
     config.numGlobalPaletteEntries = static_cast<uint16_t>(picture.colourCount);
     config.numLoops = CGIF_INFINITE_LOOP;
-    gif_ = new Gif;
     errno = 0;
     gif_->handle = cgif_newgif(&config);
     if (!gif_->handle) {
@@ -90,15 +104,23 @@ bool GifWriter::close() {
     return false;
   }
   errno = 0;
-  const int result = cgif_close(gif_->handle);
+  const bool encoded = cgif_close(gif_->handle) == CGIF_OK;
+  gif_->handle = nullptr;
+  if (!encoded) fail();
+  const bool closed = std::fclose(gif_->file) == 0;
+  gif_->file = nullptr;
+  if (encoded && !closed) fail();
   delete gif_;
   gif_ = nullptr;
-  if (result != CGIF_OK) {
-    fail();
-    std::remove(temp_.c_str());
+  if (failed_) {
+    temp_.remove();
     return false;
   }
-  return commitTemporary(temp_, path_);
+  if (!temp_.commit()) {
+    fail();
+    return false;
+  }
+  return true;
 }
 
 // The encoder writes through stdio: errno says why a write failed.
@@ -110,11 +132,11 @@ void GifWriter::fail() {
 void GifWriter::abort() {
   if (gif_) {
     if (gif_->handle) cgif_close(gif_->handle);
+    if (gif_->file) std::fclose(gif_->file);
     delete gif_;
     gif_ = nullptr;
   }
-  if (!temp_.empty()) std::remove(temp_.c_str());
-  temp_.clear();
+  temp_.remove();
 }
 
 GifExport::GifExport(const std::string& path, const GifLayout& layout)

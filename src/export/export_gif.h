@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "export/export_files.h"
 #include "export/export_timeline.h"
 
 namespace vx {
@@ -33,7 +34,7 @@ class GifWriter {
  private:
   struct Gif;
   std::string path_;
-  std::string temp_;
+  TemporaryFile temp_;
   Gif* gif_ = nullptr;
   ColourTable global_{};
   ColourTable previous_{};
