@@ -89,14 +89,10 @@ std::string parentDirectory(const std::string& path) {
 // Can a file be created beside path (a directory's pictures: inside it)? The probe leaves
 // nothing behind.
 std::string writeProblem(const std::string& path, bool directory) {
-  const std::string probe =
-      directory ? createTemporaryDirectoryIn(path) : createTemporaryBeside(path);
+  if (!directory) return TemporaryFile().create(path) ? "" : std::strerror(errno);
+  const std::string probe = createTemporaryDirectoryIn(path);
   if (probe.empty()) return std::strerror(errno);
-  if (directory) {
-    ::rmdir(probe.c_str());
-  } else {
-    ::unlink(probe.c_str());
-  }
+  ::rmdir(probe.c_str());
   return "";
 }
 

@@ -265,24 +265,22 @@ Outcome runFitted(const ExportRequest& r, const ProgramEntry& program, std::stri
   Choice choice{r.step, r.frames};
   double seconds = 0.0;  // of every run
   for (int attempt = 1;; ++attempt) {
-    const std::string target = createTemporaryBeside(r.out);
-    if (target.empty()) return {failWith("cannot write " + r.out), 0, 0, 0, 0, 0, 0};
+    // Each run's output is written beside it and takes its name, then this takes the output's.
+    TemporaryFile target;
+    if (!target.create(r.out)) return {failWith("cannot write " + r.out), 0, 0, 0, 0, 0, 0};
     const std::string label = attempt == 1 ? "" : "try " + std::to_string(attempt) + " ";
-    Outcome got = runOnce(r, choice, target, program, label);
+    Outcome got = runOnce(r, choice, target.path(), program, label);
     seconds += got.seconds;
     got.seconds = seconds;
-    if (got.exitCode != 0) {
-      std::remove(target.c_str());
-      return got;
-    }
+    if (got.exitCode != 0) return got;  // target is removed with it
     if (got.bytes <= r.maxBytes) {
-      if (!commitTemporary(target, r.out)) {
+      if (!target.commit()) {
         return {failWith("cannot write " + r.out + "; nothing exported"), 0, 0, 0, 0, 0, 0};
       }
       fitted = fitText(r, choice, got, attempt);
       return got;
     }
-    std::remove(target.c_str());
+    target.remove();
     const double ratio = static_cast<double>(got.bytes) / static_cast<double>(r.maxBytes);
     const Choice next = smaller(r, choice, got, ratio);
     if (attempt == mostTries || (next.frames == 0 && got.frames <= 1) ||

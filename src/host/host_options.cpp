@@ -78,12 +78,17 @@ uint64_t exportSizeOf(const std::string& text) {
   const size_t digits = text.find_first_not_of("0123456789");
   const std::string number = text.substr(0, digits);
   const std::string suffix = digits == std::string::npos ? "" : text.substr(digits);
+  constexpr uint64_t lowest = 1000;
+  constexpr uint64_t highest = 1'000'000'000'000;
   long long value = 0;
-  if (!parseInt(number, 1, 1'000'000'000'000LL, value)) return 0;
+  if (!parseInt(number, 1, static_cast<long long>(highest), value)) return 0;
   for (const SizeUnit& u : sizeUnits) {
     if (suffix == u.suffix) {
-      const uint64_t bytes = static_cast<uint64_t>(value) * u.factor;
-      return bytes >= 1000 && bytes <= 1'000'000'000'000ULL ? bytes : 0;
+      // The count is held to the range before it is multiplied, so the product cannot wrap.
+      const uint64_t count = static_cast<uint64_t>(value);
+      if (count > highest / u.factor) return 0;
+      const uint64_t bytes = count * u.factor;
+      return bytes >= lowest ? bytes : 0;
     }
   }
   return 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # deb_package.sh -- `cpack -G DEB` of the build into a temporary folder: the package's control
-# fields, its files under /usr, the packaged program finding its export module, and lintian
-# without errors (where lintian is installed).
+# fields, its files under /usr, the packaged program finding its export module, its binaries'
+# library search paths, and lintian without errors (where lintian is installed).
 #   deb_package.sh BUILD_DIR VERSION
 # Exits 77 (skipped) when cpack or dpkg-deb is missing.
 set -u
@@ -62,6 +62,8 @@ check "nothing outside /usr" sh -c "! grep -v '^\./usr/' '$work/files.txt' | gre
 
 # The packaged program, unpacked anywhere, finds its module: an export works.
 dpkg-deb -x "$deb" "$work/root"
+check "each packaged binary searches no folder a run starts in" \
+  "$(dirname "$0")/runpaths.sh" "$work/root" usr/bin/vortanex "${module#./}"
 (cd "$work" && root/usr/bin/vortanex --export out.gif --export-frames 5 --gallery flight \
   >"$work/export.txt" 2>&1)
 check "the packaged program exports a GIF" sh -c "head -c 6 '$work/out.gif' | grep -q GIF89a"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # install_run.sh -- `cmake --install` into a temporary prefix, then whole runs of the built and
 # of the installed program: the version, the gallery's list, a gallery movie played to its end
-# and exported, and the desktop entry's command working in ~/VORTANEX.
+# and exported, the installed binaries' library search paths, and the desktop entry's command
+# working in ~/VORTANEX.
 #   install_run.sh BUILD_DIR SOURCE_DIR VERSION
 set -u
 build=${1:?usage: install_run.sh BUILD_DIR SOURCE_DIR VERSION}
@@ -28,6 +29,11 @@ for f in bin/vortanex share/applications/$app_id.desktop share/metainfo/$app_id.
   share/vortanex/gallery/gallery.txt share/xscreensaver/config/vortanex.xml; do
   check "installs $f" test -f "$prefix/$f"
 done
+
+module=$(cd "$prefix" && find . -path '*/vortanex/export.so' | sed 's|^\./||' | head -1)
+check "installs the export module (under lib)" sh -c "echo '$module' | grep -q '^lib/'"
+check "each installed binary searches no folder a run starts in" \
+  "$source_dir/tests/package/runpaths.sh" "$prefix" bin/vortanex "$module"
 
 # The screensaver's hack, where xscreensaver runs hacks from, is the installed program; each
 # option its description gives the hack's command line is one the program takes (--help after
