@@ -72,55 +72,74 @@ constexpr std::chrono::seconds closingScreenHeld{10};
 
 // ---- SDL keys ---------------------------------------------------------------------------
 
-// The neutral id of an SDL key (by position).
+// The SDL scancode (a key by position) of each host key, one row per key in the keys' order.
+struct ScancodeKey {
+  HostKey key;
+  SDL_Scancode scancode;
+};
+constexpr ScancodeKey scancodeKeys[] = {
+    {HostKey::none, SDL_SCANCODE_UNKNOWN},
+    {HostKey::f1, SDL_SCANCODE_F1},
+    {HostKey::f2, SDL_SCANCODE_F2},
+    {HostKey::f3, SDL_SCANCODE_F3},
+    {HostKey::f4, SDL_SCANCODE_F4},
+    {HostKey::f5, SDL_SCANCODE_F5},
+    {HostKey::f6, SDL_SCANCODE_F6},
+    {HostKey::f7, SDL_SCANCODE_F7},
+    {HostKey::f8, SDL_SCANCODE_F8},
+    {HostKey::f9, SDL_SCANCODE_F9},
+    {HostKey::f10, SDL_SCANCODE_F10},
+    {HostKey::enter, SDL_SCANCODE_RETURN},
+    {HostKey::keypadEnter, SDL_SCANCODE_KP_ENTER},
+    {HostKey::escape, SDL_SCANCODE_ESCAPE},
+    {HostKey::backspace, SDL_SCANCODE_BACKSPACE},
+    {HostKey::tab, SDL_SCANCODE_TAB},
+    {HostKey::home, SDL_SCANCODE_HOME},
+    {HostKey::up, SDL_SCANCODE_UP},
+    {HostKey::pageUp, SDL_SCANCODE_PAGEUP},
+    {HostKey::left, SDL_SCANCODE_LEFT},
+    {HostKey::right, SDL_SCANCODE_RIGHT},
+    {HostKey::end, SDL_SCANCODE_END},
+    {HostKey::down, SDL_SCANCODE_DOWN},
+    {HostKey::pageDown, SDL_SCANCODE_PAGEDOWN},
+    {HostKey::insert, SDL_SCANCODE_INSERT},
+    {HostKey::del, SDL_SCANCODE_DELETE},
+    {HostKey::keypad0, SDL_SCANCODE_KP_0},
+    {HostKey::keypad1, SDL_SCANCODE_KP_1},
+    {HostKey::keypad2, SDL_SCANCODE_KP_2},
+    {HostKey::keypad3, SDL_SCANCODE_KP_3},
+    {HostKey::keypad4, SDL_SCANCODE_KP_4},
+    {HostKey::keypad5, SDL_SCANCODE_KP_5},
+    {HostKey::keypad6, SDL_SCANCODE_KP_6},
+    {HostKey::keypad7, SDL_SCANCODE_KP_7},
+    {HostKey::keypad8, SDL_SCANCODE_KP_8},
+    {HostKey::keypad9, SDL_SCANCODE_KP_9},
+    {HostKey::keypadPeriod, SDL_SCANCODE_KP_PERIOD},
+    {HostKey::digit1, SDL_SCANCODE_1},
+    {HostKey::digit2, SDL_SCANCODE_2},
+    {HostKey::digit3, SDL_SCANCODE_3},
+    {HostKey::digit4, SDL_SCANCODE_4},
+    {HostKey::digit5, SDL_SCANCODE_5},
+    {HostKey::digit6, SDL_SCANCODE_6},
+    {HostKey::digit7, SDL_SCANCODE_7},
+    {HostKey::digit8, SDL_SCANCODE_8},
+    {HostKey::digit9, SDL_SCANCODE_9},
+};
+
+constexpr bool scancodesInKeyOrder() {
+  for (size_t i = 0; i < std::size(scancodeKeys); ++i) {
+    if (static_cast<size_t>(scancodeKeys[i].key) != i) return false;
+  }
+  return std::size(scancodeKeys) == std::size(hostKeyNames);
+}
+static_assert(scancodesInKeyOrder(), "one scancode row per host key, in the keys' order");
+
+// The neutral id of an SDL key (by position); none for a key the host has no id for.
 HostKey hostKeyOf(SDL_Scancode sc) {
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
-    return static_cast<HostKey>(static_cast<int>(HostKey::f1) + (sc - SDL_SCANCODE_F1));
+  for (const ScancodeKey& row : scancodeKeys) {
+    if (row.key != HostKey::none && row.scancode == sc) return row.key;
   }
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) {
-    return static_cast<HostKey>(static_cast<int>(HostKey::digit1) + (sc - SDL_SCANCODE_1));
-  }
-  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) {
-    return static_cast<HostKey>(static_cast<int>(HostKey::keypad1) + (sc - SDL_SCANCODE_KP_1));
-  }
-  switch (sc) {
-    case SDL_SCANCODE_RETURN:
-      return HostKey::enter;
-    case SDL_SCANCODE_KP_ENTER:
-      return HostKey::keypadEnter;
-    case SDL_SCANCODE_ESCAPE:
-      return HostKey::escape;
-    case SDL_SCANCODE_BACKSPACE:
-      return HostKey::backspace;
-    case SDL_SCANCODE_TAB:
-      return HostKey::tab;
-    case SDL_SCANCODE_HOME:
-      return HostKey::home;
-    case SDL_SCANCODE_UP:
-      return HostKey::up;
-    case SDL_SCANCODE_PAGEUP:
-      return HostKey::pageUp;
-    case SDL_SCANCODE_LEFT:
-      return HostKey::left;
-    case SDL_SCANCODE_RIGHT:
-      return HostKey::right;
-    case SDL_SCANCODE_END:
-      return HostKey::end;
-    case SDL_SCANCODE_DOWN:
-      return HostKey::down;
-    case SDL_SCANCODE_PAGEDOWN:
-      return HostKey::pageDown;
-    case SDL_SCANCODE_INSERT:
-      return HostKey::insert;
-    case SDL_SCANCODE_DELETE:
-      return HostKey::del;
-    case SDL_SCANCODE_KP_0:
-      return HostKey::keypad0;
-    case SDL_SCANCODE_KP_PERIOD:
-      return HostKey::keypadPeriod;
-    default:
-      return HostKey::none;
-  }
+  return HostKey::none;
 }
 
 // ---- The front end -------------------------------------------------------------------------
