@@ -1018,43 +1018,89 @@
 
   // ---- Share links --------------------------------------------------------------------------
 
-  // The movie of the last start (recorded or played), with the palette and RAW it used.
+  // The bytes of the file a start's argument names, as the program finds it from the start's
+  // directory (a path reaches another folder: /gallery/PLASMAS.MOV), or null.
+  function startFile(arg) {
+    if (!lastStart || !arg || arg === '-') return null;
+    const path = textCall(Module._vx_start_file, [lastStart.dir, arg]);
+    return path ? Module.FS.readFile(path) : null;
+  }
+
+  // A call of the program's that takes and gives texts, also while a run waits (a ccall would
+  // wait for the run's end then): the texts in the program's memory for the call.
+  function textCall(fn, texts) {
+    const at = texts.map((text) => {
+      const bytes = new TextEncoder().encode(text);
+      const p = Module._malloc(bytes.length + 1);
+      Module.HEAPU8.set(bytes, p);
+      Module.HEAPU8[p + bytes.length] = 0;
+      return p;
+    });
+    try {
+      return Module.UTF8ToString(fn(...at));
+    } finally {
+      at.forEach((p) => Module._free(p));
+    }
+  }
+
+  const ownName = (arg) => arg.replace(/^.*[\\/]/, '');
+
+  // The movie of the last start (recorded or played), with the palette and RAW it used, each
+  // under its own name.
   function shareFiles() {
     if (!lastStart) return null;
-    const FS = Module.FS;
     const [movie, palette, raw] = lastStart.args;
-    const read = (name) => {
-      if (!name || name === '-') return null;
-      const wanted = name.toUpperCase();
-      const found = listFiles(lastStart.dir).find((f) => f.name.toUpperCase() === wanted);
-      return found ? FS.readFile(lastStart.dir + '/' + found.name) : null;
-    };
-    const movieBytes = read(movie);
-    if (!movieBytes || ['XM', 'XD', 'X', '?', '/?'].includes(movie.toUpperCase())) return null;
-    const files = [{ kind: 'M', name: movie, bytes: movieBytes.slice(0, vxShare.limits.M) }];
-    const paletteBytes = read(palette);
-    if (paletteBytes) files.push({ kind: 'P', name: palette, bytes: paletteBytes.slice(0, 768) });
-    const rawBytes = read(raw);
-    if (rawBytes) files.push({ kind: 'R', name: raw, bytes: rawBytes.slice(0, 64000) });
+    if (!movie || ['XM', 'XD', 'X', '?', '/?'].includes(movie.toUpperCase())) return null;
+    const movieBytes = startFile(movie);
+    if (!movieBytes) return null;
+    const files = [{ kind: 'M', name: ownName(movie), bytes: movieBytes.slice(0, vxShare.limits.M) }];
+    const paletteBytes = startFile(palette);
+    if (paletteBytes) {
+      files.push({ kind: 'P', name: ownName(palette), bytes: paletteBytes.slice(0, 768) });
+    }
+    const rawBytes = startFile(raw);
+    if (rawBytes) files.push({ kind: 'R', name: ownName(raw), bytes: rawBytes.slice(0, 64000) });
     return files;
   }
 
   // The movie to export (export.js): the last start's arguments with the files of its
-  // directory, and a recording under way as its end would save it.
+  // directory, and a recording under way as its end would save it. A file the start named by a
+  // path (another folder's: /gallery/PLASMAS.MOV) goes in beside them under its own name, and the
+  // export is given that name (./PLASMAS.MOV).
   function exportMovie() {
     if (!lastStart || !lastStart.args.length) return null;
     const FS = Module.FS;
-    const files = listFiles(lastStart.dir)
-      .map((f) => ({ name: f.name, bytes: FS.readFile(lastStart.dir + '/' + f.name) }));
+    const dir = lastStart.dir;
+    const upper = (n) => n.replace(/[a-z]/g, (c) => c.toUpperCase());
+    let files = listFiles(dir).map((f) => ({ name: f.name, bytes: FS.readFile(dir + '/' + f.name) }));
+    const args = lastStart.args.slice();
     const recorded = running ? Module._vx_recording_so_far() : 0;
+    let recording = null;
     if (recorded > 0) {
-      const name = Module.UTF8ToString(Module._vx_recording_name());
       const at = Module._vx_recording_bytes();
-      const bytes = Module.HEAPU8.slice(at, at + recorded);
-      const others = files.filter((f) => f.name.toUpperCase() !== name.toUpperCase());
-      return { files: others.concat([{ name, bytes }]), args: lastStart.args.slice() };
+      recording = {
+        name: Module.UTF8ToString(Module._vx_recording_name()),
+        bytes: Module.HEAPU8.slice(at, at + recorded),
+      };
     }
-    return { files, args: lastStart.args.slice() };
+    const put = (name, bytes) => {
+      files = files.filter((f) => upper(f.name) !== upper(name)).concat([{ name, bytes }]);
+    };
+    if (recording && !/[\\/]/.test(recording.name)) put(recording.name, recording.bytes);
+    // A name of its own: free among the files, or holding the same bytes.
+    const free = (name, bytes) => name && files.every((f) => upper(f.name) !== upper(name) ||
+                                                           sameBytes(f.bytes, bytes));
+    args.slice(0, 3).forEach((arg, i) => {
+      if (!/[\\/]/.test(arg) || (i === 0 && arg === '/?')) return;
+      const bytes = i === 0 && recording ? recording.bytes : startFile(arg);
+      if (!bytes) return;  // the export says that it finds no such file
+      const own = ownName(arg);
+      let name = own;
+      for (let n = 1; !free(name, bytes); n++) name = 'START' + n + own;
+      put(name, bytes);
+      args[i] = './' + name;
+    });
+    return { files, args };
   }
 
   const longestLinkToCopy = 65536;
