@@ -4,7 +4,7 @@
 // stay in its own directory; without storage the page runs and says files are not kept.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -229,6 +229,32 @@ test("Keep these files keeps all of a link's files or none, and keeps them toget
   await settled(page);
   assert.deepEqual(await stored(page), { 'MINE.MOV': [12, 1, 0], 'SOFT.PAL': palette,
                                          'NOISE.RAW': raw });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('Open files keeps the movie, palette and picture opened together, or none of them',
+     async () => {
+  const context = await session.browser.createBrowserContext();
+  const page = await openPage(session, '', { context });
+  await limitStorage(page, 20000);
+  const dir = mkdtempSync(join(tmpdir(), 'vx-web-open-'));
+  const opened = { 'OPEN.MOV': [12, 30, 0],
+                   'OPEN.PAL': Array.from({ length: 768 }, (_, i) => i % 64),
+                   'OPEN.RAW': noise(64000, 3) };
+  for (const [name, bytes] of Object.entries(opened)) {
+    writeFileSync(join(dir, name), Buffer.from(bytes));
+  }
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#openfiles')]);
+  await chooser.accept(Object.keys(opened).map((n) => join(dir, n)));
+  await page.waitForFunction(() => window.vortanex.running, { timeout: 10000 });
+  await settled(page);
+  assert.deepEqual(await stored(page), {});
+  assert.equal(await fileNote(page),
+               "OPEN.MOV, OPEN.PAL and OPEN.RAW are not kept: the browser's storage for the page " +
+               'is full. They stay here until the page is closed: download them to keep them.');
+  assert.equal(await page.$eval('#args', (a) => a.value), 'OPEN.MOV OPEN.PAL OPEN.RAW');
+  rmSync(dir, { recursive: true, force: true });
   assert.deepEqual(page.errors, []);
   await context.close();
 });

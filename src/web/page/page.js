@@ -606,7 +606,8 @@
   }
 
   // Keeps every file of /dos that differs from what is stored, each on its own, or with the
-  // files it came with (together: a take-over's picture and palette, a link's files). Files the
+  // files it came with (together: a take-over's picture and palette, a link's files, the files
+  // opened to play together). Files the
   // store could not take are tried again only when retry is set (after a deletion has made
   // room): a write the browser refuses can use up its room for a while, and others' writes come
   // first. then(), when given, is called when they are written.
@@ -735,9 +736,11 @@
 
   const longestName = 64;
 
-  async function addFiles(fileList) {
+  // Each file is kept on its own; the files opened to play together (one), together.
+  async function addFiles(fileList, one) {
     const wrongKind = [];
     const tooLong = [];
+    const taken = [];
     for (const file of fileList) {
       const name = String(file.name).split(/[\\/]/).pop().toUpperCase();
       if (!/\.(MOV|PAL|RAW)$/.test(name)) {
@@ -749,7 +752,9 @@
         continue;
       }
       dosWrite(name, new Uint8Array(await file.arrayBuffer()));
+      taken.push(name);
     }
+    if (one && taken.length > 1) for (const name of taken) together.set(name, taken);
     renderFiles();
     const lines = [];
     if (wrongKind.length) {
@@ -768,7 +773,7 @@
     const open = openAfterPick;
     openAfterPick = false;
     e.target.value = '';
-    await addFiles(picked);
+    await addFiles(picked, open);
     if (open) playPicked(picked.map((f) => String(f.name).split(/[\\/]/).pop().toUpperCase()));
   });
   const drop = $('drop');
