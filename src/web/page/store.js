@@ -1,6 +1,7 @@
 // store.js -- the page's files in the browser (IndexedDB): one record per file, each written on
-// its own and only over what its writer last saw stored there; one record per run for a
-// recording in progress; every tab of the page told of the others' writes.
+// its own (or with the files that go with it, all or none) and only over what its writer last
+// saw stored there; one record per run for a recording in progress; every tab of the page told
+// of the others' writes.
 //
 //   database "vortanex", version 1
 //   files:   file name -> Uint8Array, the file's bytes
@@ -174,13 +175,6 @@
         this.tell(r.files.map((f) => f.name));
         return r;
       });
-    }
-
-    // One file as writeAll stores it. Resolves {name, kept: true, moved, stored} or {name, kept:
-    // false, why}.
-    write(name, bytes, expected, taken) {
-      return this.writeAll([{ name, bytes, expected }], taken).then((r) =>
-        r.kept ? Object.assign({ kept: true }, r.files[0]) : { name, kept: false, why: r.why });
     }
 
     // Deletes name where it still holds what the page saw (expected). Resolves {removed} or
