@@ -153,7 +153,8 @@ const namesRefused = [
    /two of its files have one name, ONE/],
   ['a palette named as a movie', [['M', 'A.MOV', aMovie], ['P', 'B.MOV', aPalette]],
    /its palette B\.MOV does not end in \.PAL/],
-  ['a movie named as a palette', [['M', 'A.PAL', aMovie]], /its movie A\.PAL does not end in \.MOV/],
+  ['a movie named as a palette', [['M', 'A.PAL', aMovie]],
+   /its movie A\.PAL does not end in \.MOV/],
   ['a RAW named as anything else', [['M', 'A.MOV', aMovie], ['R', 'A.RW', [7]]],
    /its RAW image A\.RW does not end in \.RAW/],
 ];
@@ -162,7 +163,7 @@ test('the codec refuses files that share a name or whose extension is not their 
      async () => {
   for (const [name, entries, why] of namesRefused) {
     await assert.rejects(share.decode(await craftedLink(entries)), why, name);
-    const files = entries.map(([kind, n, bytes]) => ({ kind, name: n, bytes: new Uint8Array(bytes) }));
+    const files = entries.map(([kind, n, b]) => ({ kind, name: n, bytes: new Uint8Array(b) }));
     await assert.rejects(share.encode(files), why, name);
   }
   // Every form a link had before keeps its files: a movie alone, with a palette, with a RAW,
