@@ -4,17 +4,12 @@
 # a program without its module says so and exits 2, leaving no output.
 #   export_module.sh VORTANEX [PNG_CHECK]
 set -u
-program=${1:?usage: export_module.sh VORTANEX [PNG_CHECK]}
-program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+# shellcheck source=SCRIPTDIR/../test_support.bash
+source "$(dirname "$0")/../test_support.bash"
+
+use_program "export_module.sh VORTANEX [PNG_CHECK]" "$@"
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+make_work
 export_libraries='/(libavcodec|libavformat|libavutil|libswscale|libcgif|libwebp[a-z]*|export)\.so'
 # The paths of the shared objects a run loaded, one a line, as the dynamic loader reports them.
 loaded() {  # loaded LOG_PREFIX
