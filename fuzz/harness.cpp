@@ -187,12 +187,6 @@ RunOutcome runProgram(const std::vector<std::string>& args, const std::string& s
   RunOutcome outcome;
   outcome.exitCode = programMain(args);
   backend->programEnded();
-  const Machine& m = machine();
-  const auto* cells = reinterpret_cast<const uint8_t*>(m.cells.data());
-  outcome.screen.reserve(m.frameBuffer.size() + m.dac.size() + m.cells.size() * sizeof(Cell));
-  outcome.screen.assign(m.frameBuffer.begin(), m.frameBuffer.end());
-  outcome.screen.insert(outcome.screen.end(), m.dac.begin(), m.dac.end());
-  outcome.screen.insert(outcome.screen.end(), cells, cells + m.cells.size() * sizeof(Cell));
   outcome.frames = programStatus().images();
   setBackend(nullptr);
 
@@ -206,6 +200,15 @@ RunOutcome runProgram(const std::vector<std::string>& args, const std::string& s
     std::abort();
   }
   return outcome;
+}
+
+std::vector<uint8_t> screenAtEnd() {
+  const Machine& m = machine();
+  const auto* cells = reinterpret_cast<const uint8_t*>(m.cells.data());
+  std::vector<uint8_t> screen(m.frameBuffer.begin(), m.frameBuffer.end());
+  screen.insert(screen.end(), m.dac.begin(), m.dac.end());
+  screen.insert(screen.end(), cells, cells + m.cells.size() * sizeof(Cell));
+  return screen;
 }
 
 }  // namespace vx::fuzz

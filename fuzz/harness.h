@@ -36,8 +36,7 @@ std::string scriptFromBytes(ByteReader& in, ScriptBudget budget);
 
 struct RunOutcome {
   int exitCode = 0;
-  std::vector<uint8_t> screen;  // frame buffer, DAC and text cells at the end
-  uint32_t frames = 0;          // computedImages at the end
+  uint32_t frames = 0;  // computedImages at the end
 };
 
 // Empties the run directory (created on first use, the process's working directory from then
@@ -49,5 +48,8 @@ struct InputFile {
 };
 RunOutcome runProgram(const std::vector<std::string>& args, const std::string& script,
                       const std::vector<InputFile>& files);
+
+// The screen the last run ended on: the frame buffer, the DAC and the text cells.
+std::vector<uint8_t> screenAtEnd();
 
 }  // namespace vx::fuzz
