@@ -7,18 +7,13 @@
 #   VX_PLANTED_LIBRARY=libplanted_library.so export_module.sh VORTANEX [PNG_CHECK]
 # (the build's planted_library: a shared object whose constructor makes $VX_PLANTED_MARK)
 set -u
-program=${1:?usage: VX_PLANTED_LIBRARY=SO export_module.sh VORTANEX [PNG_CHECK]}
+# shellcheck source=SCRIPTDIR/../test_support.bash
+source "$(dirname "$0")/../test_support.bash"
+
+use_program "VX_PLANTED_LIBRARY=SO export_module.sh VORTANEX [PNG_CHECK]" "$@"
 planted=${VX_PLANTED_LIBRARY:?VX_PLANTED_LIBRARY names the build\'s planted_library}
-program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+make_work
 export_libraries='/(libavcodec|libavformat|libavutil|libswscale|libcgif|libwebp[a-z]*|export)\.so'
 # The paths of the shared objects a run loaded, one a line, as the dynamic loader reports them.
 loaded() {  # loaded LOG_PREFIX

@@ -9,39 +9,14 @@
 #   window_messages.sh VORTANEX [PNG_CHECK]
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -u
-# shellcheck source=lib/xvfb.bash
-source "$(dirname "$0")/lib/xvfb.bash"
+# shellcheck source=SCRIPTDIR/../test_support.bash
+source "$(dirname "$0")/../test_support.bash"
 
-program=${1:?usage: window_messages.sh VORTANEX [PNG_CHECK]}
-program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
-
+use_program "window_messages.sh VORTANEX [PNG_CHECK]" "$@"
 require_tools Xvfb xdotool
-
-work=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_xvfb "$work"
-export DISPLAY=$xvfb_display
-# The window system's libraries keep some memory until the process ends.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+window_session
 mkdir -p "$work/run" "$work/tmp"
 export TMPDIR=$work/tmp
-
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
 
 # TMPDIR as empty as it was.
 tmp_left_empty() {

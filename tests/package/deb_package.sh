@@ -5,28 +5,16 @@
 #   deb_package.sh BUILD_DIR VERSION
 # Exits 77 (skipped) when cpack or dpkg-deb is missing.
 set -u
+# shellcheck source=SCRIPTDIR/../test_support.bash
+source "$(dirname "$0")/../test_support.bash"
+
 build=${1:?usage: deb_package.sh BUILD_DIR VERSION}
 version=${2:?}
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
-  if ! command -v $tool >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+require_tools cpack dpkg-deb dpkg-shlibdeps
+make_work
 
-if ! cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log"
-  echo "FAILED: cpack"
-  exit 1
-fi
+cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
+  fail_now "cpack" "$work/cpack.log"
 deb=$(ls "$work"/*.deb 2>/dev/null | head -1)
 check "cpack made a .deb" test -n "$deb"
 [ -n "$deb" ] || exit 1

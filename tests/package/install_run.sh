@@ -5,24 +5,17 @@
 # working in ~/VORTANEX.
 #   install_run.sh BUILD_DIR SOURCE_DIR VERSION
 set -u
+# shellcheck source=SCRIPTDIR/../test_support.bash
+source "$(dirname "$0")/../test_support.bash"
+
 build=${1:?usage: install_run.sh BUILD_DIR SOURCE_DIR VERSION}
 source_dir=${2:?}
 version=${3:?}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+make_work
 
 prefix=$work/prefix
-if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
-  cat "$work/install.log"
-  echo "FAILED: cmake --install"
-  exit 1
-fi
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  fail_now "cmake --install" "$work/install.log"
 app_id=org.vortanex.vortanex
 for f in bin/vortanex share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
   share/man/man6/vortanex.6.gz share/doc/vortanex/README.md share/doc/vortanex/copyright \
