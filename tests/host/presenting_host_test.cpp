@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -284,21 +283,7 @@ class PresentedShowTest : public PresentingHostTest {
  protected:
   void SetUp() override {
     PresentingHostTest::SetUp();
-    dir_ = testing::makeTempDirectory("/tmp/VX-PRESENTED-SHOW-");
-    ASSERT_FALSE(dir_.empty());
-    std::filesystem::create_directory(dir_ + "/tmp");
-    if (const char* before = std::getenv("TMPDIR")) tmpdirBefore_ = before;
-    ::setenv("TMPDIR", (dir_ + "/tmp").c_str(), 1);
-  }
-  void TearDown() override {
-    if (tmpdirBefore_) {
-      ::setenv("TMPDIR", tmpdirBefore_->c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-    PresentingHostTest::TearDown();
+    ASSERT_FALSE(own_.tmpdir().empty());
   }
   // The show of seed, composed movies only, its first movie written.
   std::unique_ptr<ShowRun> startShow(uint64_t seed) {
@@ -318,8 +303,8 @@ class PresentedShowTest : public PresentingHostTest {
     return titles;
   }
 
-  std::string dir_;
-  std::optional<std::string> tmpdirBefore_;
+  testing::OwnTmpdir own_{"/tmp/VX-PRESENTED-SHOW-"};
+  const std::string& dir_ = own_.root();
 };
 
 // The show plays its movies one after another from the one it has written, each announced to the
