@@ -36,12 +36,22 @@ Text windowTitle(const ProgramStatus& status, const HostTitleState& host) {
   if (host.capturing) add("capturing GIF");
   if (host.mouseCaptured) add("Ctrl+F10 releases the mouse");
   if (status.bufferFull) add(bufferFullNote);
-  add(host.fileNote);
+  add(host.note);
   return title;
 }
 
+Text showTitle(const std::string& show, const Text& note) {
+  Text title = "VORTANEX - " + show;
+  if (!note.empty()) title += " - " + note;
+  return title;
+}
+
+std::string titleText(const Text& title) {
+  return escapedText(textToUtf8(title));
+}
+
 std::string windowTitleText(const ProgramStatus& status, const HostTitleState& host) {
-  return escapedText(textToUtf8(windowTitle(status, host)));
+  return titleText(windowTitle(status, host));
 }
 
 }  // namespace vx

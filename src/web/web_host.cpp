@@ -150,32 +150,17 @@ class PageFrontEnd final : public FrontEnd {
     vxweb_status(json.c_str());
   }
 
-  // The show's next movie, until the page ends the show.
-  std::optional<std::vector<std::string>> nextRun() override {
-    if (!showRun || showEnding) return std::nullopt;
-    std::string error;
-    std::optional<std::vector<std::string>> args = showRun->nextArgs(error);
-    if (!args) {
-      std::fprintf(stderr, "vortanex: the show ends: %s\n", error.c_str());
-      return std::nullopt;
-    }
-    announceShowMovie();
-    return args;
-  }
-
-  void announceShowMovie() const {
-    const std::optional<ShowMovie>& movie = showRun->current();
+  // The show's movie now starting, for the page's status line and gallery.
+  void showMovieStarts(const ShowRun& show) override {
+    const std::optional<ShowMovie>& movie = show.current();
     if (!movie) return;
     std::string json = "{\"position\":" + std::to_string(movie->position) + ",\"gallery\":";
     appendJsonString(json, movie->gallery ? movie->gallery->name : "");
     json += ",\"title\":";
     appendJsonString(json, movie->title());
-    json += ",\"seed\":" + std::to_string(showRun->seed()) + "}";
+    json += ",\"seed\":" + std::to_string(show.seed()) + "}";
     vxweb_show_movie(json.c_str());
   }
-
-  std::unique_ptr<ShowRun> showRun;  // while the show plays (vx_show)
-  bool showEnding = false;           // the page ended it: no next movie
 
  private:
   void keepPictureShown() {
@@ -523,8 +508,10 @@ EMSCRIPTEN_KEEPALIVE void vx_present() {
 // ---- The show and the gallery ---------------------------------------------------------------
 
 // The show of seed (the gallery in the page's /gallery first, then composed movies), movie after
-// movie until vx_show_stop; its runs take no input from the page. Returns the last movie's exit
-// code; -1 while a run is on, 2 with one line on stderr when the show cannot start.
+// movie until vx_show_stop, as the window plays it (PresentingHost::runShow): its runs take no
+// input from the page, the status's title is the show's ("VORTANEX - show 1234: flight"). Returns
+// the last movie's exit code (1 when a next movie could not be written); -1 while a run is on, 2
+// with one line on stderr when the show cannot start.
 EMSCRIPTEN_KEEPALIVE int vx_show(double seed) {
   using namespace vx;
   if (host.running()) return -1;
@@ -532,31 +519,20 @@ EMSCRIPTEN_KEEPALIVE int vx_show(double seed) {
   struct stat gallery {};
   const std::string galleryDir =
       ::stat(pageGalleryDirectory, &gallery) == 0 ? pageGalleryDirectory : "";
-  page.showRun = ShowRun::start(static_cast<uint64_t>(seed), "VORTANEX", galleryDir, error);
-  std::optional<std::vector<std::string>> first;
-  if (page.showRun) first = page.showRun->nextArgs(error);
-  if (!first) {
+  // Its composed files go with it.
+  const std::unique_ptr<ShowRun> show =
+      ShowRun::startPlaying(static_cast<uint64_t>(seed), "VORTANEX", galleryDir, error);
+  if (!show) {
     std::fprintf(stderr, "vortanex: the show cannot start: %s\n", error.c_str());
-    page.showRun.reset();
     return 2;
   }
   umask(022);
-  page.showEnding = false;
-  page.announceShowMovie();
-  RunSettings settings;
-  settings.takesInput = false;
-  settings.textScreensShown = false;  // a movie's last picture stays until the next one's first
-  const int code = host.runAll(programMain, *first, std::move(settings));
-  page.showRun.reset();  // its composed files go
-  page.showEnding = false;
-  return code;
+  return host.runShow(programMain, *show, RunSettings{});
 }
 
 // Ends the show: the movie now playing ends in order, and no other follows.
 EMSCRIPTEN_KEEPALIVE void vx_show_stop() {
-  if (!vx::page.showRun) return;
-  vx::page.showEnding = true;
-  vx::host.endRun();
+  if (vx::host.showing()) vx::host.endShow();
 }
 
 // The gallery's movie the show of seed plays first ("" when the page has no gallery).

@@ -47,24 +47,9 @@ std::vector<std::string> namesIn(const fs::path& dir) {
 // A folder of the test's own, and a TMPDIR of its own for the show's folders in it.
 class ShowFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = testing::makeTempDirectory("/tmp/VX-SHOW-");
-    ASSERT_FALSE(dir_.empty());
-    fs::create_directory(dir_ + "/tmp");
-    if (const char* before = std::getenv("TMPDIR")) tmpdirBefore_ = before;
-    ::setenv("TMPDIR", (dir_ + "/tmp").c_str(), 1);
-  }
-  void TearDown() override {
-    if (tmpdirBefore_) {
-      ::setenv("TMPDIR", tmpdirBefore_->c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  std::string dir_;
-  std::optional<std::string> tmpdirBefore_;
+  void SetUp() override { ASSERT_FALSE(own_.tmpdir().empty()); }
+  testing::OwnTmpdir own_{"/tmp/VX-SHOW-"};
+  const std::string& dir_ = own_.root();
 };
 
 TEST(ShowPlaylistTest, TheGalleryShuffledFirstThenComposedMoviesInTurn) {

@@ -36,21 +36,7 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 // A TMPDIR of the test's own.
 class TemporaryFolders : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = testing::makeTempDirectory("/tmp/VX-TMPDIR-");
-    ASSERT_FALSE(dir_.empty());
-    if (const char* before = std::getenv("TMPDIR")) before_ = before;
-    ::setenv("TMPDIR", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (before_) {
-      ::setenv("TMPDIR", before_->c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void SetUp() override { ASSERT_FALSE(own_.tmpdir().empty()); }
   // Folders made by another process that then ends as a killed one does, without removing them;
   // holding: the process lives on until releaseAll() (its pid then reaped).
   std::vector<std::string> foldersOfAnotherRun(const std::vector<std::string>& stems,
@@ -103,8 +89,8 @@ class TemporaryFolders : public ::testing::Test {
     }
     held_.clear();
   }
-  std::string dir_;
-  std::optional<std::string> before_;
+  testing::OwnTmpdir own_{"/tmp/VX-TMPDIR-"};
+  const std::string& dir_ = own_.tmpdir();
   std::vector<std::pair<pid_t, int>> held_;
 };
 

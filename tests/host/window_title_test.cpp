@@ -59,5 +59,25 @@ TEST(WindowTitleTest, SaysWhatTheProgramAndTheHostDo) {
   for (const auto& c : cases) EXPECT_EQ(windowTitle(c.status, c.host), c.title);
 }
 
+// During the show the title says which movie plays, whatever the program does, and the host's
+// note behind; as the host shows it, a control character of a name is escaped.
+TEST(WindowTitleTest, TheShowsTitleNamesTheShowAndTheHostsNote) {
+  const struct {
+    const char* show;
+    const char* note;
+    const char* title;
+  } cases[] = {
+      {"show 1234: flight", "", "VORTANEX - show 1234: flight"},
+      {"show 7: composed 2 (tunnel, rain)", "", "VORTANEX - show 7: composed 2 (tunnel, rain)"},
+      {"show 7: quick", "kept: vortanex SHOW0001.MOV SHOW0001.PAL SHOW0001.RAW",
+       "VORTANEX - show 7: quick - kept: vortanex SHOW0001.MOV SHOW0001.PAL SHOW0001.RAW"},
+      {"show 7", "not kept: ./SHOW0001.MOV: No space left on device",
+       "VORTANEX - show 7 - not kept: ./SHOW0001.MOV: No space left on device"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(showTitle(c.show, c.note), c.title);
+  EXPECT_EQ(titleText(showTitle("show 7: quick", "not kept: A\x1b[2JB")),
+            "VORTANEX - show 7: quick - not kept: A\\x1b[2JB");
+}
+
 }  // namespace
 }  // namespace vx
