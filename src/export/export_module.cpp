@@ -4,7 +4,9 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <link.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,7 +45,8 @@ Loaded load() {
     return loaded;
   }
   const std::string path = exportModulePathFor(exeDirectory);
-  loaded.failure = moduleFileFault(path);
+  loaded.failure = moduleTrustFault(path);
+  if (loaded.failure.empty()) loaded.failure = moduleFileFault(path);
   if (!loaded.failure.empty()) return loaded;
   // Bound now, not at the first call into it: a module that does not fit the program fails here.
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -68,6 +71,35 @@ std::string exportModulePathFor(const std::string& exeDirectory) {
   const std::string directory =
       isDirectory(built) ? built : exeDirectory + "/" + VX_MODULE_DIR_INSTALLED;
   return std::filesystem::path(directory + "/export.so").lexically_normal().string();
+}
+
+std::string moduleTrustFault(const std::string& path) {
+  char real[PATH_MAX];
+  if (::realpath(path.c_str(), real) == nullptr) return "";  // the loader says why
+  struct stat program {};
+  const bool programKnown = ::stat("/proc/self/exe", &program) == 0;
+  const auto trusted = [&](uid_t owner) {
+    return owner == 0 || owner == ::geteuid() || (programKnown && owner == program.st_uid);
+  };
+  const std::string file = real;
+  // "/", each folder below it on the way, then the file itself.
+  for (size_t end = 0;; end = file.find('/', end + 1)) {
+    const bool last = end == std::string::npos;
+    const std::string part = last ? file : end == 0 ? "/" : file.substr(0, end);
+    const std::string what = last ? file : file + ": the folder " + part;
+    struct stat st {};
+    if (::lstat(part.c_str(), &st) != 0) return "";  // gone meanwhile: the loader says why
+    if (S_ISLNK(st.st_mode)) return what + " became a link";
+    if (!trusted(st.st_uid)) {
+      return what + " belongs to another user, uid " + std::to_string(st.st_uid);
+    }
+    // A sticky folder (/tmp) lets every user make entries, but not replace another's: the
+    // next part's owner is checked.
+    if ((st.st_mode & S_IWOTH) != 0 && (last || (st.st_mode & S_ISVTX) == 0)) {
+      return what + " can be written by every user";
+    }
+    if (last) return "";
+  }
 }
 
 std::string moduleFileFault(const std::string& path) {

@@ -44,6 +44,14 @@ class ExportModule {
 // VX_MODULE_DIR_INSTALLED (../LIBDIR/vortanex) beside it, as an installed program's. The module
 // is never looked for on a library search path, so no folder a run starts in is searched.
 std::string exportModulePathFor(const std::string& exeDirectory);
+// Why the module at path (absolute) is not the program's to load ("" when nothing is found
+// wrong): the module runs as part of the program, so each folder on its real path and the file
+// itself must belong to root, to the user or to the owner of the program's own file, and none may
+// be writable by every user, but for a sticky folder such as /tmp (whose entries no one else can
+// replace). A program copied into a folder of /tmp would otherwise load
+// /tmp/lib/vortanex/export.so, which any user can make. A missing file is left to the loader, which
+// says so.
+std::string moduleTrustFault(const std::string& path);
 // Why the file at path cannot be loaded whole ("" when nothing is found wrong): the loader maps
 // a shared object's segments from its file, and a segment past the end of a cut file is a bus
 // error at its first touch, so a cut file is refused before it is mapped. A file that is no
