@@ -89,11 +89,8 @@ std::string parentDirectory(const std::string& path) {
 // Can a file be created beside path (a directory's pictures: inside it)? The probe leaves
 // nothing behind.
 std::string writeProblem(const std::string& path, bool directory) {
-  if (!directory) return TemporaryFile().create(path) ? "" : std::strerror(errno);
-  const std::string probe = createTemporaryDirectoryIn(path);
-  if (probe.empty()) return std::strerror(errno);
-  ::rmdir(probe.c_str());
-  return "";
+  const bool made = directory ? TemporaryDirectory().create(path) : TemporaryFile().create(path);
+  return made ? "" : std::strerror(errno);
 }
 
 // 6500000 as "6.5 million".
