@@ -20,8 +20,10 @@ class CaptureSession {
  public:
   virtual ~CaptureSession() = default;
   virtual void screenChanged(int64_t now) = 0;
-  // Ends the capture and writes the file. False when it could not be written.
+  // Ends the capture and writes the file. False when it could not be written: failure() says
+  // why.
   virtual bool stop(int64_t now) = 0;
+  virtual std::string failure() const = 0;
 };
 
 // What the module offers; its one instance lives in the module.
