@@ -131,6 +131,18 @@ std::unique_ptr<PictureSink> makeSink(const ExportRequest& r, const Choice& choi
   return nullptr;
 }
 
+// Whose files a show's movie plays, for the messages: "the show's stereogram", "the show's
+// composed 3".
+std::string showMovieOwner(const ShowMovie& movie) {
+  return movie.gallery ? "the show's " + movie.gallery->name
+                       : "the show's composed " + std::to_string(movie.composedNumber);
+}
+
+// The show's movie as the messages name it: "the show's stereogram (STEREO.MOV)".
+std::string showMovieName(const ShowMovie& movie) {
+  return inputName(showMovieOwner(movie), movie.gallery ? movie.gallery->movie : "SHOW.MOV");
+}
+
 // Plays the movie once into target; with a show, its movies one after another until the limits
 // end the record. label: put before the progress bar.
 Outcome runOnce(const ExportRequest& r, const Choice& choice, const std::string& target,
@@ -173,7 +185,8 @@ Outcome runOnce(const ExportRequest& r, const Choice& choice, const std::string&
   setBackend(nullptr);
   bar.clear();
 
-  const std::string& movie = r.movieName;
+  // A show's movie by the show's name for it: the one whose run ended the show.
+  const std::string movie = show && show->current() ? showMovieName(*show->current()) : r.movieName;
   if (const int signal = interruptSignal; signal != 0) {
     sink->abort();
     failWith("interrupted; nothing exported");
@@ -181,6 +194,13 @@ Outcome runOnce(const ExportRequest& r, const Choice& choice, const std::string&
   } else if (!showError.empty()) {
     sink->abort();
     outcome.exitCode = failWith(showError + "; nothing exported");
+  } else if (show && backend.endedAtKeyWait() && backend.framesShown() != 0) {
+    // A movie of the show stopped at a prompt (a gallery file it cannot read): the show cannot
+    // go on, and would end short of its minutes.
+    sink->abort();
+    outcome.exitCode = failWith(movie +
+                                " waits for a key that nobody types in an export, and the show "
+                                "cannot go on; nothing exported");
   } else if (exitCode != 0) {
     sink->abort();
     outcome.exitCode = failWith("the run of " + movie + " ended with exit code " +
@@ -344,7 +364,9 @@ int runExport(const HostOptions& options, const ProgramEntry& program) {
     if (!first) return failWith(error);
     asked.programArgs = *first;
   }
-  if (const std::string error = readExportRequest(asked, request); !error.empty()) {
+  if (const std::string error =
+          readExportRequest(asked, request, show ? showMovieOwner(*show->current()) : "");
+      !error.empty()) {
     return failWith(error);
   }
   const int minutes = options.exportMinutes != 0 ? options.exportMinutes : 5;
