@@ -157,6 +157,7 @@ class PageFrontEnd final : public FrontEnd {
     std::optional<std::vector<std::string>> args = showRun->nextArgs(error);
     if (!args) {
       std::fprintf(stderr, "vortanex: the show ends: %s\n", error.c_str());
+      showFailure = error;
       return std::nullopt;
     }
     announceShowMovie();
@@ -176,6 +177,7 @@ class PageFrontEnd final : public FrontEnd {
 
   std::unique_ptr<ShowRun> showRun;  // while the show plays (vx_show)
   bool showEnding = false;           // the page ended it: no next movie
+  std::string showFailure;           // why the last show stopped or did not start ("": none)
 
  private:
   void keepPictureShown() {
@@ -524,10 +526,12 @@ EMSCRIPTEN_KEEPALIVE void vx_present() {
 
 // The show of seed (the gallery in the page's /gallery first, then composed movies), movie after
 // movie until vx_show_stop; its runs take no input from the page. Returns the last movie's exit
-// code; -1 while a run is on, 2 with one line on stderr when the show cannot start.
+// code; -1 while a run is on, 2 when the show cannot start, 1 when it stopped because it could
+// not write its next movie (each with one line on stderr; vx_show_failure says why).
 EMSCRIPTEN_KEEPALIVE int vx_show(double seed) {
   using namespace vx;
   if (host.running()) return -1;
+  page.showFailure.clear();
   std::string error;
   struct stat gallery {};
   const std::string galleryDir =
@@ -537,6 +541,7 @@ EMSCRIPTEN_KEEPALIVE int vx_show(double seed) {
   if (page.showRun) first = page.showRun->nextArgs(error);
   if (!first) {
     std::fprintf(stderr, "vortanex: the show cannot start: %s\n", error.c_str());
+    page.showFailure = error;
     page.showRun.reset();
     return 2;
   }
@@ -549,7 +554,12 @@ EMSCRIPTEN_KEEPALIVE int vx_show(double seed) {
   const int code = host.runAll(programMain, *first, std::move(settings));
   page.showRun.reset();  // its composed files go
   page.showEnding = false;
-  return code;
+  return page.showFailure.empty() ? code : 1;
+}
+
+// Why the last show stopped on an error or could not start ("" when it did neither).
+EMSCRIPTEN_KEEPALIVE const char* vx_show_failure() {
+  return vx::page.showFailure.c_str();
 }
 
 // Ends the show: the movie now playing ends in order, and no other follows.
