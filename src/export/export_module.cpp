@@ -74,19 +74,29 @@ std::string exportModulePathFor(const std::string& exeDirectory) {
 }
 
 std::string moduleTrustFault(const std::string& path) {
+  // The module's real path; where it is missing, the deepest folder on its way that is there,
+  // whoever may write in that one could make the rest before the loader opens it.
+  std::string there = path;
+  std::string missing;  // what of path is not there, from its first slash
   char real[PATH_MAX];
-  if (::realpath(path.c_str(), real) == nullptr) return "";  // the loader says why
+  while (::realpath(there.c_str(), real) == nullptr) {
+    const size_t slash = there.rfind('/');
+    if (slash == std::string::npos || there == "/") return "";
+    missing = there.substr(slash) + missing;
+    there = slash == 0 ? "/" : there.substr(0, slash);
+  }
   struct stat program {};
   const bool programKnown = ::stat("/proc/self/exe", &program) == 0;
   const auto trusted = [&](uid_t owner) {
     return owner == 0 || owner == ::geteuid() || (programKnown && owner == program.st_uid);
   };
-  const std::string file = real;
-  // "/", each folder below it on the way, then the file itself.
-  for (size_t end = 0;; end = file.find('/', end + 1)) {
+  const std::string found = real;
+  const std::string file = found == "/" ? missing : found + missing;  // as the loader opens it
+  // "/", each folder below it on the way, then the file itself (or the last folder there).
+  for (size_t end = 0;; end = found.find('/', end + 1)) {
     const bool last = end == std::string::npos;
-    const std::string part = last ? file : end == 0 ? "/" : file.substr(0, end);
-    const std::string what = last ? file : file + ": the folder " + part;
+    const std::string part = last ? found : end == 0 ? "/" : found.substr(0, end);
+    const std::string what = last && missing.empty() ? file : file + ": the folder " + part;
     struct stat st {};
     if (::lstat(part.c_str(), &st) != 0) return "";  // gone meanwhile: the loader says why
     if (S_ISLNK(st.st_mode)) return what + " became a link";
@@ -94,7 +104,7 @@ std::string moduleTrustFault(const std::string& path) {
       return what + " belongs to another user, uid " + std::to_string(st.st_uid);
     }
     // A sticky folder (/tmp) lets every user make entries, but not replace another's: the
-    // next part's owner is checked.
+    // next part's owner is checked (none is, past the last part).
     if ((st.st_mode & S_IWOTH) != 0 && (last || (st.st_mode & S_ISVTX) == 0)) {
       return what + " can be written by every user";
     }

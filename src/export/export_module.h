@@ -52,7 +52,8 @@ std::string exportModulePathFor(const std::string& exeDirectory);
 // be writable by every user, but for a sticky folder such as /tmp (whose entries no one else can
 // replace). A program copied into a folder of /tmp would otherwise load
 // /tmp/lib/vortanex/export.so, which any user can make. A missing file is left to the loader, which
-// says so.
+// says so, where no one else could put it there first: the deepest folder on its way that is
+// there is checked as the module's own would be, even a sticky one.
 std::string moduleTrustFault(const std::string& path);
 // Why the file at path cannot be loaded whole ("" when nothing is found wrong): the loader maps
 // a shared object's segments from its file, and a segment past the end of a cut file is a bus

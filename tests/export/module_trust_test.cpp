@@ -46,8 +46,21 @@ TEST_F(ModuleTrust, TheUsersOwnFoldersAreTrusted) {
   // A sticky folder writable by all (as /tmp is) holding the user's own folder.
   ::chmod((dir_ + "/shared").c_str(), 01777);
   EXPECT_EQ(moduleTrustFault(module_), "");
-  // A missing module is left to the loader.
+  // A missing module is left to the loader, in a folder of the user's.
   EXPECT_EQ(moduleTrustFault(dir_ + "/shared/lib/vortanex/none.so"), "");
+  EXPECT_EQ(moduleTrustFault(dir_ + "/shared/lib/none/export.so"), "");
+}
+
+// Where the module is missing, the last folder there is what another user could make it in
+// before the loader opens it: a folder of the user's, but not one every user can write in.
+TEST_F(ModuleTrust, AMissingModulesFolderIsCheckedToo) {
+  fs::remove_all(dir_ + "/shared/lib");
+  ::chmod((dir_ + "/shared").c_str(), 01777);
+  EXPECT_EQ(moduleTrustFault(dir_ + "/shared/lib/vortanex/export.so"),
+            dir_ + "/shared/lib/vortanex/export.so: the folder " + dir_ +
+                "/shared can be written by every user");
+  ::chmod((dir_ + "/shared").c_str(), 0755);
+  EXPECT_EQ(moduleTrustFault(dir_ + "/shared/lib/vortanex/export.so"), "");
 }
 
 TEST_F(ModuleTrust, AFolderOrFileEveryUserCanWriteIsRefused) {
