@@ -77,7 +77,8 @@ ExportOutcome playExport(const ExportRequest& r, PictureSink& sink, const std::s
   if (play.progressEnds) play.progressEnds();
 
   ExportOutcome outcome;
-  const std::string& movie = r.movieName;
+  std::string movie = play.movieNow ? play.movieNow() : "";
+  if (movie.empty()) movie = r.movieName;
   if (const int signal = interrupted(); signal != 0) {
     sink.abort();
     exportFails("interrupted; nothing exported");
@@ -85,6 +86,13 @@ ExportOutcome playExport(const ExportRequest& r, PictureSink& sink, const std::s
   } else if (!nextError.empty()) {
     sink.abort();
     outcome.exitCode = exportFails(nextError + "; nothing exported");
+  } else if (play.nextRun && backend.endedAtKeyWait() && backend.framesShown() != 0) {
+    // A movie of the show stopped at a prompt (a gallery file it cannot read): the show cannot
+    // go on, and would end short of its minutes.
+    sink.abort();
+    outcome.exitCode = exportFails(movie +
+                                   " waits for a key that nobody types in an export, and the "
+                                   "show cannot go on; nothing exported");
   } else if (exitCode != 0) {
     sink.abort();
     outcome.exitCode = exportFails("the run of " + movie + " ended with exit code " +

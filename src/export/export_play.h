@@ -28,6 +28,9 @@ struct ExportPlay {
   // nothing, with error set when it cannot be written ("" when there is none).
   std::function<std::optional<std::vector<std::string>>(std::string& error)> nextRun;
   int64_t maxUnits = 0;
+  // The movie playing now as the lines name it ("the show's stereogram (STEREO.MOV)"; nothing or
+  // "": the request's movie).
+  std::function<std::string()> movieNow;
   // Set to a signal's number when the user interrupts the export (nullptr: nobody can).
   const volatile std::sig_atomic_t* interrupt = nullptr;
   // The frames shown so far, as they are shown; then the progress is over, before any line of

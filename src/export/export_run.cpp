@@ -86,6 +86,18 @@ std::unique_ptr<PictureSink> makeSink(const ExportRequest& r, const Choice& choi
   return nullptr;
 }
 
+// Whose files a show's movie plays, for the messages: "the show's stereogram", "the show's
+// composed 3".
+std::string showMovieOwner(const ShowMovie& movie) {
+  return movie.gallery ? "the show's " + movie.gallery->name
+                       : "the show's composed " + std::to_string(movie.composedNumber);
+}
+
+// The show's movie as the messages name it: "the show's stereogram (STEREO.MOV)".
+std::string showMovieName(const ShowMovie& movie) {
+  return inputName(showMovieOwner(movie), movie.gallery ? movie.gallery->movie : "SHOW.MOV");
+}
+
 // Plays the movie once into target; with a show, its movies one after another until the limits
 // end the record. label: put before the progress bar.
 ExportOutcome runOnce(const ExportRequest& r, const Choice& choice, const std::string& target,
@@ -102,7 +114,10 @@ ExportOutcome runOnce(const ExportRequest& r, const Choice& choice, const std::s
   ProgressBar bar(expected == 0 ? choice.frames : expected, ::isatty(STDERR_FILENO) == 1, label);
   ExportPlay play;
   play.frames = choice.frames;
-  if (show) play.nextRun = [show](std::string& why) { return show->nextArgs(why); };
+  if (show) {
+    play.nextRun = [show](std::string& why) { return show->nextArgs(why); };
+    play.movieNow = [show] { return show->current() ? showMovieName(*show->current()) : ""; };
+  }
   play.maxUnits = maxUnits;
   play.interrupt = &interruptSignal;
   play.progress = [&bar](uint32_t done) { bar.update(done); };
@@ -245,7 +260,9 @@ int runExport(const HostOptions& options, const ProgramEntry& program) {
     if (!show) return exportFails(error);
     asked.programArgs = show->args();
   }
-  if (const std::string error = readExportRequest(asked, request); !error.empty()) {
+  if (const std::string error =
+          readExportRequest(asked, request, show ? showMovieOwner(*show->current()) : "");
+      !error.empty()) {
     return exportFails(error);
   }
   const int minutes = options.exportMinutes != 0 ? options.exportMinutes : 5;

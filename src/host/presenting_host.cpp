@@ -90,13 +90,13 @@ int PresentingHost::runAll(const ProgramEntry& program, std::vector<std::string>
 int PresentingHost::runShow(const ProgramEntry& program, ShowRun& show, RunSettings settings) {
   show_ = &show;
   showEnded_ = false;
-  showFailed_ = false;
+  showFailure_.clear();
   settings.takesInput = false;
   settings.textScreensShown = false;
   frontEnd_.showMovieStarts(show);
   const int exitCode = runAll(program, show.args(), std::move(settings));
   show_ = nullptr;
-  return showFailed_ && exitCode == 0 ? 1 : exitCode;
+  return !showFailure_.empty() && exitCode == 0 ? 1 : exitCode;
 }
 
 std::optional<std::vector<std::string>> PresentingHost::nextShowMovie() {
@@ -105,7 +105,7 @@ std::optional<std::vector<std::string>> PresentingHost::nextShowMovie() {
   std::optional<std::vector<std::string>> args = show_->nextArgs(error);
   if (!args) {
     std::fprintf(stderr, "vortanex: the show ends: %s\n", error.c_str());
-    showFailed_ = true;
+    showFailure_ = error.empty() ? "the next movie cannot be written" : error;
     return std::nullopt;
   }
   frontEnd_.showMovieStarts(*show_);

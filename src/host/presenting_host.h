@@ -140,6 +140,8 @@ class PresentingHost final : public Backend {
   // stop).
   void endShow();
   bool showing() const { return show_ != nullptr; }
+  // Why the last show stopped on an error: its next movie could not be written ("": it did not).
+  const std::string& showFailure() const { return showFailure_; }
   // Ctrl+F8: the show's movie now playing kept as files of its own in directory; the line that
   // says what was written and how to play it (or why not) goes to standard error and into the
   // title for a while (note). False, with nothing done, when no show plays.
@@ -264,7 +266,7 @@ class PresentingHost final : public Backend {
 
   ShowRun* show_ = nullptr;  // while runShow plays it
   bool showEnded_ = false;   // endShow: no next movie
-  bool showFailed_ = false;  // the next movie could not be written
+  std::string showFailure_;  // why the next movie could not be written ("": it could)
 
   uint16_t buttons_ = 0;
   MickeyCounter mickeys_;

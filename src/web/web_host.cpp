@@ -162,6 +162,8 @@ class PageFrontEnd final : public FrontEnd {
     vxweb_show_movie(json.c_str());
   }
 
+  std::string showFailure;  // why the last show stopped or did not start ("": none)
+
  private:
   void keepPictureShown() {
     const Machine& m = machine();
@@ -510,11 +512,13 @@ EMSCRIPTEN_KEEPALIVE void vx_present() {
 // The show of seed (the gallery in the page's /gallery first, then composed movies), movie after
 // movie until vx_show_stop, as the window plays it (PresentingHost::runShow): its runs take no
 // input from the page, the status's title is the show's ("VORTANEX - show 1234: flight"). Returns
-// the last movie's exit code (1 when a next movie could not be written); -1 while a run is on, 2
-// with one line on stderr when the show cannot start.
+// the last movie's exit code; -1 while a run is on, 2 when the show cannot start, 1 when it
+// stopped because it could not write its next movie (each with one line on stderr;
+// vx_show_failure says why).
 EMSCRIPTEN_KEEPALIVE int vx_show(double seed) {
   using namespace vx;
   if (host.running()) return -1;
+  page.showFailure.clear();
   std::string error;
   struct stat gallery {};
   const std::string galleryDir =
@@ -524,10 +528,18 @@ EMSCRIPTEN_KEEPALIVE int vx_show(double seed) {
       ShowRun::startPlaying(static_cast<uint64_t>(seed), "VORTANEX", galleryDir, error);
   if (!show) {
     std::fprintf(stderr, "vortanex: the show cannot start: %s\n", error.c_str());
+    page.showFailure = error;
     return 2;
   }
   umask(022);
-  return host.runShow(programMain, *show, RunSettings{});
+  const int code = host.runShow(programMain, *show, RunSettings{});
+  page.showFailure = host.showFailure();
+  return code;
+}
+
+// Why the last show stopped on an error or could not start ("" when it did neither).
+EMSCRIPTEN_KEEPALIVE const char* vx_show_failure() {
+  return vx::page.showFailure.c_str();
 }
 
 // Ends the show: the movie now playing ends in order, and no other follows.

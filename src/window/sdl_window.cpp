@@ -526,9 +526,12 @@ class WindowFrontEnd final : public FrontEnd {
       titleNotesChanged();
       return;
     }
-    const bool ok = capture_.stop(captureClock());
-    std::fprintf(stderr, ok ? "vortanex: captured %s\n" : "vortanex: cannot write %s\n",
-                 capture_.path().c_str());
+    if (capture_.stop(captureClock())) {
+      std::fprintf(stderr, "vortanex: captured %s\n", capture_.path().c_str());
+    } else {
+      std::fprintf(stderr, "vortanex: cannot write %s: %s\n", capture_.path().c_str(),
+                   capture_.failure().c_str());
+    }
     titleNotesChanged();
   }
 

@@ -131,6 +131,27 @@ TEST_F(TemporaryFolders, AFolderIsLockedWhileItLivesAndGoesWithItsFiles) {
   EXPECT_EQ(error, "cannot make a folder in " + missing + ": No such file or directory");
 }
 
+// TMPDIR moved away while a run lives, and a folder of the same name made where it was: the
+// run's folder goes from the moved TMPDIR, and the other folder stays.
+TEST_F(TemporaryFolders, AFolderGoesFromWhereItsParentIsNowAndNeverAnotherOfItsName) {
+  const fs::path tmp = fs::path(dir_) / "tmp";
+  const fs::path moved = fs::path(dir_) / "moved";
+  fs::create_directory(tmp);
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  std::string name;
+  {
+    std::string error;
+    const TemporaryFolder folder = TemporaryFolder::make("vortanex-gallery", error);
+    ASSERT_FALSE(folder.path().empty()) << error;
+    name = fs::path(folder.path()).filename();
+    writeFile(fs::path(folder.path()) / "WAVES.MOV", "copy");
+    fs::rename(tmp, moved);
+    fs::create_directories(tmp / name);
+  }
+  EXPECT_EQ(namesIn(moved), std::vector<std::string>{});
+  EXPECT_EQ(namesIn(tmp), std::vector<std::string>{name});
+}
+
 TEST_F(TemporaryFolders, AStartRemovesTheFoldersOfRunsThatAreGoneAndNothingElse) {
   const fs::path tmp = dir_;
   // What stays: a live run's folder in another process and in this one, and names that are not

@@ -1695,7 +1695,13 @@
     $('showbutton').textContent = 'Show';
     for (const li of document.querySelectorAll('#gallerylist li')) li.classList.remove('playing');
     document.title = 'VORTANEX';
-    setStatus(code === 2 ? 'The show could not start.' : 'The show ended.');
+    // A show that could not start or stopped on an error says why (vx_show: 2 and 1).
+    const failure = code === 1 || code === 2 ? Module.UTF8ToString(Module._vx_show_failure()) : '';
+    if (failure) {
+      showMessage((code === 2 ? 'The show could not start: ' : 'The show stopped: ') + failure);
+    }
+    setStatus(code === 2 ? 'The show could not start.'
+                         : failure ? 'The show stopped on an error.' : 'The show ended.');
     ended(code);
   }
 
