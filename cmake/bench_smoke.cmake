@@ -14,7 +14,7 @@ if(NOT VX_HEADLESS)
   # small scale).
   set(smoke_args_effects_bench --settle=1)
   set(smoke_args_export_bench --frames=20)
-  set(smoke_args_export_memory_bench --scale=1)
+  set(smoke_args_export_memory_bench --scale=1 --minutes=1)
   foreach(b ${bench_sources})
     get_filename_component(name ${b} NAME_WE)
     add_test(NAME bench_smoke_${name}
