@@ -50,8 +50,9 @@
 #endif
 
 // VX_VBMI_KERNEL: the screen's palette lookup with AVX-512 VBMI's byte permutes (64 pixels at a
-// time from four 64-byte tables a channel), on x86 for a choice by the processor at run time;
-// VX_VBMI_TARGET compiles that kernel for it.
+// time from four 64-byte tables a channel), and the text screen's glyph rows as AVX-512 blends of
+// sixteen pixels, on x86 for a choice by the processor at run time; VX_VBMI_TARGET compiles those
+// kernels for it.
 #if VX_SSE2 && !VX_WASM_SIMD && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define VX_VBMI_KERNEL 1
 #define VX_VBMI_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
