@@ -45,6 +45,8 @@
 #if VX_SSE2 && !VX_WASM_SIMD && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define VX_AVX2_DRAWS 1
 #define VX_AVX2_TARGET __attribute__((target("avx2")))
+// The same draws with AVX-512's sixteen lanes where the processor has it.
+#define VX_AVX512_TARGET __attribute__((target("avx2,avx512f")))
 #else
 #define VX_AVX2_DRAWS 0
 #endif
@@ -111,6 +113,19 @@ inline bool processorHasAvx2() {
   static const bool has = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+#else
+  return false;
+#endif
+}
+
+// The processor runs AVX-512 (its foundation), and its system keeps the registers.
+inline bool processorHasAvx512() {
+#if VX_AVX2_DRAWS
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f");
   }();
   return has;
 #else
