@@ -442,6 +442,8 @@ const WorkWindow testWindows[] = {
     {189, 196, 317, 199},
     {0, 50, 319, 52},
     {0, 1, 319, 1},
+    // Whole rows over more than one block of the distance-6 plasma's 960 pixels.
+    {0, 50, 319, 57},
 };
 
 // Kinds of plane: full-range noise, few values (equal neighbours, ties, board thresholds), and
