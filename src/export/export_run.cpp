@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -185,7 +187,9 @@ ExportOutcome runFitted(const ExportRequest& r, const ProgramEntry& program, std
   for (int attempt = 1;; ++attempt) {
     // Each run's output is written beside it and takes its name, then this takes the output's.
     TemporaryFile target;
-    if (!target.create(r.out)) return {exportFails("cannot write " + r.out)};
+    if (!target.create(r.out)) {
+      return {exportFails("cannot export to " + r.out + ": " + std::strerror(errno))};
+    }
     const std::string label = attempt == 1 ? "" : "try " + std::to_string(attempt) + " ";
     ExportOutcome got = runOnce(r, choice, target.path(), program, label);
     seconds += got.seconds;
@@ -193,7 +197,8 @@ ExportOutcome runFitted(const ExportRequest& r, const ProgramEntry& program, std
     if (got.exitCode != 0) return got;  // target is removed with it
     if (got.bytes <= r.maxBytes) {
       if (!target.commit()) {
-        return {exportFails("cannot write " + r.out + "; nothing exported")};
+        return {exportFails("writing " + r.out + " failed (" + std::strerror(errno) +
+                            "); nothing exported")};
       }
       fitted = fitText(r, choice, got, attempt);
       return got;
