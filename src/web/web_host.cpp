@@ -528,6 +528,10 @@ EMSCRIPTEN_KEEPALIVE void vx_present() {
 EMSCRIPTEN_KEEPALIVE int vx_show(double seed) {
   using namespace vx;
   if (host.running()) return -1;
+  // Before the show writes its first movie's files: with this C library's umask of 0777 they would
+  // have no permissions, and the program could not open them (a page's first start is often the
+  // show).
+  umask(022);
   std::string error;
   struct stat gallery {};
   const std::string galleryDir =
@@ -540,7 +544,6 @@ EMSCRIPTEN_KEEPALIVE int vx_show(double seed) {
     page.showRun.reset();
     return 2;
   }
-  umask(022);
   page.showEnding = false;
   page.announceShowMovie();
   RunSettings settings;
