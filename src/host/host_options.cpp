@@ -200,8 +200,9 @@ std::span<const HostOption> hostOptionTable() {
       {"--gallery", "[NAME]", "", takeGallery, always,
        "list the gallery of movies installed with the program, or play one"},
       {"--attract", "[SEED]", "0..18446744073709551615", takeSeed, always,
-       "an endless show: the gallery in an order of SEED's, then movies composed\n"
-       "from SEED (the same seed, the same show; none: a fresh seed, printed)"},
+       "an endless show: movies composed from SEED, and the gallery in an order\n"
+       "of SEED's between them (the same seed, the same show; none: a fresh\n"
+       "seed, printed)"},
       {"--desktop", "", "", setFlag<&O::desktop>, always,
        "work in the folder VORTANEX in your home folder (made on first start),\n"
        "as the desktop menu's entry starts the program"},

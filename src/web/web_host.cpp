@@ -522,7 +522,7 @@ EMSCRIPTEN_KEEPALIVE void vx_present() {
 
 // ---- The show and the gallery ---------------------------------------------------------------
 
-// The show of seed (the gallery in the page's /gallery first, then composed movies), movie after
+// The show of seed (composed movies, the gallery in the page's /gallery between them), movie after
 // movie until vx_show_stop; its runs take no input from the page. Returns the last movie's exit
 // code; -1 while a run is on, 2 with one line on stderr when the show cannot start.
 EMSCRIPTEN_KEEPALIVE int vx_show(double seed) {
@@ -562,10 +562,12 @@ EMSCRIPTEN_KEEPALIVE void vx_show_stop() {
   vx::host.endRun();
 }
 
-// The gallery's movie the show of seed plays first ("" when the page has no gallery).
+// The gallery's movie the show of seed plays first, after the composed movie it opens with (""
+// when the page has no gallery).
 EMSCRIPTEN_KEEPALIVE const char* vx_show_first(double seed) {
   static std::string name;
   vx::ShowPlaylist playlist(static_cast<uint64_t>(seed), vx::pageGallery().entries);
+  playlist.next();
   const vx::ShowMovie movie = playlist.next();
   name = movie.gallery ? movie.gallery->name : "";
   return name.c_str();
