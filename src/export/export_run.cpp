@@ -24,7 +24,7 @@
 #include "export/export_report.h"
 #include "export/export_timeline.h"
 #include "export/export_video.h"
-#include "host/gallery.h"
+#include "host/host_start.h"
 #include "host/safe_text.h"
 #include "host/show_run.h"
 #include "pc/machine.h"
@@ -338,7 +338,7 @@ int runExport(const HostOptions& options, const ProgramEntry& program) {
   if (options.attract) {
     std::string error;
     show = ShowRun::start(options.attractSeed.value_or(0), options.programArgs[0],
-                          galleryDirectoryFor(executableDirectory()), error);
+                          showGalleryDirectory(options), error);
     std::optional<std::vector<std::string>> first;
     if (show) first = show->nextArgs(error);
     if (!first) return failWith(error);

@@ -28,8 +28,8 @@
 #include "core/utf8.h"
 #include "export/capture.h"
 #include "host/dropped_file.h"
-#include "host/gallery.h"
 #include "host/host_commands.h"
+#include "host/host_start.h"
 #include "host/movie_kept.h"
 #include "host/picture_layout.h"
 #include "host/png_file.h"
@@ -189,7 +189,7 @@ class WindowFrontEnd final : public FrontEnd {
     if (options_.attract) {
       std::string error;
       show_ = ShowRun::start(options_.attractSeed.value_or(0), args.at(0),
-                             galleryDirectoryFor(executableDirectory()), error);
+                             showGalleryDirectory(options_), error);
       std::optional<std::vector<std::string>> first;
       if (show_) first = show_->nextArgs(error);
       if (!first) {

@@ -3,9 +3,10 @@
 # another client made (--window-id, and --root with XSCREENSAVER_WINDOW), with SDL's software and
 # OpenGL renderers. The window's pixels are one of the show's frames: those of the composed movie
 # the show of its seed begins with (the same show in a window of its own names it, and keeps its
-# files), as the headless run of that movie computes them, laid out by the picture layout's rule.
-# SIGTERM and the window's destruction end the run in order (the final text screen, exit code 0);
-# a window that is not there is said so.
+# files), as the headless run of that movie computes them, laid out by the picture layout's rule;
+# with --composed-only too, whose show begins with the same movie. SIGTERM
+# and the window's destruction end the run in order (the final text screen, exit code 0); a
+# window that is not there is said so.
 #   screensaver_window.sh VORTANEX
 # Exits 77 (skipped) when Xvfb is not installed. window_probe, foreign_window and frame_match are
 # taken from beside the program.
@@ -153,9 +154,11 @@ for renderer in software opengl; do
 done
 
 # --root draws into the window XSCREENSAVER_WINDOW names, as the screensaver starts its hacks;
-# the id in decimal too.
+# the id in decimal too. Its setting "composed movies only" leaves the gallery out: the show opens
+# with the same movie.
 window 640 400
-XSCREENSAVER_WINDOW=$window start root-variable --root --aspect square --fps 2 "${show[@]}"
+XSCREENSAVER_WINDOW=$window start root-variable --root --composed-only --aspect square --fps 2 \
+  "${show[@]}"
 shows root-variable 0 0 2 2
 kill -TERM "$program_pid"
 ended_in_order root-variable

@@ -137,7 +137,7 @@ std::string literally(const std::string& text) {
 
 // A show whose second movie cannot be laid out in its folder (a gallery beside a copy of the
 // program names a file that is not there) stops there: nothing exported, the reason said, exit
-// code 2, and its folder gone.
+// code 2, and its folder gone. With --composed-only the same show never reads the gallery.
 TEST(ShowExportTest, AShowThatCannotWriteItsNextMovieExportsNothing) {
   const GalleryIndex entries = galleryBesideTheProgram();
   ASSERT_EQ(entries.errorLine, 0) << entries.error;
@@ -152,17 +152,22 @@ TEST(ShowExportTest, AShowThatCannotWriteItsNextMovieExportsNothing) {
   fs::create_directory_symlink(fs::path(VX_BINARY).parent_path() / "lib", dir.file("bin/lib"));
   dir.write("bin/gallery/" + std::string(galleryIndexName), "gone GONE.MOV - - not there\n");
   fs::create_directory(dir.file("tmp"));
-  std::optional<std::string> before;
-  if (const char* value = std::getenv("TMPDIR")) before = value;
-  ::setenv("TMPDIR", dir.file("tmp").c_str(), 1);
-  const RunResult run = runProgramAt(
-      program, dir,
-      {"--export", "show.png", "--attract", std::to_string(*seed), "--export-minutes", "1"});
-  if (before) {
-    ::setenv("TMPDIR", before->c_str(), 1);
-  } else {
-    ::unsetenv("TMPDIR");
-  }
+  const auto exportShow = [&](std::vector<std::string> more) {
+    std::optional<std::string> before;
+    if (const char* value = std::getenv("TMPDIR")) before = value;
+    ::setenv("TMPDIR", dir.file("tmp").c_str(), 1);
+    std::vector<std::string> args = {
+        "--export", "show.png", "--attract", std::to_string(*seed), "--export-minutes", "1"};
+    args.insert(args.end(), more.begin(), more.end());
+    const RunResult run = runProgramAt(program, dir, args);
+    if (before) {
+      ::setenv("TMPDIR", before->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+    return run;
+  };
+  const RunResult run = exportShow({});
   EXPECT_EQ(run.exitCode, 2) << run.err;
   const std::regex said("vortanex: cannot copy " + literally(dir.file("bin/gallery/GONE.MOV")) +
                         " to " + literally(dir.file("tmp")) +
@@ -170,6 +175,13 @@ TEST(ShowExportTest, AShowThatCannotWriteItsNextMovieExportsNothing) {
                         "exported\n");
   EXPECT_TRUE(std::regex_match(run.err, said)) << run.err;
   EXPECT_FALSE(dir.exists("show.png"));
+  EXPECT_EQ(listDirectory(dir.file("tmp")), std::vector<std::string>{});
+
+  // Composed movies only: the show plays nothing of the gallery's, and the minute is exported.
+  const RunResult composed = exportShow({"--composed-only"});
+  EXPECT_EQ(composed.exitCode, 0) << composed.err;
+  EXPECT_NE(composed.err.find("60.0"), std::string::npos) << composed.err;
+  EXPECT_TRUE(dir.exists("show.png"));
   EXPECT_EQ(listDirectory(dir.file("tmp")), std::vector<std::string>{});
 }
 
