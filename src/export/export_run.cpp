@@ -22,7 +22,7 @@
 #include "export/export_png.h"
 #include "export/export_report.h"
 #include "export/export_video.h"
-#include "host/gallery.h"
+#include "host/host_start.h"
 #include "host/safe_text.h"
 #include "host/show_run.h"
 
@@ -261,7 +261,7 @@ int runExport(const HostOptions& options, const ProgramEntry& program) {
   if (options.attract) {
     std::string error;
     show = ShowRun::startPlaying(options.attractSeed.value_or(0), options.programArgs[0],
-                                 galleryDirectoryFor(executableDirectory()), error);
+                                 showGalleryDirectory(options), error);
     if (!show) return exportFails(error);
     asked.programArgs = show->args();
   }

@@ -509,7 +509,7 @@ EMSCRIPTEN_KEEPALIVE void vx_present() {
 
 // ---- The show and the gallery ---------------------------------------------------------------
 
-// The show of seed (the gallery in the page's /gallery first, then composed movies), movie after
+// The show of seed (composed movies, the gallery in the page's /gallery between them), movie after
 // movie until vx_show_stop, as the window plays it (PresentingHost::runShow): its runs take no
 // input from the page, the status's title is the show's ("VORTANEX - show 1234: flight"). Returns
 // the last movie's exit code; -1 while a run is on, 2 when the show cannot start, 1 when it
@@ -519,6 +519,10 @@ EMSCRIPTEN_KEEPALIVE int vx_show(double seed) {
   using namespace vx;
   if (host.running()) return -1;
   page.showFailure.clear();
+  // Before the show writes its first movie's files: with this C library's umask of 0777 they would
+  // have no permissions, and the program could not open them (a page's first start is often the
+  // show).
+  umask(022);
   std::string error;
   struct stat gallery {};
   const std::string galleryDir =
@@ -531,7 +535,6 @@ EMSCRIPTEN_KEEPALIVE int vx_show(double seed) {
     page.showFailure = error;
     return 2;
   }
-  umask(022);
   const int code = host.runShow(programMain, *show, RunSettings{});
   page.showFailure = host.showFailure();
   return code;
@@ -547,10 +550,12 @@ EMSCRIPTEN_KEEPALIVE void vx_show_stop() {
   if (vx::host.showing()) vx::host.endShow();
 }
 
-// The gallery's movie the show of seed plays first ("" when the page has no gallery).
+// The gallery's movie the show of seed plays first, after the composed movie it opens with (""
+// when the page has no gallery).
 EMSCRIPTEN_KEEPALIVE const char* vx_show_first(double seed) {
   static std::string name;
   vx::ShowPlaylist playlist(static_cast<uint64_t>(seed), vx::pageGallery().entries);
+  playlist.next();
   const vx::ShowMovie movie = playlist.next();
   name = movie.gallery ? movie.gallery->name : "";
   return name.c_str();

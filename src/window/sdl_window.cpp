@@ -28,8 +28,8 @@
 #include "core/utf8.h"
 #include "export/capture.h"
 #include "host/dropped_file.h"
-#include "host/gallery.h"
 #include "host/host_commands.h"
+#include "host/host_start.h"
 #include "host/movie_kept.h"
 #include "host/picture_layout.h"
 #include "host/png_file.h"
@@ -189,7 +189,7 @@ class WindowFrontEnd final : public FrontEnd {
     std::string error;
     const std::unique_ptr<ShowRun> show =
         ShowRun::startPlaying(options_.attractSeed.value_or(0), options_.programArgs.at(0),
-                              galleryDirectoryFor(executableDirectory()), error);
+                              showGalleryDirectory(options_), error);
     if (!show) {
       std::fprintf(stderr, "vortanex: %s\n", error.c_str());
       return 1;

@@ -1413,8 +1413,8 @@
 
   // ---- The front: the show, the gallery, the take-over --------------------------------------
 
-  // Opened without a start, the page plays the show: the gallery in an order of the seed's, then
-  // movies composed from it, without end (vx_show, the program's own show). Before the first
+  // Opened without a start, the page plays the show: movies composed from the seed, the gallery's
+  // between them in an order of the seed's, without end (vx_show, the program's own show). Before the first
   // show the page says once that the pictures flash; with reduced motion it shows a poster and
   // waits for Play. A click or a key in the picture during the show offers to take over.
   const galleryDir = '/gallery';
@@ -1628,7 +1628,8 @@
     if (vortanex.front === 'poster') showFrontPoster();
   }
 
-  // The front's poster in the picture: the first movie of the show.
+  // The front's poster in the picture: the first gallery movie of the show (the second movie,
+  // after the composed one it opens with).
   function showFrontPoster() {
     const first = vortanex.firstOfShow(showSeed);
     const image = posterImages.get(first) || posterImages.values().next().value;
