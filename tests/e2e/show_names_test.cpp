@@ -46,13 +46,10 @@ TEST(ShowNames, ACutGalleryFileIsNamedByTheGalleryOrTheShow) {
        {"--export", "out.gif", "--gallery", "stereogram"},
        "vortanex: image file is shorter than 64000 bytes: the gallery's stereogram "
        "(STEREO.RAW)\n"},
-      // The show of seed 4 plays the stereogram first.
-      {"the show's first movie",
-       {"--export", "out.gif", "--attract", "4", "--export-minutes", "1"},
-       "vortanex: image file is shorter than 64000 bytes: the show's stereogram (STEREO.RAW)\n"},
-      // The show of seed 1 comes to it after other movies: it stops at the file's error prompt.
+      // The show opens with a composed movie; the show of seed 42 comes to the stereogram second
+      // (tests/golden/hashes/show/seed21.hashes): it stops at the file's error prompt.
       {"a later movie of the show",
-       {"--export", "out.gif", "--attract", "1", "--export-minutes", "1"},
+       {"--export", "out.gif", "--attract", "42", "--export-minutes", "3"},
        "vortanex: the show's stereogram (STEREO.MOV) waits for a key that nobody types in an "
        "export, and the show cannot go on; nothing exported\n"},
   };

@@ -50,13 +50,16 @@ wait_title() {  # wait_title PATTERN SECONDS
   return 1
 }
 wait_title "show $seed: composed 1 (" 30 || fail "the composed movie is not named in the title: $(title)"
-sleep 3
-
-# Nine points of the picture: a composed movie shows more than two colours among them.
+# Nine points of the picture: a composed movie shows more than two colours among them (within 20 s
+# of its start: a loaded machine plays its first seconds slowly).
 read -r _ _ _ width height < <("$probe" "$window" | grep '^window')
-colours=$(for fx in 1 2 3; do for fy in 1 2 3; do
-  "$probe" "$window" --at $((width * fx / 4)) $((height * fy / 4)) | grep '^colour'
-done; done | sort -u | wc -l)
+for _ in $(seq 40); do
+  sleep 0.5
+  colours=$(for fx in 1 2 3; do for fy in 1 2 3; do
+    "$probe" "$window" --at $((width * fx / 4)) $((height * fy / 4)) | grep '^colour'
+  done; done | sort -u | wc -l)
+  [ "$colours" -ge 3 ] && break
+done
 [ "$colours" -ge 3 ] || fail "the composed movie shows $colours colours at nine points"
 
 xdotool key --window "$window" ctrl+F8
