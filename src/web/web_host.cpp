@@ -25,6 +25,7 @@
 #include "core/program_status.h"
 #include "host/gallery.h"
 #include "host/host_commands.h"
+#include "host/json_writer.h"
 #include "host/key_help.h"
 #include "host/movie_kept.h"
 #include "host/picture_layout.h"
@@ -67,24 +68,6 @@ void vxweb_show_movie(const char* json);
 namespace vx {
 
 namespace {
-
-// A text as a JSON string, for what the page reads as JSON.
-void appendJsonString(std::string& out, const std::string& text) {
-  out += '"';
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<uint8_t>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
 
 // ---- The front end --------------------------------------------------------------------------
 
@@ -133,21 +116,17 @@ class PageFrontEnd final : public FrontEnd {
   // The page's title and status line: the window's title for the program's status, and the
   // status's parts on their own.
   void showStatus(const StatusShown& status) override {
-    std::string json = "{\"title\":";
-    appendJsonString(json, textToUtf8(status.title));
-    json += ",\"movie\":";
-    appendJsonString(json, textToUtf8(status.movieName));
-    const auto flag = [&](const char* name, bool on) {
-      json += std::string(",\"") + name + "\":" + (on ? "true" : "false");
-    };
-    flag("recording", status.recording);
-    flag("playing", status.playing);
-    flag("paused", status.paused);
-    flag("bufferFull", status.bufferFull);
-    json += ",\"fileNote\":";
-    appendJsonString(json, textToUtf8(status.fileNote));
-    json += "}";
-    vxweb_status(json.c_str());
+    JsonWriter json;
+    json.beginObject()
+        .field("title", textToUtf8(status.title))
+        .field("movie", textToUtf8(status.movieName))
+        .field("recording", status.recording)
+        .field("playing", status.playing)
+        .field("paused", status.paused)
+        .field("bufferFull", status.bufferFull)
+        .field("fileNote", textToUtf8(status.fileNote))
+        .endObject();
+    vxweb_status(json.text().c_str());
   }
 
   // The show's next movie, until the page ends the show.
@@ -166,12 +145,14 @@ class PageFrontEnd final : public FrontEnd {
   void announceShowMovie() const {
     const std::optional<ShowMovie>& movie = showRun->current();
     if (!movie) return;
-    std::string json = "{\"position\":" + std::to_string(movie->position) + ",\"gallery\":";
-    appendJsonString(json, movie->gallery ? movie->gallery->name : "");
-    json += ",\"title\":";
-    appendJsonString(json, movie->title());
-    json += ",\"seed\":" + std::to_string(showRun->seed()) + "}";
-    vxweb_show_movie(json.c_str());
+    JsonWriter json;
+    json.beginObject()
+        .field("position", movie->position)
+        .field("gallery", movie->gallery ? movie->gallery->name : "")
+        .field("title", movie->title())
+        .field("seed", showRun->seed())
+        .endObject();
+    vxweb_show_movie(json.text().c_str());
   }
 
   std::unique_ptr<ShowRun> showRun;  // while the show plays (vx_show)
@@ -246,31 +227,26 @@ GalleryIndex pageGallery() {
 // (host/key_help.h) in UTF-8, each button with the key it gives as the page gives it: a host
 // key's KeyboardEvent.code, Alt with a digit, or its character.
 std::string keyPanelJson() {
-  std::string out = "[";
+  JsonWriter json;
+  json.beginArray();
   for (const KeyPanelButton& b : keyPanelButtons()) {
-    out += out.size() > 1 ? ",{" : "{";
-    out += "\"group\":";
-    appendJsonString(out, b.group);
-    out += ",\"label\":";
-    appendJsonString(out, textToUtf8(b.label));
-    out += ",\"name\":";
-    appendJsonString(out, textToUtf8(b.does));
-    out += ",\"title\":";
-    appendJsonString(out, textToUtf8(b.title));
+    json.beginObject()
+        .field("group", b.group)
+        .field("label", textToUtf8(b.label))
+        .field("name", textToUtf8(b.does))
+        .field("title", textToUtf8(b.title));
     const std::optional<HostPress> press = hostPressFor(b.key);
     if (press && press->mods.alt) {
-      out += ",\"alt\":" + std::string(namesOf(press->key).name);
+      // Alt with a digit: the digit's name is the digit.
+      json.key("alt").value(std::stoi(namesOf(press->key).name));
     } else if (press) {
-      out += ",\"code\":";
-      appendJsonString(out, namesOf(press->key).code);
+      json.field("code", namesOf(press->key).code);
     } else {
-      out += ",\"text\":";
-      appendJsonString(out, textToUtf8(std::string(1, static_cast<char>(b.key.code))));
+      json.field("text", textToUtf8(std::string(1, static_cast<char>(b.key.code))));
     }
-    out += "}";
+    json.endObject();
   }
-  out += "]";
-  return out;
+  return json.endArray().text();
 }
 
 // A script's screenshot in the page: the browser's encoder, from the same pixels the native
@@ -328,13 +304,12 @@ EMSCRIPTEN_KEEPALIVE int vx_run(const char* arguments, const char* scriptPath, i
 // page once at its start (the page cannot call in with strings while the program sleeps).
 EMSCRIPTEN_KEEPALIVE const char* vx_host_key_table() {
   static const std::string table = [] {
-    std::string out = "{";
+    vx::JsonWriter json;
+    json.beginObject();
     for (const vx::HostKeyName& k : vx::hostKeyNames) {
-      if (k.key == vx::HostKey::none) continue;
-      if (out.size() > 1) out += ",";
-      out += "\"" + std::string(k.code) + "\":" + std::to_string(static_cast<int>(k.key));
+      if (k.key != vx::HostKey::none) json.field(k.code, static_cast<int>(k.key));
     }
-    return out + "}";
+    return json.endObject().text();
   }();
   return table.c_str();
 }
@@ -477,11 +452,12 @@ EMSCRIPTEN_KEEPALIVE const char* vx_start_file(const char* dir, const char* argu
 EMSCRIPTEN_KEEPALIVE const char* vx_movie_kept() {
   static std::string json;
   const vx::ProgramStatus& status = vx::programStatus();
-  json = "{\"line\":";
-  vx::appendJsonString(json, vx::textToUtf8(vx::movieKeptLine(status, "")));
-  json += ",\"file\":";
-  vx::appendJsonString(json, vx::textToUtf8(status.movieSaved));
-  json += "}";
+  json = vx::JsonWriter()
+             .beginObject()
+             .field("line", vx::textToUtf8(vx::movieKeptLine(status, "")))
+             .field("file", vx::textToUtf8(status.movieSaved))
+             .endObject()
+             .text();
   return json.c_str();
 }
 
@@ -574,30 +550,27 @@ EMSCRIPTEN_KEEPALIVE const char* vx_show_first(double seed) {
 EMSCRIPTEN_KEEPALIVE const char* vx_gallery() {
   static std::string json;
   const vx::GalleryIndex index = vx::pageGallery();
+  vx::JsonWriter out;
   if (index.errorLine != 0) {
-    json = "{\"error\":";
-    vx::appendJsonString(json, "line " + std::to_string(index.errorLine) + ": " + index.error);
-    json += "}";
-    return json.c_str();
+    out.beginObject()
+        .field("error", "line " + std::to_string(index.errorLine) + ": " + index.error)
+        .endObject();
+  } else {
+    out.beginArray();
+    for (const vx::GalleryEntry& e : index.entries) {
+      out.beginObject()
+          .field("name", e.name)
+          .field("movie", e.movie)
+          .field("palette", e.palette)
+          .field("image", e.image)
+          .field("description", e.description)
+          .field("frames", vx::movieFrames(vx::readPageFile(vx::pageGalleryDirectory +
+                                                            std::string("/") + e.movie)))
+          .endObject();
+    }
+    out.endArray();
   }
-  json = "[";
-  for (const vx::GalleryEntry& e : index.entries) {
-    if (json.size() > 1) json += ",";
-    const auto field = [&](const char* name, const std::string& value) {
-      json += std::string(json.back() == '{' ? "\"" : ",\"") + name + "\":";
-      vx::appendJsonString(json, value);
-    };
-    json += "{";
-    field("name", e.name);
-    field("movie", e.movie);
-    field("palette", e.palette);
-    field("image", e.image);
-    field("description", e.description);
-    json += ",\"frames\":" + std::to_string(vx::movieFrames(vx::readPageFile(
-                                 vx::pageGalleryDirectory + std::string("/") + e.movie)));
-    json += "}";
-  }
-  json += "]";
+  json = out.text();
   return json.c_str();
 }
 
