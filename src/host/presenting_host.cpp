@@ -284,7 +284,9 @@ void PresentingHost::refreshStatus() {
                               capturing_,       mouseCaptured_};
   StatusShown shown;
   // UTF-8 without a raw control character, which textToUtf8 leaves as it is.
-  shown.title = windowTitleText(status, HostTitleState{capturing_, mouseCaptured_, fileNote_});
+  const HostTitleState titleState{capturing_, mouseCaptured_, fileNote_};
+  shown.title = windowTitleText(status, titleState);
+  shown.line = statusLineText(status, titleState);
   shown.movieName = status.movieName;
   shown.recording = status.recording;
   shown.playing = status.playing;

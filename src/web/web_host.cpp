@@ -113,12 +113,13 @@ class PageFrontEnd final : public FrontEnd {
   // screen's while graphics show, the work plane and the program's palette under a text screen.
   const std::vector<uint8_t>& pictureShown() const { return shown_; }
 
-  // The page's title and status line: the window's title for the program's status, and the
-  // status's parts on their own.
+  // The page's title and status line: the window's title for the program's status, the status
+  // line (the title's parts after the program's name), and the status's parts on their own.
   void showStatus(const StatusShown& status) override {
     JsonWriter json;
     json.beginObject()
         .field("title", textToUtf8(status.title))
+        .field("line", textToUtf8(status.line))
         .field("movie", textToUtf8(status.movieName))
         .field("recording", status.recording)
         .field("playing", status.playing)

@@ -190,19 +190,21 @@
         vortanex.stderr += 'vortanex: output ' + path + ' not readable\n';
       }
     },
-    // The program's status: the window's title for it, and its parts (movie, recording,
-    // playing, paused, bufferFull, fileNote).
+    // The program's status: the window's title for it, the status line (the title's parts
+    // after the program's name) and its parts (movie, recording, playing, paused, bufferFull,
+    // fileNote).
     status(json) {
+      let line;
       let status;
       try {
-        status = JSON.parse(json);
+        ({ line, ...status } = JSON.parse(json));
       } catch (e) {
         return;
       }
       if (showing) return;  // the show's status says which movie plays (showMovie)
       vortanex.status = status;
       document.title = status.title;
-      const said = status.title.replace(/^VORTANEX( - )?/, '') || 'running';
+      const said = line || 'running';
       setStatus(playingLabel ? playingLabel + ' \u00b7 ' + said : said);
     },
     // The show's movie now starting.
