@@ -59,9 +59,11 @@ int vxweb_encode_png(const uint8_t* rgb, int w, int h);
 void vxweb_take_png(uint8_t* to);
 // A script output item was written to this file.
 void vxweb_output(const char* path);
-// The program's status as JSON (see WebBackend::sendStatus), when it has changed.
+// The program's status as JSON, when it has changed: {"title", "line", "movie", "recording",
+// "playing", "paused", "bufferFull", "fileNote"} (PageFrontEnd::showStatus).
 void vxweb_status(const char* json);
-// The show's movie now starting, as JSON: {"position":1,"gallery":"flight","title":"flight"}.
+// The show's movie now starting, as JSON: {"position":1,"gallery":"flight","title":"flight",
+// "seed":1234,"windowTitle":"VORTANEX - show: flight"} (windowTitle: the page's title for it).
 void vxweb_show_movie(const char* json);
 }
 
@@ -152,6 +154,7 @@ class PageFrontEnd final : public FrontEnd {
         .field("gallery", movie->gallery ? movie->gallery->name : "")
         .field("title", movie->title())
         .field("seed", showRun->seed())
+        .field("windowTitle", "VORTANEX - show: " + movie->title())
         .endObject();
     vxweb_show_movie(json.text().c_str());
   }

@@ -56,7 +56,7 @@
     get showing() {
       return showing;
     },
-    show: null,  // the show's movie now playing: {position, gallery, title, seed}
+    show: null,  // the show's movie now playing: {position, gallery, title, seed, windowTitle}
     posters: 0,  // the gallery's posters drawn so far
     posterFrames: {},  // gallery name -> the frame of the movie its poster shows
     postersDone: false,  // the posters' program has done its work and gone
@@ -1717,7 +1717,7 @@
     }
     const what = entry ? entry.name + ': ' + entry.description : movie.title;
     setStatus('Show ' + movie.seed + ' \u00b7 ' + what);
-    document.title = 'VORTANEX - show: ' + movie.title;
+    document.title = movie.windowTitle;
   }
 
   $('showbutton').addEventListener('click', () => {
