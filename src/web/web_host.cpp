@@ -53,9 +53,9 @@ double vxweb_wait(int kind, double timeoutMs);
 double vxweb_now();
 // Shows an RGBA picture of w x h pixels.
 void vxweb_present(const uint8_t* rgba, int w, int h);
-// Encodes an RGB picture as PNG with the browser's encoder; returns its length (0 on failure).
+// Encodes an RGBA picture as PNG with the browser's encoder; returns its length (0 on failure).
 // vxweb_take_png then copies the bytes out.
-int vxweb_encode_png(const uint8_t* rgb, int w, int h);
+int vxweb_encode_png(const uint8_t* rgba, int w, int h);
 void vxweb_take_png(uint8_t* to);
 // A script output item was written to this file.
 void vxweb_output(const char* path);
@@ -70,6 +70,18 @@ void vxweb_show_movie(const char* json);
 namespace vx {
 
 namespace {
+
+// The picture as the browser's canvas takes it: RGBA, opaque.
+void rgbaOf(const RgbImage& image, std::vector<uint8_t>& rgba) {
+  const size_t pixels = static_cast<size_t>(image.width) * image.height;
+  rgba.resize(pixels * 4);
+  for (size_t i = 0; i < pixels; ++i) {
+    rgba[i * 4 + 0] = image.rgb[i * 3 + 0];
+    rgba[i * 4 + 1] = image.rgb[i * 3 + 1];
+    rgba[i * 4 + 2] = image.rgb[i * 3 + 2];
+    rgba[i * 4 + 3] = 255;
+  }
+}
 
 // ---- The front end --------------------------------------------------------------------------
 
@@ -98,14 +110,7 @@ class PageFrontEnd final : public FrontEnd {
 
   bool show(const ScreenShown& screen, bool) override {
     const RgbImage image = renderScreen(screen.blinkOn, screen.cursorOn);
-    const size_t pixels = static_cast<size_t>(image.width) * image.height;
-    rgba_.resize(pixels * 4);
-    for (size_t i = 0; i < pixels; ++i) {
-      rgba_[i * 4 + 0] = image.rgb[i * 3 + 0];
-      rgba_[i * 4 + 1] = image.rgb[i * 3 + 1];
-      rgba_[i * 4 + 2] = image.rgb[i * 3 + 2];
-      rgba_[i * 4 + 3] = 255;
-    }
+    rgbaOf(image, rgba_);
     vxweb_present(rgba_.data(), image.width, image.height);
     keepPictureShown();
     return true;
@@ -257,7 +262,9 @@ std::string keyPanelJson() {
 // program writes.
 bool writeBrowserPng(const std::string& path) {
   const RgbImage image = renderScreen();
-  const int length = vxweb_encode_png(image.rgb.data(), image.width, image.height);
+  std::vector<uint8_t> rgba;
+  rgbaOf(image, rgba);
+  const int length = vxweb_encode_png(rgba.data(), image.width, image.height);
   if (length <= 0) return false;
   std::vector<uint8_t> bytes(static_cast<size_t>(length));
   vxweb_take_png(bytes.data());

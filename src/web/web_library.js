@@ -17,8 +17,8 @@ mergeInto(LibraryManager.library, {
     Module.vxPage.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
   },
   vxweb_encode_png__deps: ['$Asyncify'],
-  vxweb_encode_png: function (rgb, w, h) {
-    var pixels = HEAPU8.slice(rgb, rgb + w * h * 3);
+  vxweb_encode_png: function (rgba, w, h) {
+    var pixels = HEAPU8.slice(rgba, rgba + w * h * 4);
     return Asyncify.handleSleep(function (wakeUp) {
       Module.vxPage.encodePng(pixels, w, h).then(function (bytes) {
         Module.vxPngBytes = bytes;

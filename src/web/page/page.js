@@ -180,8 +180,8 @@
         requestAnimationFrame(draw);
       }
     },
-    encodePng(rgb, w, h) {
-      return pngOf(rgb, w, h);
+    encodePng(rgba, w, h) {
+      return pngOf(rgba, w, h);
     },
     output(path) {
       try {
@@ -217,19 +217,13 @@
     },
   };
 
-  // An RGB picture as PNG through the browser's own encoder.
-  function pngOf(rgb, w, h) {
+  // An RGBA picture as PNG through the browser's own encoder.
+  function pngOf(rgba, w, h) {
     const c = document.createElement('canvas');
     c.width = w;
     c.height = h;
-    const rgba = new Uint8ClampedArray(w * h * 4);
-    for (let i = 0, j = 0; i < w * h; i++, j += 3) {
-      rgba[i * 4] = rgb[j];
-      rgba[i * 4 + 1] = rgb[j + 1];
-      rgba[i * 4 + 2] = rgb[j + 2];
-      rgba[i * 4 + 3] = 255;
-    }
-    c.getContext('2d').putImageData(new ImageData(rgba, w, h), 0, 0);
+    const clamped = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+    c.getContext('2d').putImageData(new ImageData(clamped, w, h), 0, 0);
     return canvasPng(c);
   }
 
