@@ -22,6 +22,7 @@
 #include "export/export_report.h"
 #include "export/export_request.h"
 #include "export/export_timeline.h"
+#include "host/argument_lines.h"
 #include "host/host_options.h"
 #include "pc/heap.h"
 #include "pc/machine.h"
@@ -38,19 +39,6 @@ namespace {
 int failWith(const std::string& message) {
   std::fprintf(stderr, "vortanex: %s\n", message.c_str());
   return 2;
-}
-
-// The command line's words, given one a line.
-std::vector<std::string> commandLine(const char* lines) {
-  std::vector<std::string> args{"vortanex"};
-  const std::string text = lines ? lines : "";
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t end = std::min(text.find('\n', at), text.size());
-    args.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return args;
 }
 
 // What the page's export takes of the program's export options.
@@ -139,7 +127,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int vx_export_run(const char* arguments) {
   using namespace vx;
   umask(022);
-  const HostOptionsResult parsed = parseHostOptions(commandLine(arguments));
+  const HostOptionsResult parsed =
+      parseHostOptions(argumentsFromLines("vortanex", arguments ? arguments : ""));
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "%s\n", parsed.error.c_str());
     return 2;

@@ -23,6 +23,7 @@
 #include "core/key_bindings.h"
 #include "core/order_catalogue.h"
 #include "core/program_status.h"
+#include "host/argument_lines.h"
 #include "host/gallery.h"
 #include "host/host_commands.h"
 #include "host/json_writer.h"
@@ -195,18 +196,6 @@ HostModifiers modifiersOf(int bits) {
   return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
 }
 
-std::vector<std::string> splitArguments(const std::string& line) {
-  std::vector<std::string> args{"VORTANEX"};
-  size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && line[at] == ' ') ++at;
-    const size_t end = std::min(line.find(' ', at), line.size());
-    if (end > at) args.push_back(line.substr(at, end - at));
-    at = end;
-  }
-  return args;
-}
-
 // ---- The gallery ---------------------------------------------------------------------------
 
 // The page puts the gallery's files here before the show starts.
@@ -282,11 +271,12 @@ bool writeBrowserPng(const std::string& path) {
 
 extern "C" {
 
-// Runs the program once with the arguments (separated by spaces) and, when scriptPath is not
-// empty, the headless script in that file (which the page writes: a script of any length passes
-// through the file system, not the call's stack). fps: the frame pace (0 as fast as computed; -1
-// a script's default, unpaced). Returns the exit code; 2 with one line on stderr for a script
-// that cannot run (malformed, or larger than a script may be), as the native program refuses it.
+// Runs the program once with the arguments (one a line: host/argument_lines.h) and, when
+// scriptPath is not empty, the headless script in that file (which the page writes: a script of
+// any length passes through the file system, not the call's stack). fps: the frame pace (0 as
+// fast as computed; -1 a script's default, unpaced). Returns the exit code; 2 with one line on
+// stderr for a script that cannot run (malformed, or larger than a script may be), as the native
+// program refuses it.
 EMSCRIPTEN_KEEPALIVE int vx_run(const char* arguments, const char* scriptPath, int fps) {
   using namespace vx;
   if (host.running()) return -1;
@@ -308,7 +298,8 @@ EMSCRIPTEN_KEEPALIVE int vx_run(const char* arguments, const char* scriptPath, i
   settings.freeClock = fps == 0 || (settings.script && fps < 0);
   host.scriptScreenshot = [](const std::string& path) { return writeBrowserPng(path); };
   host.scriptOutputWritten = [](const std::string& path) { vxweb_output(path.c_str()); };
-  return host.run(programMain, splitArguments(arguments ? arguments : ""), std::move(settings));
+  return host.run(programMain, argumentsFromLines("VORTANEX", arguments ? arguments : ""),
+                  std::move(settings));
 }
 
 // The host keys by their KeyboardEvent.code as one JSON object, {"F1": 1, ...}, read by the

@@ -1005,7 +1005,7 @@
     let code;
     try {
       code = await Module.ccall('vx_run', 'number', ['string', 'string', 'number'],
-                                [argumentsOf(argsText).join(' '), scriptRun ? scriptFile : '', fps],
+                                [argumentsOf(argsText).join('\n'), scriptRun ? scriptFile : '', fps],
                                 { async: true });
     } catch (e) {
       code = 3;

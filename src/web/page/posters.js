@@ -75,7 +75,7 @@ onmessage = async (message) => {
                     entry.palette === '-' ? '-' : galleryDir + '/' + entry.palette];
       if (entry.image !== '-') args.push(galleryDir + '/' + entry.image);
       await program.ccall('vx_run', 'number', ['string', 'string', 'number'],
-                          [args.join(' '), '/poster.txt', -1], { async: true });
+                          [args.join('\n'), '/poster.txt', -1], { async: true });
       const best = dumps.filter((d) => d.picture.length === 64768)
         .reduce((a, b) => (b.score > a.score ? b : a), { score: -Infinity, picture: null });
       if (best.picture) {
