@@ -191,9 +191,72 @@ PresentingHost host{page};
 std::string recordingName;
 std::vector<uint8_t> recordingBytes;
 
-// The modifiers as the page gives them: bit 0 Shift, 1 Ctrl, 2 Alt, 3 Num Lock.
+// ---- The keys' contract with the page (vx_host_keys) -----------------------------------------
+
+// The modifiers as the page gives them: bit i for pageModifiers[i], by the name the page's
+// KeyboardEvent.getModifierState knows it by.
+struct PageModifier {
+  const char* name;
+  bool HostModifiers::*held;
+};
+constexpr PageModifier pageModifiers[] = {{"Shift", &HostModifiers::shift},
+                                          {"Control", &HostModifiers::ctrl},
+                                          {"Alt", &HostModifiers::alt},
+                                          {"NumLock", &HostModifiers::numLock}};
+
 HostModifiers modifiersOf(int bits) {
-  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+  HostModifiers mods;
+  for (size_t i = 0; i < std::size(pageModifiers); ++i) {
+    mods.*pageModifiers[i].held = (bits & (1 << i)) != 0;
+  }
+  return mods;
+}
+
+// The host's commands by the names the page acts on.
+constexpr const char* commandName(HostCommand command) {
+  switch (command) {
+    case HostCommand::fullScreen:
+      return "fullScreen";
+    case HostCommand::releaseMouse:
+      return "releaseMouse";
+    case HostCommand::screenshot:
+      return "screenshot";
+    case HostCommand::capture:
+      return "capture";
+    case HostCommand::keyHelp:
+      return "keyHelp";
+    case HostCommand::keepMovie:
+      return "keepMovie";
+    case HostCommand::swallowed:
+      return "swallowed";
+    case HostCommand::none:
+      break;
+  }
+  return "";
+}
+
+// {"codes": {"F1": 1, ...}, "modifiers": {"Shift": 1, ...}, "commands": [{"command",
+// "keys", "does"}, ...]}: the host keys by KeyboardEvent.code, the modifiers' bits, and each
+// command's keys as the key help names them (hostCommandKeys).
+std::string hostKeysJson() {
+  JsonWriter json;
+  json.beginObject().key("codes").beginObject();
+  for (const HostKeyName& k : hostKeyNames) {
+    if (k.key != HostKey::none) json.field(k.code, static_cast<int>(k.key));
+  }
+  json.endObject().key("modifiers").beginObject();
+  for (size_t i = 0; i < std::size(pageModifiers); ++i) {
+    json.field(pageModifiers[i].name, 1 << i);
+  }
+  json.endObject().key("commands").beginArray();
+  for (const HostCommandKey& k : hostCommandKeys) {
+    json.beginObject()
+        .field("command", commandName(k.command))
+        .field("keys", k.keys)
+        .field("does", k.does)
+        .endObject();
+  }
+  return json.endArray().endObject().text();
 }
 
 // ---- The gallery ---------------------------------------------------------------------------
@@ -302,47 +365,23 @@ EMSCRIPTEN_KEEPALIVE int vx_run(const char* arguments, const char* scriptPath, i
                   std::move(settings));
 }
 
-// The host keys by their KeyboardEvent.code as one JSON object, {"F1": 1, ...}, read by the
-// page once at its start (the page cannot call in with strings while the program sleeps).
-EMSCRIPTEN_KEEPALIVE const char* vx_host_key_table() {
-  static const std::string table = [] {
-    vx::JsonWriter json;
-    json.beginObject();
-    for (const vx::HostKeyName& k : vx::hostKeyNames) {
-      if (k.key != vx::HostKey::none) json.field(k.code, static_cast<int>(k.key));
-    }
-    return json.endObject().text();
-  }();
-  return table.c_str();
+// The keys' contract as one JSON object (hostKeysJson), read by the page once at its start (the
+// page cannot call in with strings while the program sleeps).
+EMSCRIPTEN_KEEPALIVE const char* vx_host_keys() {
+  static const std::string json = vx::hostKeysJson();
+  return json.c_str();
 }
 
-// The host's command for a key pressed in the page (the window's rule): "fullScreen",
-// "releaseMouse", "screenshot", "capture", "keyHelp", "swallowed", or "" for a key of the
-// program. Modifiers as for vx_key.
+// The host's command for a key pressed in the page (the window's rule), by its name in
+// vx_host_keys's commands ("fullScreen", ..., "swallowed"), or "" for a key of the program.
+// Modifiers as for vx_key.
 EMSCRIPTEN_KEEPALIVE const char* vx_host_command(int hostKey, int modifiers) {
   using namespace vx;
-  switch (hostCommandFor(static_cast<HostKey>(hostKey), modifiersOf(modifiers))) {
-    case HostCommand::fullScreen:
-      return "fullScreen";
-    case HostCommand::releaseMouse:
-      return "releaseMouse";
-    case HostCommand::screenshot:
-      return "screenshot";
-    case HostCommand::capture:
-      return "capture";
-    case HostCommand::keyHelp:
-      return "keyHelp";
-    case HostCommand::keepMovie:  // the page plays no show yet: the key does nothing there
-    case HostCommand::swallowed:
-      return "swallowed";
-    case HostCommand::none:
-      break;
-  }
-  return "";
+  return commandName(hostCommandFor(static_cast<HostKey>(hostKey), modifiersOf(modifiers)));
 }
 
-// A key pressed in the page: a neutral host key id with its modifiers (bit 0 Shift, 1 Ctrl,
-// 2 Alt, 3 Num Lock). Returns 1 when it gave the program input, 2 when the same press's text
+// A key pressed in the page: a neutral host key id with its modifiers (their bits as
+// vx_host_keys gives them). Returns 1 when it gave the program input, 2 when the same press's text
 // is to be dropped as well.
 EMSCRIPTEN_KEEPALIVE int vx_key(int hostKey, int modifiers) {
   using namespace vx;

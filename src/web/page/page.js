@@ -36,7 +36,9 @@
   let lastTime = 0;
   let drawPending = false;
   let pointerLocked = false;
-  let hostKeyIds = {};  // KeyboardEvent.code -> the program's neutral host key id
+  // The host's keys (vx_host_keys): codes, KeyboardEvent.code -> the program's neutral host key
+  // id; modifiers, a getModifierState name -> its bit; commands, [{command, keys, does}].
+  let hostKeys = { codes: {}, modifiers: {}, commands: [] };
   let showing = false;  // the show plays (vx_show), between the user's runs
 
   const vortanex = (window.vortanex = {
@@ -238,41 +240,58 @@
 
   // ---- Keys and mouse -----------------------------------------------------------------------
 
-  const modifierBits = (e) =>
-    (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
-    (e.getModifierState && e.getModifierState('NumLock') ? 8 : 0);
+  const hostKeyId = (code) => hostKeys.codes[code] || 0;
+  const modifierBits = (e) => Object.entries(hostKeys.modifiers)
+    .reduce((bits, [name, bit]) => (e.getModifierState(name) ? bits | bit : bits), 0);
+  // The keys of a host command as the key help names them ("" where it has none).
+  const commandKeys = (command) =>
+    (hostKeys.commands.find((c) => c.command === command) || { keys: '' }).keys;
+
+  // What the page does for each host command (hostKey); a command not here is no page control
+  // (the page keeps no show movie) and its key does nothing. once: not again while the key
+  // repeats.
+  const commandActions = {
+    fullScreen: { once: true, act: () => toggleFullScreen() },
+    releaseMouse: {
+      once: false,
+      act: () => {
+        if (document.pointerLockElement) document.exitPointerLock();
+      },
+    },
+    screenshot: { once: true, act: () => screenshot() },
+    capture: { once: true, act: () => toggleCapture() },
+    keyHelp: { once: true, act: () => showKeyPanel($('keypanel').hidden) },
+  };
+
+  // The page's controls with their keys in their titles, and the line on the mouse.
+  function nameCommandKeys() {
+    for (const b of document.querySelectorAll('[data-command]')) {
+      b.title = commandKeys(b.dataset.command);
+    }
+    showMouseNote();
+  }
+
+  function showMouseNote() {
+    const release = 'Esc or ' + commandKeys('releaseMouse') + ' releases it.';
+    $('mousenote').textContent = pointerLocked
+      ? 'The mouse is captured: ' + release
+      : 'A click on the picture captures the mouse (for the voxel views); ' + release;
+  }
 
   function wakeForKey() {
     if (keyWake) keyWake();
   }
 
   // The window's host keys (the program's one rule for them), as page controls: never given to
-  // the program. Ctrl+F1, the window's key help, shows and hides the key panel.
+  // the program. The window's key help shows and hides the key panel.
   function hostKey(e) {
-    const id = hostKeyIds[e.code] || 0;
+    const id = hostKeyId(e.code);
     if (!id) return false;
     const command = Module.UTF8ToString(Module._vx_host_command(id, modifierBits(e)));
-    const once = (act) => {
-      if (!e.repeat) act();
-      return true;
-    };
-    switch (command) {
-      case 'fullScreen':
-        return once(toggleFullScreen);
-      case 'releaseMouse':
-        if (document.pointerLockElement) document.exitPointerLock();
-        return true;
-      case 'screenshot':
-        return once(screenshot);
-      case 'capture':
-        return once(toggleCapture);
-      case 'keyHelp':
-        return once(() => showKeyPanel($('keypanel').hidden));
-      case 'swallowed':
-        return true;
-      default:
-        return false;
-    }
+    if (!command) return false;
+    const action = commandActions[command];
+    if (action && !(action.once && e.repeat)) action.act();
+    return true;
   }
 
   function onKeyDown(e) {
@@ -281,7 +300,7 @@
       e.preventDefault();
       return;
     }
-    const id = hostKeyIds[e.code] || 0;
+    const id = hostKeyId(e.code);
     if (showing) {
       // A key in the picture during the show offers to take over; Tab still leaves the picture.
       if (e.code === 'Tab' || e.ctrlKey || e.metaKey || e.repeat) return;
@@ -319,7 +338,7 @@
   function giveKey(hostKeyName, text) {
     if (!running || scriptRun) return;
     if (hostKeyName) {
-      Module._vx_key(hostKeyIds[hostKeyName] || 0, 0);
+      Module._vx_key(hostKeyId(hostKeyName), 0);
     } else if (text) {
       Module._vx_text(text.codePointAt(0), 0, 0);
     }
@@ -328,7 +347,7 @@
 
   function giveAltDigit(digit) {
     if (!running || scriptRun) return;
-    Module._vx_key(hostKeyIds['Digit' + digit] || 0, 4);
+    Module._vx_key(hostKeyId('Digit' + digit), hostKeys.modifiers.Alt);
     wakeForKey();
   }
 
@@ -364,9 +383,7 @@
   document.addEventListener('pointerlockchange', () => {
     pointerLocked = document.pointerLockElement === canvas;
     if (Module) Module._vx_mouse_captured(pointerLocked ? 1 : 0);
-    $('mousenote').textContent = pointerLocked
-      ? 'The mouse is captured: Esc or Ctrl+F10 releases it.'
-      : 'A click on the picture captures the mouse (for the voxel views); Esc or Ctrl+F10 releases it.';
+    showMouseNote();
   });
   window.addEventListener('blur', () => {
     if (document.pointerLockElement) document.exitPointerLock();
@@ -1847,7 +1864,8 @@
     await storeQueue;
     FS.chdir(dosDir);
     renderFiles();
-    hostKeyIds = JSON.parse(Module.ccall('vx_host_key_table', 'string', [], []));
+    hostKeys = JSON.parse(Module.ccall('vx_host_keys', 'string', [], []));
+    nameCommandKeys();
     await loadGallery();
     buildKeyPanel();
     vxExport.mount($('export'), exportMovie);
