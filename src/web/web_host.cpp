@@ -616,14 +616,23 @@ EMSCRIPTEN_KEEPALIVE const char* vx_gallery() {
 }
 
 // How much the picture in a dump-vga file shows (host/picture_variety.h), for the gallery's
-// posters: contrast * 256 + grain; -1 when the file is no dump.
-EMSCRIPTEN_KEEPALIVE int vx_picture_variety(const char* path) {
+// posters, as JSON: {"contrast":40,"grain":12,"noisy":false} (noisy: by the show's own noise
+// threshold); null when the file is no dump.
+EMSCRIPTEN_KEEPALIVE const char* vx_picture_variety(const char* path) {
+  static std::string json;
   const std::vector<uint8_t> dump = vx::readPageFile(path);
-  if (dump.size() != vx::planeSize + 768) return -1;
+  if (dump.size() != vx::planeSize + 768) return "null";
   vx::Palette dac{};
   std::copy(dump.begin() + vx::planeSize, dump.end(), dac.begin());
   const vx::PictureVariety v = vx::pictureVarietyOf(dump.data(), dac);
-  return v.contrast * 256 + v.grain;
+  json = vx::JsonWriter()
+             .beginObject()
+             .field("contrast", v.contrast)
+             .field("grain", v.grain)
+             .field("noisy", vx::looksNoisy(v))
+             .endObject()
+             .text();
+  return json.c_str();
 }
 
 // The picture last shown, as a start for a new recording: 64000 bytes of its pixels and the 768
