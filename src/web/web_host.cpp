@@ -212,25 +212,20 @@ HostModifiers modifiersOf(int bits) {
   return mods;
 }
 
-// The host's commands by the names the page acts on.
+// The host's commands by the names the page acts on ("" for none: the key is the program's).
+struct PageCommand {
+  HostCommand command;
+  const char* name;
+};
+constexpr PageCommand pageCommands[] = {
+    {HostCommand::fullScreen, "fullScreen"}, {HostCommand::releaseMouse, "releaseMouse"},
+    {HostCommand::screenshot, "screenshot"}, {HostCommand::capture, "capture"},
+    {HostCommand::keyHelp, "keyHelp"},       {HostCommand::keepMovie, "keepMovie"},
+    {HostCommand::swallowed, "swallowed"}};
+
 constexpr const char* commandName(HostCommand command) {
-  switch (command) {
-    case HostCommand::fullScreen:
-      return "fullScreen";
-    case HostCommand::releaseMouse:
-      return "releaseMouse";
-    case HostCommand::screenshot:
-      return "screenshot";
-    case HostCommand::capture:
-      return "capture";
-    case HostCommand::keyHelp:
-      return "keyHelp";
-    case HostCommand::keepMovie:
-      return "keepMovie";
-    case HostCommand::swallowed:
-      return "swallowed";
-    case HostCommand::none:
-      break;
+  for (const PageCommand& c : pageCommands) {
+    if (c.command == command) return c.name;
   }
   return "";
 }
