@@ -1,5 +1,5 @@
 // web_library.js -- the page's side of the web host (linked with --js-library): the waits the
-// program sleeps in, the picture, the browser's PNG encoder. The page (page/page.js) sets
+// program sleeps in, the picture, the browser's PNG encoder. The page (page/main.js) sets
 // Module.vxPage to the object that answers these calls.
 mergeInto(LibraryManager.library, {
   // kind 0: the next animation frame; 1: a key or the timeout; 2: the next turn of the event
