@@ -78,25 +78,9 @@ export async function start(argsText, options) {
   const fps = options.fps !== undefined ? options.fps : script ? -1 : 70;
   $('run').disabled = true;
   showMessage('');
-  // The other tabs' saves, and the recordings of runs that went without ending.
-  await refresh();
-  await restoreRecordings();
-  await whenStored();
-  const dir = kind === 'stored' ? dosDir : runDir;
-  const before = kind === 'stored' ? null : prepareRunDir(options.link || []);
-  const seenBefore = knownNow();
-  // The script goes to the program as a file: a script of any length, not on its stack.
-  if (kind === 'script') {
-    Module.FS.writeFile(scriptFile, script);
-    seal(runDir);
-  }
-  if (kind === 'stored') {
-    forgetKeptInstead();
-    holdRecording();
-  }
-  Module.FS.chdir(dir);
+  const run = await prepareRun(kind, script, options.link || []);
   const args = argumentsOf(argsText);
-  runStarts(args, dir);
+  runStarts(args, run.dir);
   canvas.focus();
   let code;
   try {
@@ -109,6 +93,36 @@ export async function start(argsText, options) {
     // A program that stopped cannot run again: the next start has a new one, with the files.
     await renewProgram();
   }
+  await endRun(run, code);
+  return code;
+}
+
+// The run's directory made ready, after the other tabs' saves and the recordings of runs that
+// went without ending are in: {kind, dir, before (a run of its own directory: its files at the
+// start), seenBefore (the stored files as the page saw them)}.
+async function prepareRun(kind, script, linkFiles) {
+  await refresh();
+  await restoreRecordings();
+  await whenStored();
+  const dir = kind === 'stored' ? dosDir : runDir;
+  const before = kind === 'stored' ? null : prepareRunDir(linkFiles);
+  const seenBefore = knownNow();
+  // The script goes to the program as a file: a script of any length, not on its stack.
+  if (kind === 'script') {
+    Module.FS.writeFile(scriptFile, script);
+    seal(runDir);
+  }
+  if (kind === 'stored') {
+    forgetKeptInstead();
+    holdRecording();
+  }
+  Module.FS.chdir(dir);
+  return { kind, dir, before, seenBefore };
+}
+
+// The run has ended with code: the page's controls back, the status, and its files written
+// (resolves then).
+function endRun({ kind, dir, before, seenBefore }, code) {
   unseal();
   try {
     if (kind === 'script') Module.FS.unlink(scriptFile);
@@ -139,8 +153,7 @@ export async function start(argsText, options) {
     saved = keepRunWrites(before, seenBefore);
   }
   renderFiles();
-  await saved;
-  return code;
+  return saved;
 }
 
 // The running program's status (the host's JSON): the window's title for it, the status line
