@@ -481,7 +481,6 @@ EMSCRIPTEN_KEEPALIVE const char* vx_start_file(const char* dir, const char* argu
   return path.c_str();
 }
 
-// The page's key panel as JSON: [{label, name, code | text | alt}].
 // What the last run did with its movie, for the page's status after it:
 // {"line":"Movie saved as REC.MOV","file":"REC.MOV"}; file "" when nothing was saved, line ""
 // when the run made no movie (host/movie_kept.h).
@@ -497,6 +496,7 @@ EMSCRIPTEN_KEEPALIVE const char* vx_movie_kept() {
   return json.c_str();
 }
 
+// The page's key panel as JSON (keyPanelJson): [{group, label, name, title, code | text | alt}].
 EMSCRIPTEN_KEEPALIVE const char* vx_key_panel() {
   static const std::string panel = vx::keyPanelJson();
   return panel.c_str();
