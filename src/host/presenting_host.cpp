@@ -326,8 +326,10 @@ void PresentingHost::refreshStatus() {
   statusShown_ = inputs;
   StatusShown shown;
   // UTF-8 without a raw control character, which textToUtf8 leaves as it is.
-  shown.title = show_ ? titleText(showTitle(show_->title(), note_))
-                      : windowTitleText(status, HostTitleState{capturing_, mouseCaptured_, note_});
+  const HostTitleState titleState{capturing_, mouseCaptured_, note_};
+  shown.title =
+      show_ ? titleText(showTitle(show_->title(), note_)) : windowTitleText(status, titleState);
+  shown.line = statusLineText(status, titleState);
   shown.movieName = status.movieName;
   shown.recording = status.recording;
   shown.playing = status.playing;

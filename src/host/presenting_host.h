@@ -33,6 +33,7 @@ namespace vx {
 // their own. Given to the front end when it changes.
 struct StatusShown {
   Text title;  // windowTitle: "VORTANEX - NEW.MOV - recording", "VORTANEX - show 1234: flight"
+  Text line;   // statusLine: the title's parts after the program's name, "NEW.MOV - recording"
   Text movieName;
   bool recording = false;
   bool playing = false;

@@ -16,10 +16,12 @@ Text withoutFolder(const Text& name) {
 
 }  // namespace
 
-Text windowTitle(const ProgramStatus& status, const HostTitleState& host) {
-  Text title = "VORTANEX";
+Text statusLine(const ProgramStatus& status, const HostTitleState& host) {
+  Text line;
   auto add = [&](const Text& part) {
-    if (!part.empty()) title += " - " + part;
+    if (part.empty()) return;
+    if (!line.empty()) line += " - ";
+    line += part;
   };
   add(withoutFolder(status.movieName));
   if (status.screen) {
@@ -37,7 +39,16 @@ Text windowTitle(const ProgramStatus& status, const HostTitleState& host) {
   if (host.mouseCaptured) add("Ctrl+F10 releases the mouse");
   if (status.bufferFull) add(bufferFullNote);
   add(host.note);
-  return title;
+  return line;
+}
+
+Text windowTitle(const ProgramStatus& status, const HostTitleState& host) {
+  const Text line = statusLine(status, host);
+  return line.empty() ? Text("VORTANEX") : "VORTANEX - " + line;
+}
+
+std::string statusLineText(const ProgramStatus& status, const HostTitleState& host) {
+  return titleText(statusLine(status, host));
 }
 
 Text showTitle(const std::string& show, const Text& note) {

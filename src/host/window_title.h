@@ -22,9 +22,13 @@ struct HostTitleState {
 // What the title says of a create loop whose orders go to no file unless F10 saves them.
 inline constexpr const char* creatingNote = "creating - F10 saves";
 
-// The parts joined by " - ": "VORTANEX", the movie's name (without its folder), what the program
-// does (the text screen it shows, else paused, else recording into the movie saved at the end or
-// creatingNote, else playing), then the host's notes and the buffer-full note.
+// The parts joined by " - ": the movie's name (without its folder), what the program does (the
+// text screen it shows, else paused, else recording into the movie saved at the end or
+// creatingNote, else playing), then the host's notes and the buffer-full note; "" when there is
+// none. What a status line says of the program.
+Text statusLine(const ProgramStatus& status, const HostTitleState& host);
+
+// "VORTANEX", then the status line's parts.
 Text windowTitle(const ProgramStatus& status, const HostTitleState& host);
 
 // The title during the show, whatever the program does: "VORTANEX", the show (ShowRun::title())
@@ -35,7 +39,8 @@ Text showTitle(const std::string& show, const Text& note);
 // A title as the host shows it: UTF-8, a control character of a name as \xNN.
 std::string titleText(const Text& title);
 
-// The same as the host shows it (titleText).
+// The status line and the title as the host shows them (titleText).
+std::string statusLineText(const ProgramStatus& status, const HostTitleState& host);
 std::string windowTitleText(const ProgramStatus& status, const HostTitleState& host);
 
 }  // namespace vx

@@ -17,6 +17,7 @@
 #include "export/animated_sinks.h"
 #include "export/export_play.h"
 #include "export/export_request.h"
+#include "host/argument_lines.h"
 #include "host/host_options.h"
 #include "pc/heap.h"
 
@@ -28,19 +29,6 @@ void vxexport_progress(uint32_t done, uint32_t expected);
 namespace vx {
 
 namespace {
-
-// The command line's words, given one a line.
-std::vector<std::string> commandLine(const char* lines) {
-  std::vector<std::string> args{"vortanex"};
-  const std::string text = lines ? lines : "";
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t end = std::min(text.find('\n', at), text.size());
-    args.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return args;
-}
 
 // What the page's export takes of the program's export options.
 std::string pageProblem(const ExportRequest& r) {
@@ -83,7 +71,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int vx_export_run(const char* arguments) {
   using namespace vx;
   umask(022);
-  const HostOptionsResult parsed = parseHostOptions(commandLine(arguments));
+  const HostOptionsResult parsed =
+      parseHostOptions(argumentsFromLines("vortanex", arguments ? arguments : ""));
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "%s\n", parsed.error.c_str());
     return 2;

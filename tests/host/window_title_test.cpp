@@ -56,7 +56,22 @@ TEST(WindowTitleTest, SaysWhatTheProgramAndTheHostDo) {
        {false, false, "palette file NEON.PAL not read (Fehler 103)"},
        "VORTANEX - creating - F10 saves - palette file NEON.PAL not read (Fehler 103)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(windowTitle(c.status, c.host), c.title);
+  for (const auto& c : cases) {
+    EXPECT_EQ(windowTitle(c.status, c.host), c.title);
+    // The status line is the title without the program's name: "" for the bare title.
+    const std::string title = c.title;
+    EXPECT_EQ(statusLine(c.status, c.host), title == "VORTANEX" ? "" : title.substr(11)) << title;
+  }
+}
+
+TEST(WindowTitleTest, TheStatusLineEscapesControlCharactersAsTheTitleDoes) {
+  ProgramStatus s;
+  s.movieName =
+      "A\x01"
+      "B.MOV";
+  s.playing = true;
+  EXPECT_EQ(statusLineText(s, {}), "A\\x01B.MOV - playing");
+  EXPECT_EQ(windowTitleText(s, {}), "VORTANEX - A\\x01B.MOV - playing");
 }
 
 // During the show the title says which movie plays, whatever the program does, and the host's

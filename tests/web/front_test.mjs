@@ -114,7 +114,7 @@ test('the front plays the show with the gallery beside it, at desktop and phone 
     assert.equal(state.show.position, 1);
     assert.equal(state.show.seed, seed);
     assert.ok(state.status.includes(`Show ${seed} \u00b7 ${nativeOrder[0]}`), state.status);
-    assert.equal(state.title, 'VORTANEX - show: ' + nativeOrder[0]);
+    assert.equal(state.title, `VORTANEX - show ${seed}: ` + nativeOrder[0], 'the window\'s show title');
     assert.deepEqual(state.items.filter((i) => i.playing).map((i) => i.name), []);
     assert.match(state.lede, /VORTANEX/);
     assert.deepEqual(state.actions, ['Create', 'Open files', 'Stop show']);
