@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "export/export_files.h"
-#include "host/png_file.h"
+#include "io/png_file.h"
 
 namespace vx {
 

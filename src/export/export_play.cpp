@@ -13,7 +13,7 @@
 #include "core/program_status.h"
 #include "core/types.h"
 #include "export/export_report.h"
-#include "host/safe_text.h"
+#include "io/safe_text.h"
 #include "pc/machine.h"
 
 namespace vx {

@@ -14,7 +14,7 @@
 
 #include "export/export_request.h"
 #include "export/export_timeline.h"
-#include "host/program_entry.h"
+#include "io/program_entry.h"
 
 namespace vx {
 

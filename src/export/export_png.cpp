@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "export/export_files.h"
-#include "host/png_file.h"
+#include "io/png_file.h"
 
 namespace vx {
 

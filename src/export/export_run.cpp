@@ -22,9 +22,9 @@
 #include "export/export_png.h"
 #include "export/export_report.h"
 #include "export/export_video.h"
-#include "host/gallery.h"
-#include "host/safe_text.h"
-#include "host/show_run.h"
+#include "io/safe_text.h"
+#include "show/gallery.h"
+#include "show/show_run.h"
 
 namespace vx {
 

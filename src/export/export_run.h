@@ -8,7 +8,7 @@
 
 #include "export/export_request.h"
 #include "host/host_options.h"
-#include "host/program_entry.h"
+#include "io/program_entry.h"
 
 namespace vx {
 

@@ -12,9 +12,9 @@
 #include <regex>
 
 #include "file_size_limit.h"
-#include "host/gallery.h"
-#include "host/show_playlist.h"
 #include "run_support.h"
+#include "show/gallery.h"
+#include "show/show_playlist.h"
 
 namespace vx::e2e {
 namespace {

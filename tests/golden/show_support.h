@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/picture_variety.h"
-#include "host/show_composer.h"
+#include "show/picture_variety.h"
+#include "show/show_composer.h"
 
 namespace vx::golden {
 

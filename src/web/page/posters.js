@@ -1,7 +1,7 @@
 // posters.js -- the gallery's posters, computed off the page's thread (a worker) by a program of
 // their own (vortanex.js): one script run per movie dumps the frame buffer and the DAC at a few
 // points of the movie, and the poster is the most telling dump: the most colourful, a little less
-// for smooth bands or near noise (the grain of host/picture_variety.h). Told {gallery, files, points}; answers {name, frame, picture}
+// for smooth bands or near noise (the grain of show/picture_variety.h). Told {gallery, files, points}; answers {name, frame, picture}
 // for each movie, then {done}.
 /* global createVortanex, importScripts */
 'use strict';
