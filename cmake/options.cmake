@@ -17,7 +17,7 @@ option(VX_PNG "Write screenshots as PNG (libpng); without it a screenshot item i
 if(VX_HEADLESS)
   set(VX_HOST_LAYERS io script show host)
 else()
-  set(VX_HOST_LAYERS io script show host export window)
+  set(VX_HOST_LAYERS io script show host export_anim export window)
 endif()
 
 # WebAssembly programs (tests, benchmarks, the headless program) that run under node, on the

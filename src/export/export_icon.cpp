@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "export/export_files.h"
+#include "export_anim/export_files.h"
 #include "io/png_file.h"
 
 namespace vx {

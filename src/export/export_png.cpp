@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "export/export_files.h"
+#include "export_anim/export_files.h"
 #include "io/png_file.h"
 
 namespace vx {

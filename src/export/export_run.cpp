@@ -15,13 +15,13 @@
 #include <iterator>
 #include <memory>
 
-#include "export/animated_sinks.h"
-#include "export/export_files.h"
 #include "export/export_icon.h"
-#include "export/export_play.h"
 #include "export/export_png.h"
-#include "export/export_report.h"
 #include "export/export_video.h"
+#include "export_anim/animated_sinks.h"
+#include "export_anim/export_files.h"
+#include "export_anim/export_play.h"
+#include "export_anim/export_report.h"
 #include "io/safe_text.h"
 #include "show/gallery.h"
 #include "show/show_run.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "export/export_request.h"
+#include "export_anim/export_request.h"
 #include "host/host_options.h"
 #include "io/program_entry.h"
 

@@ -16,7 +16,7 @@
 // - a frame's duration is the time to the next picture; a frame that would reach 2^24 ms is
 //   followed by a transparent 1 x 1 frame that carries the rest;
 // - a single frame is written as a still picture.
-#include "export/export_webp.h"
+#include "export_anim/export_webp.h"
 
 #include <webp/decode.h>
 #include <webp/encode.h>
@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "export/export_files.h"
+#include "export_anim/export_files.h"
 
 namespace vx {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/program_status.h"
-#include "export/export_picture.h"
+#include "export_anim/export_picture.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
 

@@ -1,5 +1,5 @@
 // export_files.cpp -- temporary output files and directories, put in place when complete.
-#include "export/export_files.h"
+#include "export_anim/export_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // export_play.cpp -- one run of an export on the export backend, its end, and the export's lines
 // on standard error.
-#include "export/export_play.h"
+#include "export_anim/export_play.h"
 
 #include <sys/stat.h>
 
@@ -12,7 +12,7 @@
 
 #include "core/program_status.h"
 #include "core/types.h"
-#include "export/export_report.h"
+#include "export_anim/export_report.h"
 #include "io/safe_text.h"
 #include "pc/machine.h"
 

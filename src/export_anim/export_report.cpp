@@ -1,5 +1,5 @@
 // export_report.cpp -- the progress bar and the words of an export's summary line.
-#include "export/export_report.h"
+#include "export_anim/export_report.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // run to the next one. So a wait right after a frame paced to a tick sees that tick's retrace
 // end and loads the DAC at the next, as on a real VGA: a fade's 51 loads follow the frame before
 // it at one retrace each.
-#include "export/export_timeline.h"
+#include "export_anim/export_timeline.h"
 
 #include <algorithm>
 

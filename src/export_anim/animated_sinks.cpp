@@ -1,8 +1,8 @@
 // animated_sinks.cpp -- the GIF's grid and the WebP's step from an export request.
-#include "export/animated_sinks.h"
+#include "export_anim/animated_sinks.h"
 
-#include "export/export_gif.h"
-#include "export/export_webp.h"
+#include "export_anim/export_gif.h"
+#include "export_anim/export_webp.h"
 
 namespace vx {
 

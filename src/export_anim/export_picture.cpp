@@ -1,5 +1,5 @@
 // export_picture.cpp -- palettised pictures of the emulated screen, and their enlargements.
-#include "export/export_picture.h"
+#include "export_anim/export_picture.h"
 
 #include <algorithm>
 #include <map>

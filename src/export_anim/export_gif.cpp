@@ -1,7 +1,7 @@
 // export_gif.cpp -- GIF frames through cgif: global table from the first frame, local tables
 // where the colours differ from it; the changed-rectangle and transparency optimisations only
 // between frames of the same colours (a decoder keeps earlier pixels in their old colours).
-#include "export/export_gif.h"
+#include "export_anim/export_gif.h"
 
 #include <cgif.h>
 
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "export/export_files.h"
+#include "export_anim/export_files.h"
 
 namespace vx {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "export/export_request.h"
-#include "export/export_timeline.h"
+#include "export_anim/export_request.h"
+#include "export_anim/export_timeline.h"
 
 namespace vx {
 

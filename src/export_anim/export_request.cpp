@@ -1,7 +1,7 @@
 // export_request.cpp -- reads and checks an export request: the output's kind from its name, the
 // movie and the files it names as the program will read them, the picture size against the
 // kind's limits, the excerpt and the step.
-#include "export/export_request.h"
+#include "export_anim/export_request.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,8 +16,8 @@
 #include "core/command_line.h"
 #include "core/order_catalogue.h"
 #include "core/types.h"
-#include "export/export_files.h"
-#include "export/export_timeline.h"
+#include "export_anim/export_files.h"
+#include "export_anim/export_timeline.h"
 #include "pc/dos_files.h"
 
 namespace vx {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "export/export_files.h"
-#include "export/export_timeline.h"
+#include "export_anim/export_files.h"
+#include "export_anim/export_timeline.h"
 
 namespace vx {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "export/export_request.h"
-#include "export/export_timeline.h"
+#include "export_anim/export_request.h"
+#include "export_anim/export_timeline.h"
 #include "io/program_entry.h"
 
 namespace vx {
