@@ -16,9 +16,9 @@
 
 #include "bench_flags.h"
 #include "control/startup.h"
-#include "export/export_gif.h"
-#include "export/export_timeline.h"
 #include "export/export_video.h"
+#include "export_anim/export_gif.h"
+#include "export_anim/export_timeline.h"
 #include "pc/machine.h"
 #include "state/state.h"
 

@@ -15,9 +15,9 @@ option(VX_HEADLESS "Build the program for headless and script runs only: no wind
        OFF)
 option(VX_PNG "Write screenshots as PNG (libpng); without it a screenshot item is refused" ON)
 if(VX_HEADLESS)
-  set(VX_HOST_LAYERS host)
+  set(VX_HOST_LAYERS io script show host)
 else()
-  set(VX_HOST_LAYERS host export window)
+  set(VX_HOST_LAYERS io script show host export_anim export window)
 endif()
 
 # WebAssembly programs (tests, benchmarks, the headless program) that run under node, on the

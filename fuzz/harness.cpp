@@ -16,9 +16,9 @@
 #include "control/startup.h"
 #include "core/program_status.h"
 #include "host/headless.h"
-#include "host/script.h"
 #include "pc/heap.h"
 #include "pc/machine.h"
+#include "script/script.h"
 #include "state/state.h"
 #include "temp_directory.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "host/script.h"
+#include "script/script.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "host/host_options.h"
 #include "host/host_start.h"
 #include "host/presenting_host.h"
-#include "host/run_folder.h"
-#include "host/script.h"
-#include "host/script_file.h"
+#include "io/run_folder.h"
 #include "pc/heap.h"
+#include "script/script.h"
+#include "script/script_file.h"
 #if !defined(VX_HEADLESS)
 #include "window/start_notice.h"
 #include "window/window_backend.h"

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "export/export_files.h"
-#include "export/export_gif.h"
 #include "export/export_png.h"
+#include "export_anim/export_files.h"
+#include "export_anim/export_gif.h"
 
 namespace vx {
 

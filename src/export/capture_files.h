@@ -8,7 +8,7 @@
 
 #include "export/capture.h"
 #include "export/export_module.h"
-#include "export/export_picture.h"
+#include "export_anim/export_picture.h"
 
 namespace vx {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "export/export_files.h"
-#include "host/png_file.h"
+#include "export_anim/export_files.h"
+#include "io/png_file.h"
 
 namespace vx {
 

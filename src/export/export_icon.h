@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "export/export_picture.h"
-#include "export/export_timeline.h"
+#include "export_anim/export_picture.h"
+#include "export_anim/export_timeline.h"
 
 namespace vx {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host/gallery.h"
+#include "show/gallery.h"
 
 namespace vx {
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "export/export_files.h"
-#include "host/png_file.h"
+#include "export_anim/export_files.h"
+#include "io/png_file.h"
 
 namespace vx {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "export/export_picture.h"
+#include "export_anim/export_picture.h"
 
 namespace vx {
 
@@ -15,7 +15,7 @@ bool writeIndexedPng(const std::string& path, const Picture& picture);
 
 #include <memory>
 
-#include "export/export_timeline.h"
+#include "export_anim/export_timeline.h"
 
 namespace vx {
 

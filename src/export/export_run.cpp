@@ -15,16 +15,16 @@
 #include <iterator>
 #include <memory>
 
-#include "export/animated_sinks.h"
-#include "export/export_files.h"
 #include "export/export_icon.h"
-#include "export/export_play.h"
 #include "export/export_png.h"
-#include "export/export_report.h"
 #include "export/export_video.h"
+#include "export_anim/animated_sinks.h"
+#include "export_anim/export_files.h"
+#include "export_anim/export_play.h"
+#include "export_anim/export_report.h"
 #include "host/host_start.h"
-#include "host/safe_text.h"
-#include "host/show_run.h"
+#include "io/safe_text.h"
+#include "show/show_run.h"
 
 namespace vx {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "export/export_request.h"
+#include "export_anim/export_request.h"
 #include "host/host_options.h"
-#include "host/program_entry.h"
+#include "io/program_entry.h"
 
 namespace vx {
 

@@ -19,7 +19,7 @@ extern "C" {
 #include <thread>
 #include <vector>
 
-#include "export/export_files.h"
+#include "export_anim/export_files.h"
 
 namespace vx {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "export/export_timeline.h"
+#include "export_anim/export_timeline.h"
 
 namespace vx {
 

@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "host/safe_text.h"
+#include "io/safe_text.h"
 
 namespace vx {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/program_status.h"
-#include "host/safe_text.h"
+#include "io/safe_text.h"
 #include "pc/screen.h"
 
 namespace vx {

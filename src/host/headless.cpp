@@ -5,8 +5,8 @@
 #include <csignal>
 
 #include "host/file_notes.h"
-#include "host/script_runner.h"
 #include "pc/clock.h"
+#include "script/script_runner.h"
 
 namespace vx {
 

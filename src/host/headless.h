@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/script.h"
 #include "pc/machine.h"
+#include "script/script.h"
 
 namespace vx {
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "host/host_commands.h"
-#include "host/safe_text.h"
+#include "io/safe_text.h"
 
 namespace vx {
 

@@ -12,11 +12,11 @@
 #include <iostream>
 #include <utility>
 
-#include "host/file_text.h"
-#include "host/gallery.h"
 #include "host/movie_kept.h"
-#include "host/safe_text.h"
-#include "host/show_run.h"
+#include "io/file_text.h"
+#include "io/safe_text.h"
+#include "show/gallery.h"
+#include "show/show_run.h"
 
 namespace vx {
 

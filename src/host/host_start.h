@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/host_options.h"
-#include "host/temporary_folder.h"
+#include "show/temporary_folder.h"
 
 namespace vx {
 

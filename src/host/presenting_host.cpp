@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "core/program_end.h"
-#include "host/run_folder.h"
-#include "host/safe_text.h"
+#include "io/run_folder.h"
+#include "io/safe_text.h"
 #include "pc/heap.h"
 #include "pc/keyboard.h"
 #include "pc/screen.h"

@@ -16,16 +16,16 @@
 #include "core/program_status.h"
 #include "core/types.h"
 #include "host/picture_layout.h"
-#include "host/program_entry.h"
 #include "host/screen_shown.h"
-#include "host/script.h"
-#include "host/script_runner.h"
-#include "host/show_run.h"
 #include "host/window_title.h"
+#include "io/program_entry.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
 #include "pc/pc_key_map.h"
+#include "script/script.h"
+#include "script/script_runner.h"
+#include "show/show_run.h"
 
 namespace vx {
 

@@ -1,7 +1,7 @@
 // window_title.cpp -- the window's title from the program's status.
 #include "host/window_title.h"
 
-#include "host/safe_text.h"
+#include "io/safe_text.h"
 #include "pc/screen.h"
 
 namespace vx {

@@ -1,7 +1,7 @@
 // web_export.cpp -- the page's export module: `vortanex --export OUT MOVIE ...` for a .gif or a
 // .webp, read, run and written by the program's own export code (the request, the export run of
-// export/export_play.h, the GIF and WebP writers), in a worker of the page with a file system of
-// its own. The page (page/export.js) puts the movie's files in place, calls vx_export_run and
+// export_anim/export_play.h, the GIF and WebP writers), in a worker of the page with a file system
+// of its own. The page (page/export.js) puts the movie's files in place, calls vx_export_run and
 // takes OUT; the progress goes to the page as the frames are shown.
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "control/startup.h"
-#include "export/animated_sinks.h"
-#include "export/export_play.h"
-#include "export/export_request.h"
+#include "export_anim/animated_sinks.h"
+#include "export_anim/export_play.h"
+#include "export_anim/export_request.h"
 #include "host/argument_lines.h"
 #include "host/host_options.h"
 #include "pc/heap.h"

@@ -24,24 +24,24 @@
 #include "core/order_catalogue.h"
 #include "core/program_status.h"
 #include "host/argument_lines.h"
-#include "host/gallery.h"
 #include "host/host_commands.h"
 #include "host/json_writer.h"
 #include "host/key_help.h"
 #include "host/movie_kept.h"
 #include "host/picture_layout.h"
-#include "host/picture_variety.h"
 #include "host/presenting_host.h"
-#include "host/script.h"
-#include "host/script_file.h"
-#include "host/show_composer.h"
-#include "host/show_playlist.h"
-#include "host/show_run.h"
 #include "pc/dos_files.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
 #include "pc/pc_key_map.h"
 #include "pc/screen.h"
+#include "script/script.h"
+#include "script/script_file.h"
+#include "show/gallery.h"
+#include "show/picture_variety.h"
+#include "show/show_composer.h"
+#include "show/show_playlist.h"
+#include "show/show_run.h"
 #include "state/state.h"
 
 // ---- The page's side (web_library.js) ------------------------------------------------------
@@ -603,7 +603,7 @@ EMSCRIPTEN_KEEPALIVE const char* vx_gallery() {
   return json.c_str();
 }
 
-// How much the picture in a dump-vga file shows (host/picture_variety.h), for the gallery's
+// How much the picture in a dump-vga file shows (show/picture_variety.h), for the gallery's
 // posters, as JSON: {"contrast":40,"grain":12,"noisy":false} (noisy: by the show's own noise
 // threshold); null when the file is no dump.
 EMSCRIPTEN_KEEPALIVE const char* vx_picture_variety(const char* path) {

@@ -7,7 +7,7 @@
 
 #include "host/host_options.h"
 #include "host/presenting_host.h"
-#include "host/script.h"
+#include "script/script.h"
 
 namespace vx {
 

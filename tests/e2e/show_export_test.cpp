@@ -13,9 +13,9 @@
 #include <optional>
 #include <regex>
 
-#include "host/gallery.h"
-#include "host/show_playlist.h"
 #include "run_support.h"
+#include "show/gallery.h"
+#include "show/show_playlist.h"
 
 namespace vx::e2e {
 namespace {

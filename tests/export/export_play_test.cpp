@@ -1,7 +1,7 @@
 // export_play_test.cpp -- one run of an export, the program's and the page's: the movie played
 // into the sink (and a show's next runs after it on one time line), what the run gave, and each
 // way it can fail, with its one line on standard error and nothing left of the output.
-#include "export/export_play.h"
+#include "export_anim/export_play.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // export_timeline_test.cpp -- the export backend's record of what the screen showed: frames at
 // the chosen pace, DAC loads one per 70 Hz retrace, and the ends of an export.
-#include "export/export_timeline.h"
+#include "export_anim/export_timeline.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "export/export_gif.h"
 #include "export/gif_reader.h"
+#include "export_anim/export_gif.h"
 
 namespace vx {
 namespace {

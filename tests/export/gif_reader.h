@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "export/export_picture.h"
+#include "export_anim/export_picture.h"
 
 namespace vx::testing {
 

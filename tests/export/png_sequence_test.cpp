@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "export/export_picture.h"
 #include "export/export_png.h"
+#include "export_anim/export_picture.h"
 #include "temp_directory.h"
 
 namespace vx {

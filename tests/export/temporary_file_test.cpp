@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "export/export_files.h"
+#include "export_anim/export_files.h"
 #include "temp_directory.h"
 
 namespace vx {

@@ -11,8 +11,8 @@
 #include <iterator>
 #include <random>
 
-#include "export/export_webp.h"
 #include "export/webp_reader.h"
+#include "export_anim/export_webp.h"
 #include "temp_directory.h"
 
 namespace vx {

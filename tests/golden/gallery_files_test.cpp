@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/gallery.h"
+#include "show/gallery.h"
 
 namespace vx {
 namespace {

@@ -22,7 +22,7 @@
 #include "core/simd.h"
 #include "forms_print.h"
 #include "golden/golden_support.h"
-#include "host/gallery.h"
+#include "show/gallery.h"
 #include "temp_directory.h"
 
 namespace vx::golden {

@@ -11,9 +11,9 @@
 #include "control/startup.h"
 #include "fnv1a.h"
 #include "host/headless.h"
-#include "host/script.h"
 #include "pc/heap.h"
 #include "pc/machine.h"
+#include "script/script.h"
 #include "state/state.h"
 
 namespace vx::golden {

@@ -18,7 +18,7 @@
 
 #include "fnv1a.h"
 #include "golden/show_support.h"
-#include "host/gallery.h"
+#include "show/gallery.h"
 #include "temp_directory.h"
 
 namespace vx::golden {

@@ -10,9 +10,9 @@
 #include "display/renderers.h"
 #include "golden/golden_support.h"
 #include "host/headless.h"
-#include "host/script.h"
 #include "pc/heap.h"
 #include "pc/machine.h"
+#include "script/script.h"
 #include "state/state.h"
 
 namespace vx::golden {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/picture_variety.h"
-#include "host/show_composer.h"
-#include "host/show_playlist.h"
+#include "show/picture_variety.h"
+#include "show/show_composer.h"
+#include "show/show_playlist.h"
 
 namespace vx::golden {
 

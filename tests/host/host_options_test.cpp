@@ -9,8 +9,8 @@
 #include <regex>
 #include <set>
 
-#include "host/gallery.h"
 #include "host/host_start.h"
+#include "show/gallery.h"
 
 namespace vx {
 namespace {

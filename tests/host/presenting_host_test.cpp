@@ -14,9 +14,9 @@
 
 #include "control/startup.h"
 #include "file_size_limit.h"
-#include "host/script.h"
-#include "host/show_run.h"
 #include "pc/keyboard.h"
+#include "script/script.h"
+#include "show/show_run.h"
 #include "state/state.h"
 #include "temp_directory.h"
 #include "test_support.h"

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/script.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "script/script.h"
 #include "test_support.h"
 
 namespace vx::testing {

@@ -1,14 +1,14 @@
 // posters.js -- the gallery's posters, computed off the page's thread (a worker) by a program of
 // their own (vortanex.js): one script run per movie dumps the frame buffer and the DAC at a few
 // points of the movie, and the poster is the most telling dump: the most colourful, a little less
-// for smooth bands or noise (the grain of host/picture_variety.h, and its noise threshold). Told
+// for smooth bands or noise (the grain of show/picture_variety.h, and its noise threshold). Told
 // {gallery, files, points}; answers {name, frame, picture} for each movie, then {done}.
 /* global createVortanex, importScripts */
 'use strict';
 importScripts('vortanex.js');
 
 const galleryDir = '/gallery';
-// Below this grain (percent: host/picture_variety.h) a picture is smooth bands.
+// Below this grain (percent: show/picture_variety.h) a picture is smooth bands.
 const smoothGrain = 5;
 
 // How colourful a dump (64000 indices, 768 bytes of 6-bit DAC) looks: the spread and mean of its

@@ -1,0 +1,84 @@
+// show_playlist.h -- the show's order of movies: a composed movie that opens well, then the
+// gallery (in an order shuffled by the seed) and composed movies taking turns, composed movies
+// alone once the gallery has played; the files each needs to play, and a movie kept as files of
+// its own (the next free SHOWNNNN.MOV with its palette and image).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "show/gallery.h"
+#include "show/show_composer.h"
+
+namespace vx {
+
+// A movie is what it is wherever it plays: a gallery movie by its entry, a composed one by the
+// composer's seed and number (whatever its place in the show).
+struct ShowMovie {
+  uint32_t position = 0;                // 1 for the show's first movie
+  std::optional<GalleryEntry> gallery;  // a gallery movie, or else
+  ComposedMovie composed;               // a composed one
+  uint32_t composedNumber = 0;          // its number with the composer (composeShowMovie)
+
+  // "flight" for a gallery movie, "composed 3 (scene, scene, ...)" for a composed one.
+  std::string title() const;
+};
+
+// The show of seed opens with the first of the composer's movies 1, 2, ... whose first scene may
+// open the show (movie 1 if none of the first openerSearch may); the others follow in their
+// numbers' order, each after a gallery movie while the gallery lasts.
+class ShowPlaylist {
+ public:
+  ShowPlaylist(uint64_t seed, std::vector<GalleryEntry> gallery,
+               const RecipeBook& book = builtInRecipes());
+  ShowMovie next();
+  uint64_t seed() const { return seed_; }
+  // The composer's number of the movie the show opens with.
+  uint32_t opener() const { return opener_; }
+
+  static constexpr uint32_t openerSearch = 64;
+
+ private:
+  uint64_t seed_;
+  const RecipeBook* book_;
+  std::vector<GalleryEntry> gallery_;  // shuffled
+  uint32_t opener_ = 1;
+  uint32_t played_ = 0;
+  uint32_t galleryPlayed_ = 0;  // gallery movies played so far
+  uint32_t composedPlayed_ = 0;
+};
+
+// The bytes of the files a movie plays from; no palette or image where it has none.
+struct ShowFiles {
+  std::vector<uint8_t> movie;
+  std::optional<std::vector<uint8_t>> palette;
+  std::optional<std::vector<uint8_t>> image;
+  std::string error;  // non-empty: a gallery file could not be read
+};
+ShowFiles showFilesOf(const ShowMovie& movie, const std::string& galleryDirectory);
+
+// The program's arguments that play movie (argv0 first): a gallery movie's files copied from
+// galleryDirectory to folder under their names, a composed movie's written to folder as
+// SHOW.MOV, SHOW.PAL and SHOW.RAW.
+// The files are written together: empty, with error set and none of them left, when one cannot
+// be written.
+std::vector<std::string> showProgramArgs(const std::string& argv0, const ShowMovie& movie,
+                                         const std::string& galleryDirectory,
+                                         const std::string& folder, std::string& error);
+
+// The movie kept in directory under the first number none of SHOWNNNN.MOV, .PAL and .RAW has:
+// the names written (the movie first), or none with error set. The files appear together, or
+// none of them does (a keep that fails leaves nothing, and the next keep takes the number).
+struct KeptMovie {
+  std::vector<std::string> files;
+  std::string error;
+};
+KeptMovie keepShowMovie(const ShowMovie& movie, const std::string& galleryDirectory,
+                        const std::string& directory);
+
+// The command line that plays kept files again ("vortanex SHOW0001.MOV SHOW0001.PAL ...").
+std::string keptMovieCommand(const ShowMovie& movie, const KeptMovie& kept);
+
+}  // namespace vx
