@@ -1,7 +1,6 @@
 // export_faults_test.cpp -- exports under hostile requests, run as whole processes: movies that
 // hand over to the user, interrupted runs, outputs that are inputs, directories of an earlier
 // export, full disks, long names and outputs too large to make.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +25,20 @@ std::string bytes(std::initializer_list<int> values) {
   std::string s;
   for (const int v : values) s.push_back(static_cast<char>(v));
   return s;
+}
+
+// A hidden file with bytes in it: the export's own temporary file, not the empty one it makes a
+// moment to learn whether the folder takes a file.
+bool hasWrittenHiddenFile(const std::string& dir) {
+  std::error_code ignored;
+  for (const std::string& name : listDirectory(dir)) {
+    const std::string path = dir + "/" + name;
+    if (name[0] == '.' && fs::is_regular_file(path, ignored) && fs::file_size(path, ignored) > 0 &&
+        !ignored) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool hasHiddenEntry(const std::string& dir) {
@@ -132,7 +145,7 @@ TEST(ExportFaults, AnOutputFolderMovedAwayKeepsNoTemporaryFile) {
     const RunResult run = runProgramAndSignal(
         dir, args,
         [&] {
-          if (!hasHiddenEntry(dir.file("out"))) return false;
+          if (!hasWrittenHiddenFile(dir.file("out"))) return false;
           fs::rename(dir.file("out"), dir.file("moved"));
           moved = true;
           return true;
@@ -144,14 +157,9 @@ TEST(ExportFaults, AnOutputFolderMovedAwayKeepsNoTemporaryFile) {
       EXPECT_EQ(run.exitCode, 128 + SIGINT) << what << ": " << run.err;
       EXPECT_EQ(run.err, "vortanex: interrupted; nothing exported\n") << what;
     } else {
-      // The hidden entry seen can also be the probe of whether the folder takes a file, before
-      // the export's own temporary file: the folder is then gone before the export begins.
       EXPECT_EQ(run.exitCode, 2) << what << ": " << run.err;
-      EXPECT_THAT(run.err,
-                  ::testing::AnyOf(
-                      "vortanex: writing " + args[1] +
-                          " failed (No such file or directory); nothing exported\n",
-                      "vortanex: cannot export to " + args[1] + ": No such file or directory\n"))
+      EXPECT_EQ(run.err, "vortanex: writing " + args[1] +
+                             " failed (No such file or directory); nothing exported\n")
           << what;
     }
     EXPECT_EQ(listDirectory(dir.file("moved")), std::vector<std::string>{}) << what;
