@@ -172,6 +172,7 @@ class WindowFrontEnd final : public FrontEnd {
     pictures_.dropTextures();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
+    if (foreign_) clearX11Window();  // the screensaver's picture goes with it
     settleX11();
     SDL_Quit();
   }
