@@ -1759,7 +1759,9 @@
     }
     $('args').value = args;
     showKeyPanel(true);
-    return start(args, {});
+    // What to try, from the program's key tables (a recording saved at its end).
+    vxStartHint.show($('starthint'), JSON.parse(Module.ccall('vx_start_hint', 'string', ['number'], [1])));
+    return start(args, {}).finally(() => vxStartHint.hide());
   }
 
   let shownAtOffer = null;  // the picture shown when the take-over was offered
