@@ -26,15 +26,22 @@ const hintShown = (page) => page.evaluate(() => {
   return hint.hidden ? null : Array.from(hint.querySelectorAll('p'), (p) => p.textContent);
 });
 
-async function createdPage() {
+// The page's front, and Create: while the show plays (the program waiting in the show's run),
+// or before anything plays (reduced motion).
+async function createdPage({ whileShowing }) {
   const context = await session.browser.createBrowserContext();
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(String(e)));
-  await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  if (whileShowing) {
+    await page.evaluateOnNewDocument(() => localStorage.setItem('vortanex.flashNotice', 'seen'));
+  } else {
+    await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  }
   await page.goto(session.base, { waitUntil: 'load' });
   await page.waitForFunction(() => window.vortanex && window.vortanex.ready, { timeout: 30000 });
   page.context = context;
+  if (whileShowing) await page.waitForFunction(() => window.vortanex.show, { timeout: 30000 });
   await page.click('#create');
   await page.waitForFunction(() => window.vortanex.status && window.vortanex.status.recording,
                              { timeout: 30000 });
@@ -42,7 +49,7 @@ async function createdPage() {
 }
 
 test('Create shows the start hint over the picture until the first key', async () => {
-  const page = await createdPage();
+  const page = await createdPage({ whileShowing: true });
   assert.deepEqual(await hintShown(page), hintLines);
   // Over the picture, at its head.
   const place = await page.evaluate(() => {
@@ -64,7 +71,7 @@ test('Create shows the start hint over the picture until the first key', async (
 });
 
 test('the start hint goes by itself after the seconds the host gives', async () => {
-  const page = await createdPage();
+  const page = await createdPage({ whileShowing: false });
   assert.deepEqual(await hintShown(page), hintLines);
   await sleep(6000);
   assert.deepEqual(await hintShown(page), hintLines, 'still there after 6 s');

@@ -1760,7 +1760,7 @@
     $('args').value = args;
     showKeyPanel(true);
     // What to try, from the program's key tables (a recording saved at its end).
-    vxStartHint.show($('starthint'), JSON.parse(Module.ccall('vx_start_hint', 'string', ['number'], [1])));
+    vxStartHint.show($('starthint'), JSON.parse(Module.UTF8ToString(Module._vx_start_hint(1))));
     return start(args, {}).finally(() => vxStartHint.hide());
   }
 
