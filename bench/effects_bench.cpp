@@ -1,7 +1,8 @@
 // effects_bench.cpp -- time per frame of every plane effect over the big and the small window,
 // next to a 64000-byte memcpy measured in the same run. Counters: cyc/px, the core cycles per
 // window pixel (the core clock measured first with a chain of dependent adds), and xMemcpy, the
-// frame's time over the memcpy's. Each case starts from one picture and settles it with the
+// frame's time over the memcpy's; offsetPlasma/floor/sixChains, the distance-6 plasma's six
+// chains alone (its floor). Each case starts from one picture and settles it with the
 // effect itself for --settle=N frames (64 by default) before the timing, since a run shows an
 // effect on the picture it has made, and some cost more on fresh noise (destruction 1.6 times).
 #include <benchmark/benchmark.h>
@@ -19,6 +20,10 @@
 #include "orders/effect_table.h"
 #include "orders/random_ahead.h"
 #include "state/state.h"
+
+#if VX_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace vx {
 namespace {
@@ -115,6 +120,33 @@ void BM_draws(benchmark::State& s, uint16_t bound) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The floor of the distance-6 plasma over the big window: its six chains alone, side by side in
+// the lanes of one vector, each step one add and one shift (pre + (a >> 2) from sums given ahead)
+// with the stores; no sums made. (The simd form takes four steps a shift and an add.)
+#if VX_SSE2
+void BM_sixChains(benchmark::State& s) {
+  static std::vector<uint16_t> pre(planeSize + 8);
+  static std::vector<uint8_t> out(planeSize + 8);
+  uint32_t r = 7;
+  for (uint16_t& p : pre) p = static_cast<uint16_t>(((r = r * 134775813u + 1u) >> 23) << 6);
+  const __m128i zero = _mm_setzero_si128();
+  for (auto _ : s) {
+    __m128i a = zero;
+    for (int i = 0; i + 6 <= planeSize; i += 6) {
+      a = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&pre[i])),
+                        _mm_srli_epi16(a, 2));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(&out[i]),
+                       _mm_packus_epi16(_mm_srli_epi16(a, 8), zero));
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  s.counters["xMemcpy"] =
+      benchmark::Counter(static_cast<double>(s.iterations()) * memcpySeconds,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+#endif
+
 void runEffect(benchmark::State& s, EffectProc effect, WorkWindow window) {
   Planes& p = planes();
   state.workPlane = p.work.data();
@@ -146,6 +178,9 @@ int main(int argc, char** argv) {
   std::printf("core clock %.3f GHz (dependent adds), 64000-byte memcpy %.3f us\n", vx::coreHz / 1e9,
               vx::memcpySeconds * 1e6);
   benchmark::RegisterBenchmark("memcpy64000", vx::BM_memcpy);
+#if VX_SSE2
+  benchmark::RegisterBenchmark("offsetPlasma/floor/sixChains", vx::BM_sixChains);
+#endif
   for (const vx::FormVariant form : vx::runnableForms()) {
     for (const uint16_t bound : {uint16_t{4}, uint16_t{5}, uint16_t{10}}) {
       benchmark::RegisterBenchmark(

@@ -3,7 +3,9 @@
 // a palette fade), at the largest --export-scale its limits allow, with and without --aspect.
 // Reports the child's peak resident set (MB) and the picture's size; the limits in
 // src/export/export_request.cpp keep every figure under 1000 MB. --scale=N: at most scale N (a
-// smoke run in the tests).
+// smoke run in the tests). Then WebP exports of the show (--attract 7) of 1, 2, 4 and 8 minutes,
+// whose peak does not grow with the length: each fails over showWebpBoundMb (docs/exports.md) in
+// a build without sanitizers. --minutes=N: at most N minutes.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,12 +28,20 @@ namespace {
 namespace fs = std::filesystem;
 
 int largestScale = 1 << 20;  // --scale=N
+int longestMinutes = 8;      // --minutes=N
+
+// The peak of a WebP export of the show at 320 x 200, whatever its length (docs/exports.md).
+constexpr double showWebpBoundMb = 100;
 
 // The child's peak resident set in kB, or -1 when it failed.
 long runExport(const fs::path& dir, const std::vector<std::string>& args) {
   const pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(dir.c_str()) != 0 || !freopen("/dev/null", "w", stderr)) _exit(127);
+    // The run's own temporary folders (the show's copies of its movies) inside dir too.
+    if (chdir(dir.c_str()) != 0 || setenv("TMPDIR", dir.c_str(), 1) != 0 ||
+        !freopen("/dev/null", "w", stderr)) {
+      _exit(127);
+    }
     std::vector<std::string> copy = args;
     std::vector<char*> argv;
     std::string binary = VX_BINARY;
@@ -135,11 +146,39 @@ BENCHMARK(BM_LargestPngAspect)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_LargestPngDirectory)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_LargestPngDirectoryAspect)->Unit(benchmark::kSecond)->Iterations(1);
 
+// N minutes of the show as a WebP: the writer keeps one frame, not the file.
+void BM_ShowWebp(benchmark::State& st) {
+  const fs::path dir = fs::temp_directory_path() / ("vx_memory_bench_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const auto minutes = std::to_string(st.range(0));
+  long peak = 0;
+  for (auto _ : st) {
+    peak = runExport(dir, {"--export", "show.webp", "--attract", "7", "--export-minutes", minutes});
+    if (peak < 0) st.SkipWithError("the export failed");
+  }
+  st.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+  std::error_code error;
+  st.counters["file_MB"] = static_cast<double>(fs::file_size(dir / "show.webp", error)) / 1e6;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  if (static_cast<double>(peak) / 1024.0 > showWebpBoundMb)
+    st.SkipWithError("over the bound of docs/exports.md");
+#endif
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace vx
 
 int main(int argc, char** argv) {
   vx::largestScale = std::max(1, vx::takeFlag(argc, argv, "scale", vx::largestScale));
+  vx::longestMinutes = std::max(1, vx::takeFlag(argc, argv, "minutes", vx::longestMinutes));
+  for (int minutes = 1; minutes <= vx::longestMinutes; minutes *= 2) {
+    benchmark::RegisterBenchmark("BM_ShowWebp", vx::BM_ShowWebp)
+        ->ArgName("minutes")
+        ->Arg(minutes)
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/simd.h"
 #include "pc/console.h"
 #include "pc/machine.h"
 #include "pc/screen.h"
@@ -47,8 +48,11 @@ void BM_RenderTextScreen(benchmark::State& s) {
 }
 BENCHMARK(BM_RenderTextScreen);
 
-// Into one buffer, as the window does into its texture.
+// Into one buffer, as the window does into its texture; newer:0 without the kernels for newer
+// processors (the plain code that other processors run).
 void BM_RenderScreenXrgb(benchmark::State& s) {
+  const bool newer = s.range(1) != 0;
+  newerKernelsAllowed = newer;
   resetMachine();
   if (s.range(0) == 0) {
     setMode13h();
@@ -64,8 +68,9 @@ void BM_RenderScreenXrgb(benchmark::State& s) {
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
+  newerKernelsAllowed = true;
 }
-BENCHMARK(BM_RenderScreenXrgb)->ArgName("text")->Arg(0)->Arg(1);
+BENCHMARK(BM_RenderScreenXrgb)->ArgNames({"text", "newer"})->ArgsProduct({{0, 1}, {1, 0}});
 
 }  // namespace
 }  // namespace vx

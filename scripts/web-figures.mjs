@@ -3,7 +3,7 @@
 // page's program (wasm + js, gzipped) and the page's memory over a long run of LONG frames.
 // Usage: node scripts/web-figures.mjs [FRAMES [LONG]]   (defaults 3000 and 100000; after
 // ./web --build-only; NODE_PATH is not needed, the import resolves from tests/web)
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
 import { base64Url, openBrowser, pageDir } from '../tests/web/support.mjs';
@@ -50,7 +50,12 @@ await session.close();
 
 const wasm = readFileSync(join(pageDir, 'vortanex.wasm'));
 const js = readFileSync(join(pageDir, 'vortanex.js'));
-const page = ['page.js', 'share.js', 'export.js', 'index.html', 'vortanex.css'].map((f) => readFileSync(join(pageDir, f)));
+// The page's own files: its html, css and scripts (the program's and the workers' apart).
+const notPage = ['vortanex.js', 'vortanex-export.js', 'vortanex_node.js', 'export-worker.js',
+                 'posters.js'];
+const page = readdirSync(pageDir)
+  .filter((f) => /\.(html|css|js)$/.test(f) && !notPage.includes(f))
+  .map((f) => readFileSync(join(pageDir, f)));
 const gz = (b) => gzipSync(b, { level: 9 }).length;
 console.log(`transfer: vortanex.wasm ${wasm.length} bytes (${gz(wasm)} gzipped), vortanex.js ` +
             `${js.length} (${gz(js)} gzipped); wasm + js gzipped ${gz(wasm) + gz(js)} bytes; ` +

@@ -4,6 +4,7 @@
 // then draw the same names. These names take 64 bits from std::random_device, in upper case: a
 // path the program upper-cases stays the same, so it finds it without a scan of the directories
 // above.
+// OwnTmpdir gives a test a TMPDIR of its own in such a directory.
 #pragma once
 
 #include <sys/stat.h>
@@ -11,7 +12,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -49,6 +52,39 @@ class TempDirectory {
 
  private:
   std::string path_;
+};
+
+// A new directory of the test's own (root()) and TMPDIR set to a folder in it (tmpdir(),
+// root()/tmp) for as long as this lives; then TMPDIR is as it was and the directory goes with
+// everything in it. Both "" when they could not be made (and TMPDIR is left alone).
+class OwnTmpdir {
+ public:
+  explicit OwnTmpdir(const std::string& prefix) : root_(makeTempDirectory(prefix)) {
+    if (root_.empty() || ::mkdir((root_ + "/tmp").c_str(), 0700) != 0) return;
+    tmpdir_ = root_ + "/tmp";
+    if (const char* before = std::getenv("TMPDIR")) before_ = before;
+    ::setenv("TMPDIR", tmpdir_.c_str(), 1);
+  }
+  ~OwnTmpdir() {
+    if (!tmpdir_.empty()) {
+      if (before_) {
+        ::setenv("TMPDIR", before_->c_str(), 1);
+      } else {
+        ::unsetenv("TMPDIR");
+      }
+    }
+    std::error_code ignored;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+  }
+  OwnTmpdir(const OwnTmpdir&) = delete;
+  OwnTmpdir& operator=(const OwnTmpdir&) = delete;
+  const std::string& root() const { return root_; }
+  const std::string& tmpdir() const { return tmpdir_; }
+
+ private:
+  std::string root_;
+  std::string tmpdir_;
+  std::optional<std::string> before_;
 };
 
 }  // namespace vx::testing

@@ -45,13 +45,16 @@
 #if VX_SSE2 && !VX_WASM_SIMD && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define VX_AVX2_DRAWS 1
 #define VX_AVX2_TARGET __attribute__((target("avx2")))
+// The same draws with AVX-512's sixteen lanes where the processor has it.
+#define VX_AVX512_TARGET __attribute__((target("avx2,avx512f")))
 #else
 #define VX_AVX2_DRAWS 0
 #endif
 
 // VX_VBMI_KERNEL: the screen's palette lookup with AVX-512 VBMI's byte permutes (64 pixels at a
-// time from four 64-byte tables a channel), on x86 for a choice by the processor at run time;
-// VX_VBMI_TARGET compiles that kernel for it.
+// time from four 64-byte tables a channel), and the text screen's glyph rows as AVX-512 blends of
+// sixteen pixels, on x86 for a choice by the processor at run time; VX_VBMI_TARGET compiles those
+// kernels for it.
 #if VX_SSE2 && !VX_WASM_SIMD && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define VX_VBMI_KERNEL 1
 #define VX_VBMI_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
@@ -110,6 +113,19 @@ inline bool processorHasAvx2() {
   static const bool has = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+#else
+  return false;
+#endif
+}
+
+// The processor runs AVX-512 (its foundation), and its system keeps the registers.
+inline bool processorHasAvx512() {
+#if VX_AVX2_DRAWS
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f");
   }();
   return has;
 #else

@@ -36,6 +36,7 @@ void LiveCapture::screenChanged(int64_t now) {
 bool LiveCapture::stop(int64_t now) {
   if (!session_) return false;
   const bool ok = session_->stop(now);
+  failure_ = ok ? "" : session_->failure();
   session_.reset();
   return ok;
 }

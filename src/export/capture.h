@@ -42,7 +42,8 @@ class LiveCapture {
   const std::string& failure() const { return failure_; }
   // The screen may have changed: from now on it shows what pictureOfScreen() gives.
   void screenChanged(int64_t now);
-  // Ends the capture and writes the file. False when it could not be written.
+  // Ends the capture and writes the file. False when it could not be written (failure() says
+  // why).
   bool stop(int64_t now);
 
  private:

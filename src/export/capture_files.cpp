@@ -29,6 +29,7 @@ class GifCapture final : public CaptureSession {
   bool start(const std::string& path, int64_t now);
   void screenChanged(int64_t now) override;
   bool stop(int64_t now) override;
+  std::string failure() const override { return failure_; }
 
  private:
   bool record(int64_t now);
@@ -40,6 +41,7 @@ class GifCapture final : public CaptureSession {
   int width_ = 0;
   int height_ = 0;
   bool failed_ = false;
+  std::string failure_;
 };
 
 bool GifCapture::start(const std::string& path, int64_t now) {
@@ -80,7 +82,10 @@ bool GifCapture::stop(int64_t now) {
   // Even a capture stopped at once holds one picture.
   record(std::max(now, start_ + nanosecondsPerSecond / capturePicturesPerSecond));
   bool ok = !failed_ && gif_->finish();
-  if (!ok) gif_->abort();
+  if (!ok) {
+    failure_ = gif_->failure();
+    gif_->abort();
+  }
   gif_.reset();
   current_.reset();
   return ok;

@@ -144,22 +144,122 @@ void TemporaryFile::remove() {
   errno = error;
 }
 
-std::string createTemporaryDirectoryIn(const std::string& directory) {
-  std::string pattern = directory + (directory.ends_with('/') ? "" : "/") + ".vx-XXXXXX";
-  if (!::mkdtemp(pattern.data())) return "";
-  ::chmod(pattern.c_str(), 0777 & ~creationMask());
-  return pattern;
+bool TemporaryDirectory::create(const std::string& directory) {
+  remove();
+  const int parent = ::open(directory.c_str(), folderFlags);
+  if (parent < 0) return false;
+  static constexpr char letters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device entropy;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string name = ".vx-";
+    for (int i = 0; i < 6; ++i) name += letters[entropy() % (sizeof letters - 1)];
+    if (::mkdirat(parent, name.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    const int temp =
+        ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    // Only the directory made here: another put in its place at once is left alone.
+    if (temp < 0 || ::fstat(temp, &st) != 0 || st.st_uid != ::geteuid()) {
+      const int error = temp < 0 ? errno : EEXIST;
+      if (temp >= 0) ::close(temp);
+      ::close(parent);
+      errno = error;
+      return false;
+    }
+    ::fchmod(temp, 0777 & ~creationMask());
+    directory_ = parent;
+    temp_ = temp;
+    name_ = name;
+    path_ = directory + (directory.ends_with('/') ? "" : "/") + name;
+    return true;
+  }
+  const int error = errno;
+  ::close(parent);
+  errno = error;
+  return false;
 }
 
-void removeDirectoryOfFiles(const std::string& directory) {
-  if (DIR* d = ::opendir(directory.c_str())) {
+std::FILE* TemporaryDirectory::createFile(const std::string& name) const {
+  const int fd = held() ? ::openat(temp_, name.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)
+                        : -1;
+  if (fd < 0) {
+    if (!held()) errno = ENOENT;
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    ::unlinkat(temp_, name.c_str(), 0);
+    errno = error;
+  }
+  return file;
+}
+
+bool TemporaryDirectory::moveOut(const std::string& name) const {
+  if (!held()) {
+    errno = ENOENT;
+    return false;
+  }
+#if defined(RENAME_NOREPLACE)
+  if (::renameat2(temp_, name.c_str(), directory_, name.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  // A file system without the flag: a hard link fails where the name exists.
+  if (::linkat(temp_, name.c_str(), directory_, name.c_str(), 0) == 0) {
+    ::unlinkat(temp_, name.c_str(), 0);
+    return true;
+  }
+  if (errno != EMLINK && errno != EPERM && errno != ENOSYS) return false;
+  // Nor hard links (the web page's file system, which no other program writes): look, then
+  // rename.
+  struct stat st {};
+  if (::fstatat(directory_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::renameat(temp_, name.c_str(), directory_, name.c_str()) == 0;
+}
+
+void TemporaryDirectory::removeMoved(const std::string& name) const {
+  if (held()) ::unlinkat(directory_, name.c_str(), 0);
+}
+
+void TemporaryDirectory::remove() {
+  if (!held()) return;
+  const int error = errno;
+  // Its files (it holds no directories), through its own descriptor.
+  const int listed = ::dup(temp_);
+  if (DIR* d = listed >= 0 ? ::fdopendir(listed) : nullptr) {
     while (const dirent* e = ::readdir(d)) {
       const std::string name = e->d_name;
-      if (name != "." && name != "..") ::unlink((directory + "/" + name).c_str());
+      if (name != "." && name != "..") ::unlinkat(temp_, name.c_str(), 0);
     }
     ::closedir(d);
+  } else if (listed >= 0) {
+    ::close(listed);
   }
-  ::rmdir(directory.c_str());
+  // Its name, while that still stands for it.
+  struct stat held {};
+  struct stat named {};
+  if (::fstat(temp_, &held) == 0 &&
+      ::fstatat(directory_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+    ::unlinkat(directory_, name_.c_str(), AT_REMOVEDIR);
+  }
+  ::close(temp_);
+  ::close(directory_);
+  temp_ = -1;
+  directory_ = -1;
+  name_.clear();
+  path_.clear();
+  errno = error;
 }
 
 std::vector<std::string> numberedPictures(const std::string& directory) {

@@ -49,11 +49,41 @@ class TemporaryFile {
   std::string output_;
 };
 
-// Creates a new empty directory ".vx-XXXXXX" inside directory (so its files can be renamed into
-// directory, on the same file system), mode 0777 less the umask. "" with errno set on failure.
-std::string createTemporaryDirectoryIn(const std::string& directory);
-// Removes directory and the files in it (it holds no directories).
-void removeDirectoryOfFiles(const std::string& directory);
+// A temporary directory ".vx-XXXXXX" inside an output directory (so its files can be renamed
+// into it, on the same file system), whose files are moved into the output directory when all
+// are written. Both are held by descriptors, and its files are made, moved and removed through
+// them: when the output directory is moved meanwhile the pictures still go into it and the
+// temporary directory is still removed from it, and a link put in the temporary directory's
+// place never sends a removal elsewhere.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory() = default;
+  ~TemporaryDirectory() { remove(); }
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+  // Makes it inside directory, mode 0777 less the umask. False, errno set, when it cannot be
+  // made.
+  bool create(const std::string& directory);
+  bool held() const { return temp_ >= 0; }
+  // Its path as it was made, for messages.
+  const std::string& path() const { return path_; }
+  // A new empty file name in it, as a stream to write; nullptr with errno set.
+  std::FILE* createFile(const std::string& name) const;
+  // Moves its file name into the output directory, where no entry of that name may be. False
+  // with errno set (EEXIST: one is there).
+  bool moveOut(const std::string& name) const;
+  // Removes name from the output directory: a file moveOut moved there, taken back.
+  void removeMoved(const std::string& name) const;
+  // Removes it and the files still in it.
+  void remove();
+
+ private:
+  int directory_ = -1;  // the output directory
+  int temp_ = -1;       // the temporary directory in it
+  std::string name_;
+  std::string path_;
+};
 // The names in directory a picture sequence export writes: digits only, then ".png".
 std::vector<std::string> numberedPictures(const std::string& directory);
 

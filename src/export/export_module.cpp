@@ -4,7 +4,9 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <link.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,7 +45,8 @@ Loaded load() {
     return loaded;
   }
   const std::string path = exportModulePathFor(exeDirectory);
-  loaded.failure = moduleFileFault(path);
+  loaded.failure = moduleTrustFault(path);
+  if (loaded.failure.empty()) loaded.failure = moduleFileFault(path);
   if (!loaded.failure.empty()) return loaded;
   // Bound now, not at the first call into it: a module that does not fit the program fails here.
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -68,6 +71,45 @@ std::string exportModulePathFor(const std::string& exeDirectory) {
   const std::string directory =
       isDirectory(built) ? built : exeDirectory + "/" + VX_MODULE_DIR_INSTALLED;
   return std::filesystem::path(directory + "/export.so").lexically_normal().string();
+}
+
+std::string moduleTrustFault(const std::string& path) {
+  // The module's real path; where it is missing, the deepest folder on its way that is there,
+  // whoever may write in that one could make the rest before the loader opens it.
+  std::string there = path;
+  std::string missing;  // what of path is not there, from its first slash
+  char real[PATH_MAX];
+  while (::realpath(there.c_str(), real) == nullptr) {
+    const size_t slash = there.rfind('/');
+    if (slash == std::string::npos || there == "/") return "";
+    missing = there.substr(slash) + missing;
+    there = slash == 0 ? "/" : there.substr(0, slash);
+  }
+  struct stat program {};
+  const bool programKnown = ::stat("/proc/self/exe", &program) == 0;
+  const auto trusted = [&](uid_t owner) {
+    return owner == 0 || owner == ::geteuid() || (programKnown && owner == program.st_uid);
+  };
+  const std::string found = real;
+  const std::string file = found == "/" ? missing : found + missing;  // as the loader opens it
+  // "/", each folder below it on the way, then the file itself (or the last folder there).
+  for (size_t end = 0;; end = found.find('/', end + 1)) {
+    const bool last = end == std::string::npos;
+    const std::string part = last ? found : end == 0 ? "/" : found.substr(0, end);
+    const std::string what = last && missing.empty() ? file : file + ": the folder " + part;
+    struct stat st {};
+    if (::lstat(part.c_str(), &st) != 0) return "";  // gone meanwhile: the loader says why
+    if (S_ISLNK(st.st_mode)) return what + " became a link";
+    if (!trusted(st.st_uid)) {
+      return what + " belongs to another user, uid " + std::to_string(st.st_uid);
+    }
+    // A sticky folder (/tmp) lets every user make entries, but not replace another's: the
+    // next part's owner is checked (none is, past the last part).
+    if ((st.st_mode & S_IWOTH) != 0 && (last || (st.st_mode & S_ISVTX) == 0)) {
+      return what + " can be written by every user";
+    }
+    if (last) return "";
+  }
 }
 
 std::string moduleFileFault(const std::string& path) {

@@ -20,8 +20,10 @@ class CaptureSession {
  public:
   virtual ~CaptureSession() = default;
   virtual void screenChanged(int64_t now) = 0;
-  // Ends the capture and writes the file. False when it could not be written.
+  // Ends the capture and writes the file. False when it could not be written: failure() says
+  // why.
   virtual bool stop(int64_t now) = 0;
+  virtual std::string failure() const = 0;
 };
 
 // What the module offers; its one instance lives in the module.
@@ -44,6 +46,15 @@ class ExportModule {
 // VX_MODULE_DIR_INSTALLED (../LIBDIR/vortanex) beside it, as an installed program's. The module
 // is never looked for on a library search path, so no folder a run starts in is searched.
 std::string exportModulePathFor(const std::string& exeDirectory);
+// Why the module at path (absolute) is not the program's to load ("" when nothing is found
+// wrong): the module runs as part of the program, so each folder on its real path and the file
+// itself must belong to root, to the user or to the owner of the program's own file, and none may
+// be writable by every user, but for a sticky folder such as /tmp (whose entries no one else can
+// replace). A program copied into a folder of /tmp would otherwise load
+// /tmp/lib/vortanex/export.so, which any user can make. A missing file is left to the loader, which
+// says so, where no one else could put it there first: the deepest folder on its way that is
+// there is checked as the module's own would be, even a sticky one.
+std::string moduleTrustFault(const std::string& path);
 // Why the file at path cannot be loaded whole ("" when nothing is found wrong): the loader maps
 // a shared object's segments from its file, and a segment past the end of a cut file is a bus
 // error at its first touch, so a cut file is refused before it is mapped. A file that is no

@@ -12,7 +12,6 @@
 
 #include "export/export_files.h"
 #include "host/png_file.h"
-#include "pc/dos_files.h"
 
 namespace vx {
 
@@ -32,17 +31,6 @@ bool writePngInto(FILE* file, const Picture& picture, int& error) {
   const bool closed = std::fclose(file) == 0;
   if (encoded && !closed) error = errno != 0 ? errno : EIO;
   return encoded && closed;
-}
-
-// Writes the PNG straight into path (a file of a private directory).
-bool writePngFile(const std::string& path, const Picture& picture, int& error) {
-  errno = 0;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = errno;
-    return false;
-  }
-  return writePngInto(file, picture, error);
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -93,9 +81,8 @@ class PngSequenceExport final : public PictureSink {
   ~PngSequenceExport() override { abort(); }
 
   bool open(std::string& error) {
-    temp_ = createTemporaryDirectoryIn(directory_);
-    if (temp_.empty()) error = std::strerror(errno);
-    return !temp_.empty();
+    if (!temp_.create(directory_)) error = std::strerror(errno);
+    return temp_.held();
   }
   bool add(const Picture& picture, int64_t start, int64_t end) override {
     return sampler_.add(picture, start, end);
@@ -104,22 +91,18 @@ class PngSequenceExport final : public PictureSink {
     if (written_ == 0) return false;
     for (uint64_t i = 0; i < written_; ++i) {
       const std::string name = nameOf(i);
-      if (!renameNoReplace(temp_ + name, directory_ + name)) {
-        failure_ = errno == EEXIST ? name.substr(1) + " appeared in the directory meanwhile"
-                                   : std::strerror(errno);
+      if (!temp_.moveOut(name)) {
+        failure_ =
+            errno == EEXIST ? name + " appeared in the directory meanwhile" : std::strerror(errno);
         // Take back what was moved: the target is left as it was.
-        for (uint64_t k = 0; k < i; ++k) ::unlink((directory_ + nameOf(k)).c_str());
+        for (uint64_t k = 0; k < i; ++k) temp_.removeMoved(nameOf(k));
         return false;
       }
     }
-    ::rmdir(temp_.c_str());
-    temp_.clear();
+    temp_.remove();
     return true;
   }
-  void abort() override {
-    if (!temp_.empty()) removeDirectoryOfFiles(temp_);
-    temp_.clear();
-  }
+  void abort() override { temp_.remove(); }
   double encodingSeconds() const override { return encoding_; }
   uint64_t picturesWritten() const override { return written_; }
   std::string failure() const override { return failure_; }
@@ -127,15 +110,17 @@ class PngSequenceExport final : public PictureSink {
  private:
   static std::string nameOf(uint64_t index) {
     char name[32];
-    std::snprintf(name, sizeof name, "/%06llu.png", static_cast<unsigned long long>(index + 1));
+    std::snprintf(name, sizeof name, "%06llu.png", static_cast<unsigned long long>(index + 1));
     return name;
   }
 
   bool write(const Picture& picture, int64_t index) {
     const auto start = std::chrono::steady_clock::now();
     int error = 0;
-    const bool ok = writePngFile(temp_ + nameOf(static_cast<uint64_t>(index)),
-                                 enlargePicture(picture, bw_, bh_), error);
+    std::FILE* file = temp_.createFile(nameOf(static_cast<uint64_t>(index)));
+    if (!file) error = errno;
+    errno = 0;
+    const bool ok = file && writePngInto(file, enlargePicture(picture, bw_, bh_), error);
     encoding_ += secondsSince(start);
     if (ok) {
       ++written_;
@@ -146,7 +131,7 @@ class PngSequenceExport final : public PictureSink {
   }
 
   std::string directory_;
-  std::string temp_;
+  TemporaryDirectory temp_;
   int bw_;
   int bh_;
   GridSampler sampler_;

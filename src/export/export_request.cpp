@@ -89,11 +89,8 @@ std::string parentDirectory(const std::string& path) {
 // Can a file be created beside path (a directory's pictures: inside it)? The probe leaves
 // nothing behind.
 std::string writeProblem(const std::string& path, bool directory) {
-  if (!directory) return TemporaryFile().create(path) ? "" : std::strerror(errno);
-  const std::string probe = createTemporaryDirectoryIn(path);
-  if (probe.empty()) return std::strerror(errno);
-  ::rmdir(probe.c_str());
-  return "";
+  const bool made = directory ? TemporaryDirectory().create(path) : TemporaryFile().create(path);
+  return made ? "" : std::strerror(errno);
 }
 
 // 6500000 as "6.5 million".
@@ -158,15 +155,16 @@ std::string readInputs(ExportRequest& r) {
     if (i > 1 && args[i] == "-") continue;
     const char* what = i == 1 ? "movie" : i == 2 ? "palette" : "image";
     const std::string path = resolveDosPath(heldArgument(args[i]));
+    const std::string named = inputName(r.inputsOf, args[i]);
     if (const std::string problem = inputProblem(path); problem == "not found") {
-      return std::string(what) + " file not found: " + args[i];
+      return std::string(what) + " file not found: " + named;
     } else if (!problem.empty()) {
-      return std::string(what) + " file " + problem + ": " + args[i];
+      return std::string(what) + " file " + problem + ": " + named;
     }
     // A short image stops the start at an error prompt that nobody answers in an export.
     struct stat st {};
     if (i == 3 && ::stat(path.c_str(), &st) == 0 && st.st_size < planeSize) {
-      return "image file is shorter than " + std::to_string(planeSize) + " bytes: " + args[i];
+      return "image file is shorter than " + std::to_string(planeSize) + " bytes: " + named;
     }
     // The output takes its name only at the end, by a rename: over an input, that input is lost.
     if (r.kind != OutputKind::pngDirectory && sameFile(r.out, path)) {
@@ -286,16 +284,19 @@ uint32_t framesInOnePass(const std::vector<uint8_t>& movie, bool& loops) {
   return frames;
 }
 
-std::string readExportRequest(const HostOptions& options, ExportRequest& request) {
+std::string inputName(const std::string& inputsOf, const std::string& path) {
+  return inputsOf.empty() ? path : inputsOf + " (" + path.substr(path.rfind('/') + 1) + ")";
+}
+
+std::string readExportRequest(const HostOptions& options, ExportRequest& request,
+                              const std::string& inputsOf) {
   request = ExportRequest{};
   request.out = *options.exportPath;
   request.args = options.programArgs;
-  if (request.args.size() >= 2) {
-    const std::string& movie = request.args[1];
-    request.movieName = options.galleryName ? "the gallery's " + *options.galleryName + " (" +
-                                                  movie.substr(movie.rfind('/') + 1) + ")"
-                                            : movie;
-  }
+  request.inputsOf = !inputsOf.empty()     ? inputsOf
+                     : options.galleryName ? "the gallery's " + *options.galleryName
+                                           : "";
+  if (request.args.size() >= 2) request.movieName = inputName(request.inputsOf, request.args[1]);
   request.fps = options.fps;
   request.icon = options.exportIcon;
   std::string error = readKind(request);

@@ -33,6 +33,9 @@ struct ExportRequest {
   std::string out;
   OutputKind kind = OutputKind::gif;
   std::vector<std::string> args;  // the program's arguments, the movie's name first after argv[0]
+  // Whose files the program plays, for the messages ("the gallery's waves"), "" for the user's
+  // own: a gallery's or a show's files are copies in a temporary folder.
+  std::string inputsOf;
   // The movie as the messages name it: as the user gave it (a gallery movie by its gallery name
   // and file, not the copy the program plays).
   std::string movieName;
@@ -53,8 +56,15 @@ struct ExportRequest {
   int icon = 0;           // --export-icon N
 };
 
+// An input file as the messages name it: path as given, or with inputsOf, its owner and its
+// file's own name ("the gallery's waves (WAVES.MOV)").
+std::string inputName(const std::string& inputsOf, const std::string& path);
+
 // Fills the request from the options and the files it names; "" when it can be exported, else
-// the one line that says why not (the export then writes nothing and exits with code 2).
-std::string readExportRequest(const HostOptions& options, ExportRequest& request);
+// the one line that says why not (the export then writes nothing and exits with code 2). The
+// files are named in the messages as those of inputsOf when given (the show's movie the
+// arguments play), else as a gallery movie's with --gallery, else as given.
+std::string readExportRequest(const HostOptions& options, ExportRequest& request,
+                              const std::string& inputsOf = "");
 
 }  // namespace vx

@@ -120,8 +120,8 @@ class VideoExport final : public PictureSink {
     stream_->time_base = codecContext_->time_base;
     stream_->sample_aspect_ratio = codecContext_->sample_aspect_ratio;
     stream_->avg_frame_rate = codecContext_->framerate;
-    if (avio_open(&format_->pb, file.c_str(), AVIO_FLAG_WRITE) < 0) {
-      error = "cannot write " + path_;
+    if (const int opened = avio_open(&format_->pb, file.c_str(), AVIO_FLAG_WRITE); opened < 0) {
+      error = libavText(opened);
       return false;
     }
     AVDictionary* options = nullptr;
@@ -129,7 +129,7 @@ class VideoExport final : public PictureSink {
     const int header = avformat_write_header(format_, &options);
     av_dict_free(&options);
     if (header < 0) {
-      error = "cannot write the header of " + path_;
+      error = "cannot write its header: " + libavText(header);
       return false;
     }
     frame_ = av_frame_alloc();
@@ -250,14 +250,17 @@ class VideoExport final : public PictureSink {
     return ok;
   }
 
+  // A libav error's reason ("Too many open files").
+  static std::string libavText(int result) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(result, text, sizeof text);
+    return text;
+  }
+
   // A libav result: false (and its reason kept for the error line) when it is an error.
   bool check(int result) {
     if (result >= 0) return true;
-    if (failure_.empty()) {
-      char text[AV_ERROR_MAX_STRING_SIZE] = {};
-      av_strerror(result, text, sizeof text);
-      failure_ = text;
-    }
+    if (failure_.empty()) failure_ = libavText(result);
     return false;
   }
 

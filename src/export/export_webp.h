@@ -1,5 +1,5 @@
-// export_webp.h -- lossless animated WebP (through libwebp's animation encoder): every picture
-// exact, each shown from its own time to the millisecond.
+// export_webp.h -- lossless animated WebP (the frames libwebp's animation encoder makes, written
+// as they come): every picture exact, each shown from its own time to the millisecond.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,8 @@ struct WebpLayout {
   int blockHeight = 1;
 };
 
-// Writes into a temporary file beside path that takes the name at finish. The encoder keeps the
-// whole file in memory until then.
+// Writes into a temporary file beside path, frame by frame, that takes the name at finish. Its
+// memory holds the last two pictures and the last frame, whatever the export's length.
 std::unique_ptr<PictureSink> makeWebpExport(const std::string& path, const WebpLayout& layout);
 
 }  // namespace vx

@@ -204,8 +204,11 @@ std::span<const HostOption> hostOptionTable() {
       {"--gallery", "[NAME]", "", takeGallery, always,
        "list the gallery of movies installed with the program, or play one"},
       {"--attract", "[SEED]", "0..18446744073709551615", takeSeed, always,
-       "an endless show: the gallery in an order of SEED's, then movies composed\n"
-       "from SEED (the same seed, the same show; none: a fresh seed, printed)"},
+       "an endless show: movies composed from SEED, and the gallery in an order\n"
+       "of SEED's between them (the same seed, the same show; none: a fresh\n"
+       "seed, printed)"},
+      {"--composed-only", "", "", setFlag<&O::composedOnly>, always,
+       "with --attract: composed movies only, none of the gallery's"},
       {"--desktop", "", "", setFlag<&O::desktop>, always,
        "work in the folder VORTANEX in your home folder (made on first start),\n"
        "as the desktop menu's entry starts the program"},
@@ -307,6 +310,8 @@ std::string brokenRule(const HostOptions& o) {
     }
   } else if (o.exportMinutes != 0) {
     return "--export-minutes is the length of an export of the show (needs --attract)";
+  } else if (o.composedOnly) {
+    return "--composed-only chooses the show's movies (needs --attract)";
   }
   if (o.exportMinutes != 0 && !o.exportPath) return "--export-minutes needs --export";
   if (o.headless && !o.scriptPath && !o.exportPath) return "--headless needs --script FILE";
@@ -439,7 +444,8 @@ Host options:
   text += R"(
 Export (no window): vortanex --export OUT MOVIE [PALETTE [RAW]]
                     or vortanex --export OUT --gallery NAME
-                    or vortanex --export OUT --attract [SEED] [--export-minutes N]
+                    or vortanex --export OUT --attract [SEED] [--composed-only]
+                       [--export-minutes N]
 )";
   for (const HostOption& option : hostOptionTable()) {
     if (option.listed == Listed::exports) text += helpLines(option);

@@ -34,6 +34,7 @@ struct HostOptions {
   std::optional<std::string> galleryName;
   bool attract = false;                   // --attract: the endless show
   std::optional<uint64_t> attractSeed;    // its seed; none: a fresh one
+  bool composedOnly = false;              // --composed-only: the show without the gallery
   int exportMinutes = 0;                  // --export-minutes N: a show's export; 0: 5
   std::size_t heapBytes = 0;              // 0: not given, the default heap
   std::optional<std::string> exportPath;  // --export OUT: play the movie into OUT, no window

@@ -145,4 +145,8 @@ std::optional<int> prepareHostStart(HostOptions& options, TemporaryFolder& copie
   return std::nullopt;
 }
 
+std::string showGalleryDirectory(const HostOptions& options) {
+  return options.composedOnly ? "" : galleryDirectoryFor(executableDirectory());
+}
+
 }  // namespace vx

@@ -30,4 +30,8 @@ using StartNotice = std::function<void(const std::string& message)>;
 std::optional<int> prepareHostStart(HostOptions& options, TemporaryFolder& copies,
                                     const StartNotice& notice = {});
 
+// The gallery the show plays from: the one installed with the program, or none ("", composed
+// movies only) with --composed-only.
+std::string showGalleryDirectory(const HostOptions& options);
+
 }  // namespace vx

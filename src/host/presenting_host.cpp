@@ -18,8 +18,8 @@ namespace vx {
 
 namespace {
 
-// How long a file failure stays in the status.
-constexpr double fileNoteSeconds = 10.0;
+// How long the host's note (a file failure, a keep) stays in the status.
+constexpr double noteSeconds = 10.0;
 
 volatile std::sig_atomic_t signalled = 0;
 
@@ -80,11 +80,49 @@ int PresentingHost::runAll(const ProgramEntry& program, std::vector<std::string>
                            RunSettings settings) {
   for (;;) {
     const int exitCode = run(program, args, settings);
-    std::optional<std::vector<std::string>> next = frontEnd_.nextRun();
+    std::optional<std::vector<std::string>> next = show_ ? nextShowMovie() : frontEnd_.nextRun();
     if (!next || endSignalled()) return exitCode;
     args = std::move(*next);
     settings.script.reset();
   }
+}
+
+int PresentingHost::runShow(const ProgramEntry& program, ShowRun& show, RunSettings settings) {
+  show_ = &show;
+  showEnded_ = false;
+  showFailure_.clear();
+  settings.takesInput = false;
+  settings.textScreensShown = false;
+  frontEnd_.showMovieStarts(show);
+  const int exitCode = runAll(program, show.args(), std::move(settings));
+  show_ = nullptr;
+  return !showFailure_.empty() && exitCode == 0 ? 1 : exitCode;
+}
+
+std::optional<std::vector<std::string>> PresentingHost::nextShowMovie() {
+  if (showEnded_) return std::nullopt;
+  std::string error;
+  std::optional<std::vector<std::string>> args = show_->nextArgs(error);
+  if (!args) {
+    std::fprintf(stderr, "vortanex: the show ends: %s\n", error.c_str());
+    showFailure_ = error.empty() ? "the next movie cannot be written" : error;
+    return std::nullopt;
+  }
+  frontEnd_.showMovieStarts(*show_);
+  return args;
+}
+
+void PresentingHost::endShow() {
+  showEnded_ = true;
+  endRun();
+}
+
+bool PresentingHost::keepShowMovie(const std::string& directory) {
+  if (!show_) return false;
+  const std::string kept = show_->keep(directory);
+  std::fprintf(stderr, "vortanex: %s\n", kept.c_str());
+  note(kept);
+  return true;
 }
 
 void PresentingHost::beginRun(RunSettings settings) {
@@ -110,7 +148,8 @@ void PresentingHost::beginRun(RunSettings settings) {
   framesSincePresent_ = 0;
   statusShown_.reset();
   fileNotesSeen_ = 0;
-  fileNote_.clear();
+  notesMade_ = 0;
+  note_.clear();
   buttons_ = 0;
   mickeys_.reset();
   lastTurn_ = frontEnd_.seconds();
@@ -256,41 +295,47 @@ void PresentingHost::setTitleNotes(bool capturing, bool mouseCaptured) {
   if (running()) refreshStatus();
 }
 
+void PresentingHost::note(const Text& text) {
+  setNote(text);
+  if (running()) refreshStatus();
+}
+
+void PresentingHost::setNote(const Text& text) {
+  ++notesMade_;
+  note_ = text;
+  noteUntil_ = frontEnd_.seconds() + noteSeconds;
+}
+
 // A file failure the program noted is told to the front end once and stays in the status for a
-// while.
+// while, as the host's note.
 void PresentingHost::refreshStatus() {
   const ProgramStatus& status = programStatus();
   if (status.fileNotes != fileNotesSeen_) {
     fileNotesSeen_ = status.fileNotes;
-    fileNote_ = status.fileNote;
-    fileNoteUntil_ = frontEnd_.seconds() + fileNoteSeconds;
     // Standard error in every host, the name's control characters escaped.
     std::fprintf(stderr, "vortanex: %s\n", escapedText(textToUtf8(status.fileNote)).c_str());
     frontEnd_.fileNoted(status.fileNote);
+    setNote(status.fileNote);
   }
-  if (!fileNote_.empty() && frontEnd_.seconds() >= fileNoteUntil_) fileNote_.clear();
-  const StatusInputs* last = statusShown_ ? &*statusShown_ : nullptr;
-  if (last && last->movieName == status.movieName && last->recording == status.recording &&
-      last->playing == status.playing && last->paused == status.paused &&
-      last->bufferFull == status.bufferFull && last->savesRecording == status.savesRecording &&
-      last->screen == status.screen && last->fileNotes == fileNotesSeen_ &&
-      last->fileNoteShown == !fileNote_.empty() && last->capturing == capturing_ &&
-      last->mouseCaptured == mouseCaptured_) {
-    return;
-  }
-  statusShown_ = StatusInputs{status.movieName, status.recording,  status.playing,
-                              status.paused,    status.bufferFull, status.savesRecording,
-                              status.screen,    fileNotesSeen_,    !fileNote_.empty(),
-                              capturing_,       mouseCaptured_};
+  if (!note_.empty() && frontEnd_.seconds() >= noteUntil_) note_.clear();
+  const StatusInputs inputs{status.movieName, status.recording,  status.playing,
+                            status.paused,    status.bufferFull, status.savesRecording,
+                            status.screen,    notesMade_,        !note_.empty(),
+                            capturing_,       mouseCaptured_};
+  if (statusShown_ == inputs) return;
+  statusShown_ = inputs;
   StatusShown shown;
   // UTF-8 without a raw control character, which textToUtf8 leaves as it is.
-  shown.title = windowTitleText(status, HostTitleState{capturing_, mouseCaptured_, fileNote_});
+  const HostTitleState titleState{capturing_, mouseCaptured_, note_};
+  shown.title =
+      show_ ? titleText(showTitle(show_->title(), note_)) : windowTitleText(status, titleState);
+  shown.line = statusLineText(status, titleState);
   shown.movieName = status.movieName;
   shown.recording = status.recording;
   shown.playing = status.playing;
   shown.paused = status.paused;
   shown.bufferFull = status.bufferFull;
-  shown.fileNote = fileNote_;
+  shown.fileNote = note_;
   frontEnd_.showStatus(shown);
 }
 

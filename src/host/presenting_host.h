@@ -1,8 +1,9 @@
 // presenting_host.h -- the one host every front end that shows the program builds on (the window,
 // the web page): it feeds the PC's clock, gives a script its turn at the keyboard looks, decides
 // what the screen shows and when to show it again, keeps the file note and the status for the
-// title, and runs the program, run after run. A front end supplies only its platform (FrontEnd):
-// its time, a sleep to a time, a yield, a picture shown, a status shown, and input pushed in.
+// title, and runs the program, run after run, or the show, movie after movie. A front end supplies
+// only its platform (FrontEnd): its time, a sleep to a time, a yield, a picture shown, a status
+// shown, and input pushed in.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "host/screen_shown.h"
 #include "host/script.h"
 #include "host/script_runner.h"
+#include "host/show_run.h"
 #include "host/window_title.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
@@ -30,13 +32,14 @@ namespace vx {
 // What the host shows of the program's status: the title, and the parts a front end may show on
 // their own. Given to the front end when it changes.
 struct StatusShown {
-  Text title;  // windowTitle: "VORTANEX - NEW.MOV - recording"
+  Text title;  // windowTitle: "VORTANEX - NEW.MOV - recording", "VORTANEX - show 1234: flight"
+  Text line;   // statusLine: the title's parts after the program's name, "NEW.MOV - recording"
   Text movieName;
   bool recording = false;
   bool playing = false;
   bool paused = false;
   bool bufferFull = false;
-  Text fileNote;  // the latest file failure while it is shown ("" otherwise)
+  Text fileNote;  // the host's note while it is shown: the latest file failure ("" otherwise)
 };
 
 // The platform under a presenting host. Every call comes from the host, inside the program's
@@ -74,8 +77,10 @@ class FrontEnd {
   // The run has ended and its last screen is shown.
   virtual void runEnded() {}
   // After a run: the program arguments (argv[0] first) of the next run, when the platform asks
-  // for one; nothing when it is done.
+  // for one; nothing when it is done. Not asked during a show, whose movies follow on their own.
   virtual std::optional<std::vector<std::string>> nextRun() { return std::nullopt; }
+  // A movie of the show starts (show.current(), its files written), the first one too.
+  virtual void showMovieStarts(const ShowRun& /*show*/) {}
 };
 
 // How one run goes.
@@ -122,6 +127,27 @@ class PresentingHost final : public Backend {
   int runAll(const ProgramEntry& program, std::vector<std::string> args, RunSettings settings);
   bool running() const { return clock_.has_value(); }
 
+  // -- The show (ShowRun::startPlaying): the window's and the screensaver's --attract, the page's
+  // show
+
+  // Plays the show from its movie now (show.args()), then one movie after another with the same
+  // settings, each run taking no input from the platform and showing no text screen (a movie's
+  // last picture stays until the next one's first); the title is the show's. It goes on until
+  // endShow, a signal, or a movie whose files cannot be written: then the show ends with
+  // "vortanex: the show ends: WHY" on standard error, and exit code 1 where the last movie's was
+  // 0. Returns the last movie's exit code.
+  int runShow(const ProgramEntry& program, ShowRun& show, RunSettings settings);
+  // The run ends in order, and in a show no other movie follows (Esc, a closed window, the page's
+  // stop).
+  void endShow();
+  bool showing() const { return show_ != nullptr; }
+  // Why the last show stopped on an error: its next movie could not be written ("": it did not).
+  const std::string& showFailure() const { return showFailure_; }
+  // Ctrl+F8: the show's movie now playing kept as files of its own in directory; the line that
+  // says what was written and how to play it (or why not) goes to standard error and into the
+  // title for a while (note). False, with nothing done, when no show plays.
+  bool keepShowMovie(const std::string& directory);
+
   // -- Input, pushed in by the front end from its events (outside or inside the program's turn)
 
   // A key press: what it gives the PC, now in the keyboard buffer (Kind::none when it gives
@@ -153,6 +179,9 @@ class PresentingHost final : public Backend {
   void redraw() { redraw_ = true; }
   // What the front end adds to the title.
   void setTitleNotes(bool capturing, bool mouseCaptured);
+  // The host's note in the title and the status for as long as a file failure's (ten seconds of
+  // the platform's time, or until the run ends), in its place: the last note made is shown.
+  void note(const Text& text);
   // The script's screenshot, when the front end writes it its own way (the window reads back what
   // it shows); set before run.
   std::function<bool(const std::string& path)> scriptScreenshot;
@@ -183,9 +212,12 @@ class PresentingHost final : public Backend {
   };
 
   void beginRun(RunSettings settings);
+  // The show's next movie, or nothing when the show is over.
+  std::optional<std::vector<std::string>> nextShowMovie();
   // The platform's events and the status, at every look of the program.
   void lookAround();
   void refreshStatus();
+  void setNote(const Text& text);
   void present(bool force);
   // A free clock shows nothing in the program's turn.
   void presentInTurn() {
@@ -219,8 +251,8 @@ class PresentingHost final : public Backend {
     bool bufferFull = false;
     bool savesRecording = false;
     const char* screen = nullptr;
-    uint32_t fileNotes = 0;
-    bool fileNoteShown = false;
+    uint32_t notesMade = 0;
+    bool noteShown = false;
     bool capturing = false;
     bool mouseCaptured = false;
     bool operator==(const StatusInputs&) const = default;
@@ -229,8 +261,13 @@ class PresentingHost final : public Backend {
   bool capturing_ = false;
   bool mouseCaptured_ = false;
   uint32_t fileNotesSeen_ = 0;
-  Text fileNote_;
-  double fileNoteUntil_ = 0.0;
+  uint32_t notesMade_ = 0;  // in this run: the file failures, the front end's notes
+  Text note_;               // the host's note while it is shown
+  double noteUntil_ = 0.0;
+
+  ShowRun* show_ = nullptr;  // while runShow plays it
+  bool showEnded_ = false;   // endShow: no next movie
+  std::string showFailure_;  // why the next movie could not be written ("": it could)
 
   uint16_t buttons_ = 0;
   MickeyCounter mickeys_;

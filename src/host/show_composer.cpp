@@ -122,6 +122,7 @@ ComposedMovie composeShowMovie(uint64_t seed, uint32_t number, const RecipeBook&
   // The first scene chooses the start image; a stereogram comes only first, on its depth picture.
   std::vector<const Recipe*> chosen = {scenes[random.below(static_cast<uint32_t>(scenes.size()))]};
   composed.start = startFor(*chosen[0], random);
+  composed.opensShow = chosen[0]->opensShow;
   std::vector<const Recipe*> rest;
   for (const Recipe* r : scenes) {
     if (r != chosen[0] && !r->needsDepth) rest.push_back(r);

@@ -20,6 +20,7 @@ struct ComposedMovie {
   Palette palette{};           // the .PAL the movie starts with
   std::vector<uint8_t> image;  // the .RAW (64000 bytes) it starts from
   StartImage start = StartImage::plasma;
+  bool opensShow = false;  // its first scene is one that may open the show ("show first")
 };
 
 // Movie number (1, 2, ...) of the show with this seed, from the recipes of book.

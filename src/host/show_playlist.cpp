@@ -45,23 +45,32 @@ std::string ShowMovie::title() const {
   return "composed " + std::to_string(composedNumber) + " (" + composed.title + ")";
 }
 
-ShowPlaylist::ShowPlaylist(uint64_t seed, std::vector<GalleryEntry> gallery)
-    : seed_(seed), gallery_(std::move(gallery)) {
+ShowPlaylist::ShowPlaylist(uint64_t seed, std::vector<GalleryEntry> gallery, const RecipeBook& book)
+    : seed_(seed), book_(&book), gallery_(std::move(gallery)) {
   ShowRandom random(seed ^ 0x5EED5EED5EED5EEDull);
   for (size_t i = gallery_.size(); i > 1; --i) {
     std::swap(gallery_[i - 1], gallery_[random.below(static_cast<uint32_t>(i))]);
+  }
+  for (uint32_t n = 1; n <= openerSearch; ++n) {
+    if (composeShowMovie(seed, n, book).opensShow) {
+      opener_ = n;
+      break;
+    }
   }
 }
 
 ShowMovie ShowPlaylist::next() {
   ShowMovie movie;
   movie.position = ++played_;
-  if (played_ <= gallery_.size()) {
-    movie.gallery = gallery_[played_ - 1];
-  } else {
-    movie.composedNumber = played_ - static_cast<uint32_t>(gallery_.size());
-    movie.composed = composeShowMovie(seed_, movie.composedNumber);
+  // After a composed movie comes a gallery movie, while there are any left.
+  if (galleryPlayed_ < gallery_.size() && galleryPlayed_ < composedPlayed_) {
+    movie.gallery = gallery_[galleryPlayed_++];
+    return movie;
   }
+  // The opener first, then 1, 2, ... without it.
+  const uint32_t k = ++composedPlayed_;
+  movie.composedNumber = k == 1 ? opener_ : k <= opener_ ? k - 1 : k;
+  movie.composed = composeShowMovie(seed_, movie.composedNumber, *book_);
   return movie;
 }
 

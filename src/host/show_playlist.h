@@ -1,5 +1,6 @@
-// show_playlist.h -- the show's order of movies: the gallery in an order shuffled by the seed,
-// then composed movies without end; the files each needs to play, and a movie kept as files of
+// show_playlist.h -- the show's order of movies: a composed movie that opens well, then the
+// gallery (in an order shuffled by the seed) and composed movies taking turns, composed movies
+// alone once the gallery has played; the files each needs to play, and a movie kept as files of
 // its own (the next free SHOWNNNN.MOV with its palette and image).
 #pragma once
 
@@ -13,26 +14,40 @@
 
 namespace vx {
 
+// A movie is what it is wherever it plays: a gallery movie by its entry, a composed one by the
+// composer's seed and number (whatever its place in the show).
 struct ShowMovie {
   uint32_t position = 0;                // 1 for the show's first movie
   std::optional<GalleryEntry> gallery;  // a gallery movie, or else
   ComposedMovie composed;               // a composed one
-  uint32_t composedNumber = 0;          // 1 for the first composed movie
+  uint32_t composedNumber = 0;          // its number with the composer (composeShowMovie)
 
   // "flight" for a gallery movie, "composed 3 (scene, scene, ...)" for a composed one.
   std::string title() const;
 };
 
+// The show of seed opens with the first of the composer's movies 1, 2, ... whose first scene may
+// open the show (movie 1 if none of the first openerSearch may); the others follow in their
+// numbers' order, each after a gallery movie while the gallery lasts.
 class ShowPlaylist {
  public:
-  ShowPlaylist(uint64_t seed, std::vector<GalleryEntry> gallery);
+  ShowPlaylist(uint64_t seed, std::vector<GalleryEntry> gallery,
+               const RecipeBook& book = builtInRecipes());
   ShowMovie next();
   uint64_t seed() const { return seed_; }
+  // The composer's number of the movie the show opens with.
+  uint32_t opener() const { return opener_; }
+
+  static constexpr uint32_t openerSearch = 64;
 
  private:
   uint64_t seed_;
+  const RecipeBook* book_;
   std::vector<GalleryEntry> gallery_;  // shuffled
+  uint32_t opener_ = 1;
   uint32_t played_ = 0;
+  uint32_t galleryPlayed_ = 0;  // gallery movies played so far
+  uint32_t composedPlayed_ = 0;
 };
 
 // The bytes of the files a movie plays from; no palette or image where it has none.

@@ -109,8 +109,9 @@ class Reader {
   bool readKey(const std::string& key, const std::string& value) {
     if (key == "gallery") {
       current_.gallery = value;
-    } else if (key == "show" && (value == "yes" || value == "no")) {
-      current_.inShow = value == "yes";
+    } else if (key == "show" && (value == "yes" || value == "no" || value == "first")) {
+      current_.inShow = value != "no";
+      current_.opensShow = value == "first";
     } else if (key == "needs" && value == "depth") {
       current_.needsDepth = true;
     } else if (key == "start" && (value == "noise" || value == "smooth" || value == "any")) {

@@ -35,6 +35,7 @@ struct Recipe {
   bool transition = false;  // runs between two scenes
   std::string gallery;      // the gallery movie it makes (FILE of FILE.MOV); "" for none
   bool inShow = true;       // the composer may draw it
+  bool opensShow = false;   // "show first": a movie it opens may open the show too
   bool needsDepth = false;  // runs on the depth picture of a stereogram
   SceneStart start = SceneStart::any;
   std::vector<RecipeStep> steps;

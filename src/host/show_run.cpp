@@ -33,6 +33,14 @@ std::unique_ptr<ShowRun> ShowRun::start(uint64_t seed, const std::string& argv0,
       new ShowRun(seed, argv0, galleryDirectory, std::move(gallery), std::move(folder)));
 }
 
+std::unique_ptr<ShowRun> ShowRun::startPlaying(uint64_t seed, const std::string& argv0,
+                                               const std::string& galleryDirectory,
+                                               std::string& error) {
+  std::unique_ptr<ShowRun> show = start(seed, argv0, galleryDirectory, error);
+  if (show && !show->nextArgs(error)) show.reset();
+  return show;
+}
+
 ShowRun::ShowRun(uint64_t seed, std::string argv0, std::string galleryDirectory,
                  std::vector<GalleryEntry> gallery, TemporaryFolder folder)
     : argv0_(std::move(argv0)),
@@ -44,6 +52,7 @@ std::optional<std::vector<std::string>> ShowRun::nextArgs(std::string& error) {
   // The movie that has played goes with its files: the folder holds the next one's only.
   for (const std::string& path : playing_) ::unlink(path.c_str());
   playing_.clear();
+  args_.clear();
   current_ = playlist_.next();
   std::vector<std::string> args =
       showProgramArgs(argv0_, *current_, galleryDirectory_, folder_.path(), error);
@@ -51,6 +60,7 @@ std::optional<std::vector<std::string>> ShowRun::nextArgs(std::string& error) {
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] != "-") playing_.push_back(args[i]);
   }
+  args_ = args;
   return args;
 }
 

@@ -1,7 +1,8 @@
 // show_run.h -- the show as one run of the program after another in one host: the arguments of
 // each next movie (a composed movie's files written to a folder of the show's own), the movie
-// now playing, and keeping it as files of its own. The front ends (window, headless, export)
-// ask it for the next run when one ends.
+// now playing, and keeping it as files of its own. Every host that plays the show starts it
+// here: the presenting host (PresentingHost::runShow, for the window, the screensaver and the
+// page) and the export run ask it for the next movie when one ends.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,11 @@ class ShowRun {
   // Nothing (and error set) when the gallery's index is malformed or no folder can be made.
   static std::unique_ptr<ShowRun> start(uint64_t seed, const std::string& argv0,
                                         const std::string& galleryDirectory, std::string& error);
+  // The same with its first movie's files written (args(), current()): how a host starts the
+  // show. Nothing (and error set) when it cannot start.
+  static std::unique_ptr<ShowRun> startPlaying(uint64_t seed, const std::string& argv0,
+                                               const std::string& galleryDirectory,
+                                               std::string& error);
   ShowRun(const ShowRun&) = delete;
   ShowRun& operator=(const ShowRun&) = delete;
 
@@ -28,8 +34,9 @@ class ShowRun {
   // the show's folder; nothing, with error set, when its files cannot be written (and then the
   // show cannot go on).
   std::optional<std::vector<std::string>> nextArgs(std::string& error);
-  // The movie the last nextArgs started (none before the first).
+  // The movie the last nextArgs started (none before the first), and its program arguments.
   const std::optional<ShowMovie>& current() const { return current_; }
+  const std::vector<std::string>& args() const { return args_; }
   uint64_t seed() const { return playlist_.seed(); }
   // What a title says of the show now: "show 1234: flight", "show 1234: composed 2 (a, b)".
   std::string title() const;
@@ -46,6 +53,7 @@ class ShowRun {
   ShowPlaylist playlist_;
   TemporaryFolder folder_;            // the composed files and the gallery's copies
   std::vector<std::string> playing_;  // the files in it of the movie now playing
+  std::vector<std::string> args_;     // its program arguments
   std::optional<ShowMovie> current_;
 };
 

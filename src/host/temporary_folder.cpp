@@ -20,6 +20,14 @@ namespace vx {
 
 namespace {
 
+// The folder a temporary folder is made in, held for the *at calls only (the page's file system
+// has no O_PATH).
+#if defined(O_PATH) && !defined(__EMSCRIPTEN__)
+constexpr int parentFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int parentFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
 // Deeper than any folder of the program's: a stale folder's removal goes no further.
 constexpr int deepestFolder = 16;
 
@@ -135,7 +143,10 @@ TemporaryFolder TemporaryFolder::make(const std::string& stem, std::string& erro
     ::flock(fd, LOCK_EX | LOCK_NB);
     const size_t slash = hidden.rfind('/');
     std::string path = hidden.substr(0, slash + 1) + hidden.substr(slash + 2);
-    if (renameNoReplace(hidden, path)) return TemporaryFolder(std::move(path), fd);
+    if (renameNoReplace(hidden, path)) {
+      const int parentFd = ::open(parent.c_str(), parentFlags);
+      return TemporaryFolder(std::move(path), fd, parentFd);
+    }
     const int failure = errno;
     ::rmdir(hidden.c_str());
     ::close(fd);
@@ -151,13 +162,16 @@ TemporaryFolder::~TemporaryFolder() {
 }
 
 TemporaryFolder::TemporaryFolder(TemporaryFolder&& other) noexcept
-    : path_(std::exchange(other.path_, std::string())), fd_(std::exchange(other.fd_, -1)) {}
+    : path_(std::exchange(other.path_, std::string())),
+      fd_(std::exchange(other.fd_, -1)),
+      parentFd_(std::exchange(other.parentFd_, -1)) {}
 
 TemporaryFolder& TemporaryFolder::operator=(TemporaryFolder&& other) noexcept {
   if (this != &other) {
     remove();
     path_ = std::exchange(other.path_, std::string());
     fd_ = std::exchange(other.fd_, -1);
+    parentFd_ = std::exchange(other.parentFd_, -1);
   }
   return *this;
 }
@@ -165,10 +179,23 @@ TemporaryFolder& TemporaryFolder::operator=(TemporaryFolder&& other) noexcept {
 void TemporaryFolder::remove() {
   if (fd_ >= 0) {
     removeContents(fd_, 0);
-    ::rmdir(path_.c_str());
+    // From the folder it was made in, wherever that is now, while its name there still stands
+    // for it (the path may name nothing, or another folder, once the parent has moved).
+    const std::string name = path_.substr(path_.rfind('/') + 1);
+    struct stat held {};
+    struct stat named {};
+    if (parentFd_ >= 0 && ::fstat(fd_, &held) == 0 &&
+        ::fstatat(parentFd_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+      ::unlinkat(parentFd_, name.c_str(), AT_REMOVEDIR);
+    } else if (parentFd_ < 0) {
+      ::rmdir(path_.c_str());  // its folder could not be held (no descriptor left)
+    }
     ::close(fd_);  // the lock goes last
   }
+  if (parentFd_ >= 0) ::close(parentFd_);
   fd_ = -1;
+  parentFd_ = -1;
   path_.clear();
 }
 

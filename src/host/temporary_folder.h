@@ -24,10 +24,12 @@ class TemporaryFolder {
   const std::string& path() const { return path_; }  // "" for none
 
  private:
-  TemporaryFolder(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  TemporaryFolder(std::string path, int fd, int parentFd)
+      : path_(std::move(path)), fd_(fd), parentFd_(parentFd) {}
   void remove();
   std::string path_;
-  int fd_ = -1;  // the folder, open and locked while it lives
+  int fd_ = -1;        // the folder, open and locked while it lives
+  int parentFd_ = -1;  // the folder it is in: it is removed from there, not by its path
 };
 
 // The stems of the program's temporary folders.

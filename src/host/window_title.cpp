@@ -16,10 +16,12 @@ Text withoutFolder(const Text& name) {
 
 }  // namespace
 
-Text windowTitle(const ProgramStatus& status, const HostTitleState& host) {
-  Text title = "VORTANEX";
+Text statusLine(const ProgramStatus& status, const HostTitleState& host) {
+  Text line;
   auto add = [&](const Text& part) {
-    if (!part.empty()) title += " - " + part;
+    if (part.empty()) return;
+    if (!line.empty()) line += " - ";
+    line += part;
   };
   add(withoutFolder(status.movieName));
   if (status.screen) {
@@ -36,12 +38,31 @@ Text windowTitle(const ProgramStatus& status, const HostTitleState& host) {
   if (host.capturing) add("capturing GIF");
   if (host.mouseCaptured) add("Ctrl+F10 releases the mouse");
   if (status.bufferFull) add(bufferFullNote);
-  add(host.fileNote);
+  add(host.note);
+  return line;
+}
+
+Text windowTitle(const ProgramStatus& status, const HostTitleState& host) {
+  const Text line = statusLine(status, host);
+  return line.empty() ? Text("VORTANEX") : "VORTANEX - " + line;
+}
+
+std::string statusLineText(const ProgramStatus& status, const HostTitleState& host) {
+  return titleText(statusLine(status, host));
+}
+
+Text showTitle(const std::string& show, const Text& note) {
+  Text title = "VORTANEX - " + show;
+  if (!note.empty()) title += " - " + note;
   return title;
 }
 
+std::string titleText(const Text& title) {
+  return escapedText(textToUtf8(title));
+}
+
 std::string windowTitleText(const ProgramStatus& status, const HostTitleState& host) {
-  return escapedText(textToUtf8(windowTitle(status, host)));
+  return titleText(windowTitle(status, host));
 }
 
 }  // namespace vx

@@ -2,6 +2,7 @@
 // neighbours (the four, the eight, the diagonals, the four six apart) with a draw or a constant
 // added, the left neighbour carried as a chain (row_kernels.h says how the passes keep the order).
 #include <algorithm>
+#include <cstring>
 
 #include "core/simd.h"
 #include "orders/effects.h"
@@ -354,12 +355,171 @@ void gridIncreasingPlasmaPass(PlanePtr plane) {
   }
 }
 
-// Neighbours six apart: six interleaved chains through the row, each a pixel's distance-6 left
-// neighbour, so the pass is not bound by one chain's latency.
+// Neighbours six apart: each pixel's left neighbour is the one six before it, so the pass is six
+// interleaved chains. The sums of the other three neighbours (plus the rounding 4) are made
+// ahead, scaled by 2^6, and each chain keeps its value scaled by 2^8 in 16 bits, the pixel its top
+// byte: the next value is pre + (a >> 2), whose bits below the pixel never carry into it (as in
+// runChain), and the modulo-256 store is the 16-bit wrap.
+//
+// The simd form keeps the six chains in the lanes of one vector (its two other lanes carry junk
+// that the next store overwrites), and takes four steps at once: since every pre is a multiple of
+// 2^6, (pre + x) >> 2 = (pre >> 2) + (x >> 2) exactly, so after value a the next four are
+// P_k + (a >> 2k) with P_1 = pre_1, P_k = pre_k + (P_(k-1) >> 2) made beside the chain (under 2^16
+// each: pre is at most 769 * 2^6), and the chain waits on one shift and one add for four steps.
+// That holds while none of the three values skipped wraps past 2^16, which only a pixel whose
+// three other neighbours are all 255 (pre = 769 * 2^6) can do: a run with such a pixel takes one
+// step at a time. The portable form runs the chains in six variables, one step at a time.
+constexpr int offsetScale = 6;
+constexpr uint16_t offsetWrapPre = 769 << offsetScale;  // 255 * 3 + 4, scaled
+
+// The chains through out[0..n) from pre[0..n) (scaled), out[-6..-1] their values before;
+// `last`: n ends the run (else n is a multiple of 6 and out[n], out[n + 1] may take junk that the
+// chains overwrite after); mayWrap: some pre[0..n) is offsetWrapPre (the simd form then takes
+// one step at a time).
+template <Form F>
+void offsetChains(uint8_t* out, const uint16_t* pre, int n, bool last, bool mayWrap) {
+  int i = 0;
+#if VX_SSE2
+  if constexpr (F == Form::simd) {
+    alignas(16) uint16_t start[8] = {};
+    for (int k = 0; k < 6; ++k) start[k] = static_cast<uint16_t>(out[k - 6] << 8);
+    __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(start));
+    const __m128i zero = _mm_setzero_si128();
+    const int steps = last ? (n >= 8 ? (n - 8) / 6 + 1 : 0) : n / 6;
+    auto load = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pre + at)); };
+    auto store = [&](int at, __m128i v) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at),
+                       _mm_packus_epi16(_mm_srli_epi16(v, 8), zero));
+    };
+    int j = 0;
+    if (!mayWrap) {
+      for (; j + 4 <= steps; j += 4, i += 24) {
+        const __m128i p1 = load(i);
+        const __m128i p2 = _mm_add_epi16(load(i + 6), _mm_srli_epi16(p1, 2));
+        const __m128i p3 = _mm_add_epi16(load(i + 12), _mm_srli_epi16(p2, 2));
+        const __m128i p4 = _mm_add_epi16(load(i + 18), _mm_srli_epi16(p3, 2));
+        store(i, _mm_add_epi16(p1, _mm_srli_epi16(a, 2)));
+        store(i + 6, _mm_add_epi16(p2, _mm_srli_epi16(a, 4)));
+        store(i + 12, _mm_add_epi16(p3, _mm_srli_epi16(a, 6)));
+        a = _mm_add_epi16(p4, _mm_srli_epi16(a, 8));
+        store(i + 18, a);
+      }
+    }
+    for (; j < steps; ++j, i += 6) {
+      a = _mm_add_epi16(load(i), _mm_srli_epi16(a, 2));
+      store(i, a);
+    }
+  }
+#endif
+  if constexpr (F == Form::portable) {
+    // 32-bit values with the pixel in the top byte (the modulo-256 store is the 32-bit wrap), in
+    // six variables that stay in registers.
+    uint32_t a0 = static_cast<uint32_t>(out[-6]) << 24, a1 = static_cast<uint32_t>(out[-5]) << 24;
+    uint32_t a2 = static_cast<uint32_t>(out[-4]) << 24, a3 = static_cast<uint32_t>(out[-3]) << 24;
+    uint32_t a4 = static_cast<uint32_t>(out[-2]) << 24, a5 = static_cast<uint32_t>(out[-1]) << 24;
+    auto step = [&](uint32_t a, int at) {
+      a = (static_cast<uint32_t>(pre[at]) << 16) + (a >> 2);
+      out[at] = static_cast<uint8_t>(a >> 24);
+      return a;
+    };
+    for (; i + 6 <= n; i += 6) {
+      a0 = step(a0, i);
+      a1 = step(a1, i + 1);
+      a2 = step(a2, i + 2);
+      a3 = step(a3, i + 3);
+      a4 = step(a4, i + 4);
+      a5 = step(a5, i + 5);
+    }
+  }
+  (void)last, (void)mayWrap;
+  for (; i < n; ++i) {
+    out[i] = static_cast<uint8_t>(((pre[i] >> offsetScale) + out[i - 6]) >> 2);
+  }
+}
+
+// The sums of n positions from p0 (linear offsets, 0 outside the plane; p0 and n multiples of
+// 16), scaled, in blocks of 16; returns whether one of them is offsetWrapPre. A block's
+// neighbours six rows away lie all in the plane or all outside it (rows of zeros then), and only
+// the plane's last block has right neighbours past its end (read from a copy with zeros after).
+template <Form F>
+bool offsetSums(const uint8_t* plane, int p0, int n, uint16_t* pre) {
+  constexpr int rows6 = 6 * width;
+  static_assert(width % 16 == 0 && planeSize % 16 == 0);
+  alignas(16) uint8_t lastRight[32] = {};
+#if VX_SSE2
+  __m128i wrapLanes[2] = {_mm_setzero_si128(), _mm_setzero_si128()};  // two chains of ors
+#endif
+  for (int i = 0; i < n; i += 16) {
+    const int q = p0 + i;
+    const uint8_t* up = q >= rows6 ? plane + q - rows6 : zeroRow;
+    const uint8_t* down = q + rows6 < planeSize ? plane + q + rows6 : zeroRow;
+    const uint8_t* right = plane + q + 6;
+    if (q + 6 + 16 > planeSize) {
+      std::memcpy(lastRight, right, static_cast<size_t>(planeSize - q - 6));
+      right = lastRight;
+    }
+    uint16_t* out = pre + i;
+#if VX_SSE2
+    if constexpr (F == Form::simd) {
+      const Wide s = sumOf(up, down, right);
+      const __m128i four = _mm_set1_epi16(4);
+      const __m128i lo = _mm_slli_epi16(_mm_add_epi16(s.lo, four), offsetScale);
+      const __m128i hi = _mm_slli_epi16(_mm_add_epi16(s.hi, four), offsetScale);
+      storeWide(out, {lo, hi});
+      const __m128i wrapPre = _mm_set1_epi16(static_cast<int16_t>(offsetWrapPre));
+      __m128i& w = wrapLanes[(i / 16) & 1];
+      w = _mm_or_si128(w, _mm_or_si128(_mm_cmpeq_epi16(lo, wrapPre), _mm_cmpeq_epi16(hi, wrapPre)));
+      continue;
+    }
+#endif
+    VX_INDEPENDENT
+    for (int k = 0; k < 16; ++k) {
+      out[k] = static_cast<uint16_t>((up[k] + down[k] + right[k] + 4) << offsetScale);
+    }
+  }
+#if VX_SSE2
+  return _mm_movemask_epi8(_mm_or_si128(wrapLanes[0], wrapLanes[1])) != 0;
+#else
+  return false;
+#endif
+}
+
+// A window of whole rows is one run of the plane's bytes: the six chains go on from row to row
+// (the left neighbour of columns 0..5 is the row before's 314..319, the right one of 314..319 the
+// next row's 0..5), in blocks whose sums are made ahead of the chains through them.
+template <Form F>
+void offsetPlasmaLinear(PlanePtr plane, int first, int count) {
+  constexpr int block = 960;  // a multiple of 6 and of 16
+  alignas(16) uint16_t pre[block + 32];
+  // The values before the run: the six before its first pixel (0 outside the plane).
+  uint8_t before[6];
+  uint8_t* run = plane + first;
+  for (int k = 0; k < 6; ++k) before[k] = static_cast<uint8_t>(at(plane, first - 6 + k));
+  for (int from = 0; from < count; from += block) {
+    const int n = std::min(block, count - from);
+    const bool mayWrap = offsetSums<F>(plane, first + from, n, pre);
+    pre[n] = pre[n + 1] = 0;  // read by the last step's vector, in lanes whose values it drops
+    if (from == 0 && first < 6) {
+      // The chains start outside the plane: from a scratch copy with the zeros before it.
+      alignas(16) uint8_t head[6 + block + 8];
+      std::memcpy(head, before, 6);
+      std::memcpy(head + 6, run, static_cast<size_t>(n));
+      offsetChains<F>(head + 6, pre, n, from + n == count, mayWrap);
+      std::memcpy(run, head + 6, static_cast<size_t>(n));
+      continue;
+    }
+    offsetChains<F>(run + from, pre, n, from + n == count, mayWrap);
+  }
+}
+
 template <Form F>
 void offsetPlasmaPass(PlanePtr plane) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w)) return;
+  if (w.xStart == 0 && w.xEnd == width - 1) {
+    offsetPlasmaLinear<F>(plane, w.yStart * width, (w.yEnd - w.yStart + 1) * width);
+    return;
+  }
   alignas(16) uint16_t pre[width + rowSlack];
   for (int y = w.yStart; y <= w.yEnd; ++y) {
     const Rows r = rowsAround(plane, y, 6);
@@ -369,6 +529,11 @@ void offsetPlasmaPass(PlanePtr plane) {
     };
     auto interior = [&](int a, int b) {
       const int n = b - a + 1;
+      bool mayWrap = false;
+#if VX_SSE2
+      const __m128i wrapPre = _mm_set1_epi16(static_cast<int16_t>(offsetWrapPre));
+      __m128i wrapLanes = _mm_setzero_si128();
+#endif
       forChunks<F>(
           n,
           [&](int i) {
@@ -376,17 +541,24 @@ void offsetPlasmaPass(PlanePtr plane) {
             const int x = a + i;
             Wide s = sumOf(r.up + x, r.down + x, r.mid + x + 6);
             const __m128i four = _mm_set1_epi16(4);
-            storeWide(pre + i, {_mm_add_epi16(s.lo, four), _mm_add_epi16(s.hi, four)});
+            const __m128i lo = _mm_slli_epi16(_mm_add_epi16(s.lo, four), offsetScale);
+            const __m128i hi = _mm_slli_epi16(_mm_add_epi16(s.hi, four), offsetScale);
+            storeWide(pre + i, {lo, hi});
+            wrapLanes = _mm_or_si128(wrapLanes, _mm_or_si128(_mm_cmpeq_epi16(lo, wrapPre),
+                                                             _mm_cmpeq_epi16(hi, wrapPre)));
 #else
             (void)i;
 #endif
           },
           [&](int i) {
             const int x = a + i;
-            pre[i] = static_cast<uint16_t>(r.up[x] + r.down[x] + r.mid[x + 6] + 4);
+            pre[i] = static_cast<uint16_t>((r.up[x] + r.down[x] + r.mid[x + 6] + 4) << offsetScale);
+            if constexpr (F == Form::simd) mayWrap = mayWrap || pre[i] == offsetWrapPre;
           });
-      uint8_t* out = r.mid + a;
-      for (int i = 0; i < n; ++i) out[i] = static_cast<uint8_t>((pre[i] + out[i - 6]) >> 2);
+#if VX_SSE2
+      mayWrap = mayWrap || _mm_movemask_epi8(wrapLanes) != 0;
+#endif
+      offsetChains<F>(r.mid + a, pre, n, true, mayWrap);
     };
     splitRow(w.xStart, w.xEnd, 6, edge, interior);
   }

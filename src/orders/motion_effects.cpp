@@ -159,29 +159,46 @@ void gridColorRotationUp(PlanePtr plane) {
 
 namespace {
 
-// One draw of random(5) per pixel in processing order, all of a row's draws made ahead.
+// One draw of random(5) per pixel in processing order: the window's draws are one run of the
+// generator, made ahead in batches of whole groups of eight (a batch serves several rows; what a
+// row leaves of it moves to the front for the rows after).
 template <Form F>
 void addRandomValuesPass(PlanePtr plane) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w)) return;
   const int n = w.xEnd - w.xStart + 1;
-  alignas(16) uint8_t draws[width + 16];
-  for (int y = w.yStart; y <= w.yEnd; ++y) {
-    drawRandomAhead<F>(draws, n, 5);
+  const int total = n * (w.yEnd - w.yStart + 1);
+  constexpr int batch = 2048;
+  alignas(16) uint8_t draws[batch + width + 16];
+  RandomRun<F> run(5);
+  int first = 0;  // the draw at draws[0]
+  int made = 0;   // draws made so far
+  for (int y = w.yStart, at = 0; y <= w.yEnd; ++y, at += n) {
+    if (at + n > made) {
+      std::memmove(draws, draws + (at - first), static_cast<size_t>(made - at));
+      first = at;
+      const int groups = (std::min(total, first + batch) - made + 7) / 8;
+      run.produce(draws + (made - first), groups);
+      made += 8 * groups;
+    }
+    const uint8_t* rowDraws = draws + (at - first);
     uint8_t* row = plane + y * width + w.xStart;
     int i = 0;
 #if VX_SSE2
     const __m128i minusTwo = _mm_set1_epi8(-2);
     for (; F == Form::simd && i + 16 <= n; i += 16) {
-      store16(row + i, _mm_add_epi8(load16(row + i), _mm_add_epi8(load16(draws + i), minusTwo)));
+      store16(row + i, _mm_add_epi8(load16(row + i), _mm_add_epi8(load16(rowDraws + i), minusTwo)));
     }
 #endif
     for (; inChunksOf16<F> && i + 16 <= n; i += 16) {
       VX_INDEPENDENT
-      for (int k = 0; k < 16; ++k) row[i + k] = static_cast<uint8_t>(row[i + k] + draws[i + k] - 2);
+      for (int k = 0; k < 16; ++k) {
+        row[i + k] = static_cast<uint8_t>(row[i + k] + rowDraws[i + k] - 2);
+      }
     }
-    for (; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + draws[i] - 2);
+    for (; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + rowDraws[i] - 2);
   }
+  run.finish(total);
 }
 
 // Every source pixel of the middle becomes a 2 x 2 block from the window's top-left corner.

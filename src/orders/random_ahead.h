@@ -41,18 +41,21 @@ constexpr uint32_t applyJump(RandomJump j, uint32_t s) {
 }
 
 #if VX_AVX2_DRAWS
-// The draws random(bound) after a state s, sixteen states at a time in two vectors of eight
-// (kept here in memory between calls; random_ahead.cpp holds the AVX2 kernel): lanes[k] is the
-// state of draw i + k, and each jumps 16 steps.
+// The draws random(bound) after a state s, 64 states at a time (kept here in memory between
+// calls): lanes[k] is the state of draw i + k, and each jumps 64 steps. random_ahead.cpp holds
+// the kernels: eight vectors of eight with AVX2, four of sixteen with AVX-512 (avx512: where the
+// processor has it and the newer kernels are allowed; tests set it either way).
 struct WideDraws {
+  static constexpr int laneCount = 64;
   WideDraws(uint32_t s, uint16_t bound);
   // Writes the next 8 * groups draws.
   void produce(uint8_t* out, int groups);
 
-  alignas(32) uint32_t lanes[16];
+  alignas(64) uint32_t lanes[laneCount];
   uint32_t bound;
   int shift;  // 32 - log2(bound) for a power of two
   bool powerOfTwo;
+  bool avx512;
 };
 #endif
 
@@ -61,8 +64,8 @@ struct WideDraws {
 // bound is 1..256, so every draw fits a byte. The simd form runs eight lanes side by side, the
 // portable form one step after the other. WebAssembly has the 32-bit lane multiply that SSE2
 // lacks (and that its mapping there rebuilds from shuffles): its simd form keeps sixteen states
-// in four vectors of four. On x86 with AVX2 the simd form keeps sixteen states in two vectors of
-// eight (WideDraws, its kernel chosen by the processor at run time).
+// in four vectors of four. On x86 with AVX2 the simd form keeps 64 states in vectors of eight, or
+// of sixteen with AVX-512 (WideDraws, its kernel chosen by the processor at run time).
 template <Form F>
 class RandomRun {
  public:

@@ -92,16 +92,12 @@ constexpr int cellHeight = 16;
 
 using Rgb = std::array<uint8_t, 3>;
 
-// The two pixel forms: three bytes (red, green, blue), or one 32-bit 0x00RRGGBB.
+// A pixel of the three-byte form (red, green, blue).
 uint8_t* putPixel(uint8_t* out, const Rgb& c) {
   out[0] = c[0];
   out[1] = c[1];
   out[2] = c[2];
   return out + 3;
-}
-uint32_t* putPixel(uint32_t* out, uint32_t c) {
-  *out = c;
-  return out + 1;
 }
 
 Rgb rgbOf(const uint8_t* dac) {
@@ -119,7 +115,8 @@ void putGlyphRow(Out* out, unsigned bits9, const Colour& on, const Colour& off) 
 }
 
 // The text screen into rows of rowStride elements of Out from pixels; colours: the sixteen text
-// colours in the pixels' form.
+// colours in the pixels' form. The three-byte form, read from the font glyph by glyph (the 32-bit
+// forms below take the glyphs' rows from tables).
 template <typename Out, typename Colour>
 void paintText(Out* pixels, size_t rowStride, const std::array<Colour, 16>& colours, bool blinkOn,
                bool cursorOn) {
@@ -150,6 +147,179 @@ void paintText(Out* pixels, size_t rowStride, const std::array<Colour, 16>& colo
     }
   }
 }
+
+// The font's glyph rows as masks of nine pixels, bit k the k-th pixel from the left, the ninth
+// column joined for the line-drawing characters; made once.
+using GlyphMasks = std::array<std::array<uint16_t, cellHeight>, 256>;
+const GlyphMasks& glyphMasks() {
+  static const GlyphMasks masks = [] {
+    GlyphMasks m{};
+    for (int c = 0; c < 256; ++c) {
+      const bool lineDrawing = c >= 0xC0 && c <= 0xDF;
+      for (int gy = 0; gy < cellHeight; ++gy) {
+        const unsigned bits = fontGlyphs[c][gy];
+        const unsigned bits9 = bits << 1 | (lineDrawing ? (bits & 1u) : 0u);
+        unsigned mask = 0;
+        for (int k = 0; k < cellWidth; ++k) mask |= ((bits9 >> (8 - k)) & 1u) << k;
+        m[c][gy] = static_cast<uint16_t>(mask);
+      }
+    }
+    return m;
+  }();
+  return masks;
+}
+
+// All ones for each pixel of a glyph row's first eight that shows the ink: one row of eight
+// words for each mask of eight pixels; made once.
+using PixelMasks = std::array<std::array<uint32_t, 8>, 256>;
+const PixelMasks& pixelMasks() {
+  static const PixelMasks masks = [] {
+    PixelMasks m{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+      for (unsigned k = 0; k < 8; ++k) m[bits][k] = (bits >> k) & 1u ? ~0u : 0u;
+    }
+    return m;
+  }();
+  return masks;
+}
+
+// A cell's colours and rows as the 32-bit forms paint them.
+struct TextCell {
+  uint32_t ink;  // the foreground, also when blinking hides it
+  uint32_t fg;   // the foreground as shown
+  uint32_t bg;
+  const std::array<uint16_t, cellHeight>* rows;
+  bool withCursor;
+};
+
+// The cell at row, column as the 32-bit forms paint it.
+inline TextCell textCell(const Machine& m, const GlyphMasks& glyphs, int row, int column,
+                         const std::array<uint32_t, 16>& colours, bool blinkOn, bool cursorOn) {
+  const Cell& cell = m.cells[row * textColumns + column];
+  const uint32_t bg = colours[(cell.attribute >> 4) & 7];
+  const uint32_t ink = colours[cell.attribute & 0x0F];
+  const bool hidden = (cell.attribute & 0x80) && !blinkOn;
+  const bool withCursor = cursorOn && column + 1 == m.cursorColumn && row + 1 == m.cursorRow;
+  return {ink, hidden ? bg : ink, bg, &glyphs[cell.character], withCursor};
+}
+
+// The text screen as 32-bit pixels: each glyph row's pixels from its mask, the ink where a bit
+// is set (bg ^ (mask & (fg ^ bg))).
+void paintTextXrgb(uint32_t* pixels, size_t rowStride, const std::array<uint32_t, 16>& colours,
+                   bool blinkOn, bool cursorOn) {
+  const Machine& m = machine();
+  const GlyphMasks& glyphs = glyphMasks();
+  const PixelMasks& eight = pixelMasks();
+  for (int row = 0; row < textRows; ++row) {
+    for (int column = 0; column < textColumns; ++column) {
+      const TextCell c = textCell(m, glyphs, row, column, colours, blinkOn, cursorOn);
+      uint32_t* out = pixels + static_cast<size_t>(row) * cellHeight * rowStride +
+                      static_cast<size_t>(column) * cellWidth;
+      for (int gy = 0; gy < cellHeight; ++gy, out += rowStride) {
+        const bool cursorRow = c.withCursor && gy >= 14;  // never hidden by blink
+        const unsigned mask = cursorRow ? 0x1FFu : (*c.rows)[gy];
+        const uint32_t fg = cursorRow ? c.ink : c.fg;
+        const uint32_t flip = fg ^ c.bg;
+        const std::array<uint32_t, 8>& on = eight[mask & 0xFF];
+        VX_INDEPENDENT
+        for (int k = 0; k < 8; ++k) out[k] = c.bg ^ (on[k] & flip);
+        out[8] = mask & 0x100u ? fg : c.bg;
+      }
+    }
+  }
+}
+
+#if VX_VBMI_KERNEL
+// The same with AVX-512, a row of pixels at a time in blends of sixteen pixels by sixteen bits of
+// the row's mask (no store writes a pixel twice). A text row's masks are made first, the sixteen
+// glyph rows side by side in the lanes of one vector: each cell's nine bits shifted to its place
+// in 32-bit words of the row. Every sixteen cells (144 pixels, nine vectors) the cells' colours
+// fall into the lanes alike: a permute by a fixed table puts each pixel's colour in its lane.
+VX_VBMI_TARGET void paintTextXrgbAvx512(uint32_t* pixels, size_t rowStride,
+                                        const std::array<uint32_t, 16>& colours, bool blinkOn,
+                                        bool cursorOn) {
+  constexpr int vectors = textColumns * cellWidth / 16;  // 45 a row of pixels
+  constexpr int words = (textColumns * cellWidth + 31) / 32;
+  static_assert(textColumns % 16 == 0 && textColumns * cellWidth % 16 == 0);
+  alignas(64) static constexpr auto cellOfLane = [] {
+    std::array<std::array<uint32_t, 16>, cellWidth> lanes{};
+    for (int j = 0; j < cellWidth; ++j) {
+      for (int k = 0; k < 16; ++k) lanes[j][k] = static_cast<uint32_t>((16 * j + k) / cellWidth);
+    }
+    return lanes;
+  }();
+  const Machine& m = machine();
+  const GlyphMasks& glyphs = glyphMasks();
+  alignas(64) uint32_t bits[words][cellHeight];  // bits[w][gy]: pixels 32 w .. 32 w + 31
+  alignas(64) uint32_t fgOf[textColumns], bgOf[textColumns];
+  __m512i fgLanes[vectors], bgLanes[vectors];
+  for (int row = 0; row < textRows; ++row) {
+    const Cell* cells = &m.cells[row * textColumns];
+    for (int column = 0; column < textColumns; ++column) {
+      const TextCell c = textCell(m, glyphs, row, column, colours, blinkOn, false);
+      fgOf[column] = c.fg;
+      bgOf[column] = c.bg;
+    }
+    for (int block = 0; block < textColumns / 16; ++block) {
+      const __m512i fg = _mm512_load_si512(fgOf + 16 * block);
+      const __m512i bg = _mm512_load_si512(bgOf + 16 * block);
+      for (int j = 0; j < cellWidth; ++j) {
+        const __m512i lanes = _mm512_load_si512(cellOfLane[j].data());
+        fgLanes[cellWidth * block + j] = _mm512_maskz_permutexvar_epi32(0xFFFF, lanes, fg);
+        bgLanes[cellWidth * block + j] = _mm512_maskz_permutexvar_epi32(0xFFFF, lanes, bg);
+      }
+    }
+    __m512i word = _mm512_setzero_si512(), next = word;
+    int w = 0;
+    for (int column = 0; column < textColumns; ++column) {
+      const int at = column * cellWidth;
+      if (at / 32 != w) {
+        _mm512_store_si512(bits[w], word);
+        word = next;
+        next = _mm512_setzero_si512();
+        w = at / 32;
+      }
+      const __m512i mask = _mm512_maskz_cvtepu16_epi32(
+          0xFFFF, _mm256_loadu_si256(
+                      reinterpret_cast<const __m256i*>(glyphs[cells[column].character].data())));
+      word =
+          _mm512_or_si512(word, _mm512_maskz_sll_epi32(0xFFFF, mask, _mm_cvtsi32_si128(at % 32)));
+      if (at % 32 > 32 - cellWidth) {
+        next = _mm512_or_si512(
+            next, _mm512_maskz_srl_epi32(0xFFFF, mask, _mm_cvtsi32_si128(32 - at % 32)));
+      }
+    }
+    _mm512_store_si512(bits[w], word);
+    uint32_t* line = pixels + static_cast<size_t>(row) * cellHeight * rowStride;
+    for (int gy = 0; gy < cellHeight; ++gy, line += rowStride) {
+      // Two vectors from each word of the mask (the last word holds one).
+      uint32_t* out = line;
+      for (int pair = 0; pair < vectors / 2; ++pair, out += 32) {
+        const uint32_t both = bits[pair][gy];
+        _mm512_storeu_si512(out, _mm512_mask_blend_epi32(static_cast<__mmask16>(both),
+                                                         bgLanes[2 * pair], fgLanes[2 * pair]));
+        _mm512_storeu_si512(out + 16,
+                            _mm512_mask_blend_epi32(static_cast<__mmask16>(both >> 16),
+                                                    bgLanes[2 * pair + 1], fgLanes[2 * pair + 1]));
+      }
+      if constexpr (vectors % 2 == 1) {
+        _mm512_storeu_si512(out,
+                            _mm512_mask_blend_epi32(static_cast<__mmask16>(bits[words - 1][gy]),
+                                                    bgLanes[vectors - 1], fgLanes[vectors - 1]));
+      }
+    }
+    if (cursorOn && m.cursorRow == row + 1 && m.cursorColumn >= 1 &&
+        m.cursorColumn <= textColumns) {
+      // The typing cursor, never hidden by blink.
+      const uint32_t ink = textCell(m, glyphs, row, m.cursorColumn - 1, colours, true, true).ink;
+      for (int gy = 14; gy < cellHeight; ++gy) {
+        std::fill_n(line - (cellHeight - gy) * rowStride + (m.cursorColumn - 1) * cellWidth,
+                    cellWidth, ink);
+      }
+    }
+  }
+}
+#endif
 
 RgbImage renderText(bool blinkOn, bool cursorOn) {
   std::array<Rgb, 16> colours{};
@@ -278,7 +448,13 @@ void renderScreenXrgb(uint32_t* pixels, size_t pitch, bool blinkOn, bool cursorO
   }
   std::array<uint32_t, 16> colours{};
   for (int c = 0; c < 16; ++c) colours[c] = xrgbOf(vgaDefaultPalette() + c * 3);
-  paintText(pixels, rowStride, colours, blinkOn, cursorOn);
+#if VX_VBMI_KERNEL
+  if (newerKernelsAllowed && processorHasVbmi()) {
+    paintTextXrgbAvx512(pixels, rowStride, colours, blinkOn, cursorOn);
+    return;
+  }
+#endif
+  paintTextXrgb(pixels, rowStride, colours, blinkOn, cursorOn);
 }
 
 std::vector<uint8_t> dumpVga() {

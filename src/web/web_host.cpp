@@ -23,8 +23,10 @@
 #include "core/key_bindings.h"
 #include "core/order_catalogue.h"
 #include "core/program_status.h"
+#include "host/argument_lines.h"
 #include "host/gallery.h"
 #include "host/host_commands.h"
+#include "host/json_writer.h"
 #include "host/key_help.h"
 #include "host/movie_kept.h"
 #include "host/picture_layout.h"
@@ -52,15 +54,17 @@ double vxweb_wait(int kind, double timeoutMs);
 double vxweb_now();
 // Shows an RGBA picture of w x h pixels.
 void vxweb_present(const uint8_t* rgba, int w, int h);
-// Encodes an RGB picture as PNG with the browser's encoder; returns its length (0 on failure).
+// Encodes an RGBA picture as PNG with the browser's encoder; returns its length (0 on failure).
 // vxweb_take_png then copies the bytes out.
-int vxweb_encode_png(const uint8_t* rgb, int w, int h);
+int vxweb_encode_png(const uint8_t* rgba, int w, int h);
 void vxweb_take_png(uint8_t* to);
 // A script output item was written to this file.
 void vxweb_output(const char* path);
-// The program's status as JSON (see WebBackend::sendStatus), when it has changed.
+// The program's status as JSON, when it has changed: {"title", "line", "movie", "recording",
+// "playing", "paused", "bufferFull", "fileNote"} (PageFrontEnd::showStatus).
 void vxweb_status(const char* json);
-// The show's movie now starting, as JSON: {"position":1,"gallery":"flight","title":"flight"}.
+// The show's movie now starting, as JSON: {"position":1,"gallery":"flight","title":"flight",
+// "seed":1234,"windowTitle":"VORTANEX - show: flight"} (windowTitle: the page's title for it).
 void vxweb_show_movie(const char* json);
 }
 
@@ -68,22 +72,16 @@ namespace vx {
 
 namespace {
 
-// A text as a JSON string, for what the page reads as JSON.
-void appendJsonString(std::string& out, const std::string& text) {
-  out += '"';
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<uint8_t>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-      out += escaped;
-    } else {
-      out += c;
-    }
+// The picture as the browser's canvas takes it: RGBA, opaque.
+void rgbaOf(const RgbImage& image, std::vector<uint8_t>& rgba) {
+  const size_t pixels = static_cast<size_t>(image.width) * image.height;
+  rgba.resize(pixels * 4);
+  for (size_t i = 0; i < pixels; ++i) {
+    rgba[i * 4 + 0] = image.rgb[i * 3 + 0];
+    rgba[i * 4 + 1] = image.rgb[i * 3 + 1];
+    rgba[i * 4 + 2] = image.rgb[i * 3 + 2];
+    rgba[i * 4 + 3] = 255;
   }
-  out += '"';
 }
 
 // ---- The front end --------------------------------------------------------------------------
@@ -113,14 +111,7 @@ class PageFrontEnd final : public FrontEnd {
 
   bool show(const ScreenShown& screen, bool) override {
     const RgbImage image = renderScreen(screen.blinkOn, screen.cursorOn);
-    const size_t pixels = static_cast<size_t>(image.width) * image.height;
-    rgba_.resize(pixels * 4);
-    for (size_t i = 0; i < pixels; ++i) {
-      rgba_[i * 4 + 0] = image.rgb[i * 3 + 0];
-      rgba_[i * 4 + 1] = image.rgb[i * 3 + 1];
-      rgba_[i * 4 + 2] = image.rgb[i * 3 + 2];
-      rgba_[i * 4 + 3] = 255;
-    }
+    rgbaOf(image, rgba_);
     vxweb_present(rgba_.data(), image.width, image.height);
     keepPictureShown();
     return true;
@@ -130,52 +121,39 @@ class PageFrontEnd final : public FrontEnd {
   // screen's while graphics show, the work plane and the program's palette under a text screen.
   const std::vector<uint8_t>& pictureShown() const { return shown_; }
 
-  // The page's title and status line: the window's title for the program's status, and the
-  // status's parts on their own.
+  // The page's title and status line: the window's title for the program's status, the status
+  // line (the title's parts after the program's name), and the status's parts on their own.
   void showStatus(const StatusShown& status) override {
-    std::string json = "{\"title\":";
-    appendJsonString(json, textToUtf8(status.title));
-    json += ",\"movie\":";
-    appendJsonString(json, textToUtf8(status.movieName));
-    const auto flag = [&](const char* name, bool on) {
-      json += std::string(",\"") + name + "\":" + (on ? "true" : "false");
-    };
-    flag("recording", status.recording);
-    flag("playing", status.playing);
-    flag("paused", status.paused);
-    flag("bufferFull", status.bufferFull);
-    json += ",\"fileNote\":";
-    appendJsonString(json, textToUtf8(status.fileNote));
-    json += "}";
-    vxweb_status(json.c_str());
+    JsonWriter json;
+    json.beginObject()
+        .field("title", textToUtf8(status.title))
+        .field("line", textToUtf8(status.line))
+        .field("movie", textToUtf8(status.movieName))
+        .field("recording", status.recording)
+        .field("playing", status.playing)
+        .field("paused", status.paused)
+        .field("bufferFull", status.bufferFull)
+        .field("fileNote", textToUtf8(status.fileNote))
+        .endObject();
+    vxweb_status(json.text().c_str());
   }
 
-  // The show's next movie, until the page ends the show.
-  std::optional<std::vector<std::string>> nextRun() override {
-    if (!showRun || showEnding) return std::nullopt;
-    std::string error;
-    std::optional<std::vector<std::string>> args = showRun->nextArgs(error);
-    if (!args) {
-      std::fprintf(stderr, "vortanex: the show ends: %s\n", error.c_str());
-      return std::nullopt;
-    }
-    announceShowMovie();
-    return args;
-  }
-
-  void announceShowMovie() const {
-    const std::optional<ShowMovie>& movie = showRun->current();
+  // The show's movie now starting, for the page's status line and gallery.
+  void showMovieStarts(const ShowRun& show) override {
+    const std::optional<ShowMovie>& movie = show.current();
     if (!movie) return;
-    std::string json = "{\"position\":" + std::to_string(movie->position) + ",\"gallery\":";
-    appendJsonString(json, movie->gallery ? movie->gallery->name : "");
-    json += ",\"title\":";
-    appendJsonString(json, movie->title());
-    json += ",\"seed\":" + std::to_string(showRun->seed()) + "}";
-    vxweb_show_movie(json.c_str());
+    JsonWriter json;
+    json.beginObject()
+        .field("position", movie->position)
+        .field("gallery", movie->gallery ? movie->gallery->name : "")
+        .field("title", movie->title())
+        .field("seed", show.seed())
+        .field("windowTitle", titleText(showTitle(show.title(), "")))
+        .endObject();
+    vxweb_show_movie(json.text().c_str());
   }
 
-  std::unique_ptr<ShowRun> showRun;  // while the show plays (vx_show)
-  bool showEnding = false;           // the page ended it: no next movie
+  std::string showFailure;  // why the last show stopped or did not start ("": none)
 
  private:
   void keepPictureShown() {
@@ -200,21 +178,67 @@ PresentingHost host{page};
 std::string recordingName;
 std::vector<uint8_t> recordingBytes;
 
-// The modifiers as the page gives them: bit 0 Shift, 1 Ctrl, 2 Alt, 3 Num Lock.
+// ---- The keys' contract with the page (vx_host_keys) -----------------------------------------
+
+// The modifiers as the page gives them: bit i for pageModifiers[i], by the name the page's
+// KeyboardEvent.getModifierState knows it by.
+struct PageModifier {
+  const char* name;
+  bool HostModifiers::*held;
+};
+constexpr PageModifier pageModifiers[] = {{"Shift", &HostModifiers::shift},
+                                          {"Control", &HostModifiers::ctrl},
+                                          {"Alt", &HostModifiers::alt},
+                                          {"NumLock", &HostModifiers::numLock}};
+
 HostModifiers modifiersOf(int bits) {
-  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+  HostModifiers mods;
+  for (size_t i = 0; i < std::size(pageModifiers); ++i) {
+    mods.*pageModifiers[i].held = (bits & (1 << i)) != 0;
+  }
+  return mods;
 }
 
-std::vector<std::string> splitArguments(const std::string& line) {
-  std::vector<std::string> args{"VORTANEX"};
-  size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && line[at] == ' ') ++at;
-    const size_t end = std::min(line.find(' ', at), line.size());
-    if (end > at) args.push_back(line.substr(at, end - at));
-    at = end;
+// The host's commands by the names the page acts on ("" for none: the key is the program's).
+struct PageCommand {
+  HostCommand command;
+  const char* name;
+};
+constexpr PageCommand pageCommands[] = {
+    {HostCommand::fullScreen, "fullScreen"}, {HostCommand::releaseMouse, "releaseMouse"},
+    {HostCommand::screenshot, "screenshot"}, {HostCommand::capture, "capture"},
+    {HostCommand::keyHelp, "keyHelp"},       {HostCommand::keepMovie, "keepMovie"},
+    {HostCommand::swallowed, "swallowed"}};
+
+constexpr const char* commandName(HostCommand command) {
+  for (const PageCommand& c : pageCommands) {
+    if (c.command == command) return c.name;
   }
-  return args;
+  return "";
+}
+
+// {"codes": {"F1": 1, ...}, "modifiers": {"Shift": 1, ...}, "commands": [{"command",
+// "keys", "does"}, ...]}: the host keys by KeyboardEvent.code, the modifiers' bits, and each
+// command's keys as the key help names them (hostCommandKeys).
+std::string hostKeysJson() {
+  JsonWriter json;
+  json.beginObject().key("codes").beginObject();
+  for (const HostKeyName& k : hostKeyNames) {
+    if (k.key != HostKey::none) json.field(k.code, static_cast<int>(k.key));
+  }
+  json.endObject().key("modifiers").beginObject();
+  for (size_t i = 0; i < std::size(pageModifiers); ++i) {
+    json.field(pageModifiers[i].name, 1 << i);
+  }
+  json.endObject().key("commands").beginArray();
+  for (const HostCommandKey& k : hostCommandKeys) {
+    json.beginObject()
+        .field("command", commandName(k.command))
+        .field("keys", k.keys)
+        .field("does", k.does)
+        .endObject();
+  }
+  return json.endArray().endObject().text();
 }
 
 // ---- The gallery ---------------------------------------------------------------------------
@@ -246,38 +270,35 @@ GalleryIndex pageGallery() {
 // (host/key_help.h) in UTF-8, each button with the key it gives as the page gives it: a host
 // key's KeyboardEvent.code, Alt with a digit, or its character.
 std::string keyPanelJson() {
-  std::string out = "[";
+  JsonWriter json;
+  json.beginArray();
   for (const KeyPanelButton& b : keyPanelButtons()) {
-    out += out.size() > 1 ? ",{" : "{";
-    out += "\"group\":";
-    appendJsonString(out, b.group);
-    out += ",\"label\":";
-    appendJsonString(out, textToUtf8(b.label));
-    out += ",\"name\":";
-    appendJsonString(out, textToUtf8(b.does));
-    out += ",\"title\":";
-    appendJsonString(out, textToUtf8(b.title));
+    json.beginObject()
+        .field("group", b.group)
+        .field("label", textToUtf8(b.label))
+        .field("name", textToUtf8(b.does))
+        .field("title", textToUtf8(b.title));
     const std::optional<HostPress> press = hostPressFor(b.key);
     if (press && press->mods.alt) {
-      out += ",\"alt\":" + std::string(namesOf(press->key).name);
+      // Alt with a digit: the digit's name is the digit.
+      json.key("alt").value(std::stoi(namesOf(press->key).name));
     } else if (press) {
-      out += ",\"code\":";
-      appendJsonString(out, namesOf(press->key).code);
+      json.field("code", namesOf(press->key).code);
     } else {
-      out += ",\"text\":";
-      appendJsonString(out, textToUtf8(std::string(1, static_cast<char>(b.key.code))));
+      json.field("text", textToUtf8(std::string(1, static_cast<char>(b.key.code))));
     }
-    out += "}";
+    json.endObject();
   }
-  out += "]";
-  return out;
+  return json.endArray().text();
 }
 
 // A script's screenshot in the page: the browser's encoder, from the same pixels the native
 // program writes.
 bool writeBrowserPng(const std::string& path) {
   const RgbImage image = renderScreen();
-  const int length = vxweb_encode_png(image.rgb.data(), image.width, image.height);
+  std::vector<uint8_t> rgba;
+  rgbaOf(image, rgba);
+  const int length = vxweb_encode_png(rgba.data(), image.width, image.height);
   if (length <= 0) return false;
   std::vector<uint8_t> bytes(static_cast<size_t>(length));
   vxweb_take_png(bytes.data());
@@ -295,11 +316,12 @@ bool writeBrowserPng(const std::string& path) {
 
 extern "C" {
 
-// Runs the program once with the arguments (separated by spaces) and, when scriptPath is not
-// empty, the headless script in that file (which the page writes: a script of any length passes
-// through the file system, not the call's stack). fps: the frame pace (0 as fast as computed; -1
-// a script's default, unpaced). Returns the exit code; 2 with one line on stderr for a script
-// that cannot run (malformed, or larger than a script may be), as the native program refuses it.
+// Runs the program once with the arguments (one a line: host/argument_lines.h) and, when
+// scriptPath is not empty, the headless script in that file (which the page writes: a script of
+// any length passes through the file system, not the call's stack). fps: the frame pace (0 as
+// fast as computed; -1 a script's default, unpaced). Returns the exit code; 2 with one line on
+// stderr for a script that cannot run (malformed, or larger than a script may be), as the native
+// program refuses it.
 EMSCRIPTEN_KEEPALIVE int vx_run(const char* arguments, const char* scriptPath, int fps) {
   using namespace vx;
   if (host.running()) return -1;
@@ -321,51 +343,27 @@ EMSCRIPTEN_KEEPALIVE int vx_run(const char* arguments, const char* scriptPath, i
   settings.freeClock = fps == 0 || (settings.script && fps < 0);
   host.scriptScreenshot = [](const std::string& path) { return writeBrowserPng(path); };
   host.scriptOutputWritten = [](const std::string& path) { vxweb_output(path.c_str()); };
-  return host.run(programMain, splitArguments(arguments ? arguments : ""), std::move(settings));
+  return host.run(programMain, argumentsFromLines("VORTANEX", arguments ? arguments : ""),
+                  std::move(settings));
 }
 
-// The host keys by their KeyboardEvent.code as one JSON object, {"F1": 1, ...}, read by the
-// page once at its start (the page cannot call in with strings while the program sleeps).
-EMSCRIPTEN_KEEPALIVE const char* vx_host_key_table() {
-  static const std::string table = [] {
-    std::string out = "{";
-    for (const vx::HostKeyName& k : vx::hostKeyNames) {
-      if (k.key == vx::HostKey::none) continue;
-      if (out.size() > 1) out += ",";
-      out += "\"" + std::string(k.code) + "\":" + std::to_string(static_cast<int>(k.key));
-    }
-    return out + "}";
-  }();
-  return table.c_str();
+// The keys' contract as one JSON object (hostKeysJson), read by the page once at its start (the
+// page cannot call in with strings while the program sleeps).
+EMSCRIPTEN_KEEPALIVE const char* vx_host_keys() {
+  static const std::string json = vx::hostKeysJson();
+  return json.c_str();
 }
 
-// The host's command for a key pressed in the page (the window's rule): "fullScreen",
-// "releaseMouse", "screenshot", "capture", "keyHelp", "swallowed", or "" for a key of the
-// program. Modifiers as for vx_key.
+// The host's command for a key pressed in the page (the window's rule), by its name in
+// vx_host_keys's commands ("fullScreen", ..., "swallowed"), or "" for a key of the program.
+// Modifiers as for vx_key.
 EMSCRIPTEN_KEEPALIVE const char* vx_host_command(int hostKey, int modifiers) {
   using namespace vx;
-  switch (hostCommandFor(static_cast<HostKey>(hostKey), modifiersOf(modifiers))) {
-    case HostCommand::fullScreen:
-      return "fullScreen";
-    case HostCommand::releaseMouse:
-      return "releaseMouse";
-    case HostCommand::screenshot:
-      return "screenshot";
-    case HostCommand::capture:
-      return "capture";
-    case HostCommand::keyHelp:
-      return "keyHelp";
-    case HostCommand::keepMovie:  // the page plays no show yet: the key does nothing there
-    case HostCommand::swallowed:
-      return "swallowed";
-    case HostCommand::none:
-      break;
-  }
-  return "";
+  return commandName(hostCommandFor(static_cast<HostKey>(hostKey), modifiersOf(modifiers)));
 }
 
-// A key pressed in the page: a neutral host key id with its modifiers (bit 0 Shift, 1 Ctrl,
-// 2 Alt, 3 Num Lock). Returns 1 when it gave the program input, 2 when the same press's text
+// A key pressed in the page: a neutral host key id with its modifiers (their bits as
+// vx_host_keys gives them). Returns 1 when it gave the program input, 2 when the same press's text
 // is to be dropped as well.
 EMSCRIPTEN_KEEPALIVE int vx_key(int hostKey, int modifiers) {
   using namespace vx;
@@ -480,15 +478,16 @@ EMSCRIPTEN_KEEPALIVE const char* vx_movie_kept() {
   for (const std::string& saved : vx::savedFilesLines(status, vx::machine().filesSaved, "")) {
     line += (line.empty() ? "" : " - ") + saved;
   }
-  json = "{\"line\":";
-  vx::appendJsonString(json, vx::textToUtf8(line));
-  json += ",\"file\":";
-  vx::appendJsonString(json, vx::textToUtf8(status.movieSaved));
-  json += "}";
+  json = vx::JsonWriter()
+             .beginObject()
+             .field("line", vx::textToUtf8(line))
+             .field("file", vx::textToUtf8(status.movieSaved))
+             .endObject()
+             .text();
   return json.c_str();
 }
 
-// The page's key panel as JSON: [{label, name, code | text | alt}].
+// The page's key panel as JSON (keyPanelJson): [{group, label, name, title, code | text | alt}].
 EMSCRIPTEN_KEEPALIVE const char* vx_key_panel() {
   static const std::string panel = vx::keyPanelJson();
   return panel.c_str();
@@ -499,15 +498,16 @@ EMSCRIPTEN_KEEPALIVE const char* vx_key_panel() {
 // run that saves its recording at the end, 0 for one whose orders go to no file.
 EMSCRIPTEN_KEEPALIVE const char* vx_start_hint(int savesRecording) {
   static std::string json;
-  json = "{\"seconds\":" + std::to_string(static_cast<int>(vx::startHintSeconds)) + ",\"lines\":[";
-  bool first = true;
+  vx::JsonWriter hint;
+  hint.beginObject().field("seconds", static_cast<int>(vx::startHintSeconds)).key("lines");
+  hint.beginArray();
   for (const vx::HelpLine& line : vx::startHintLines(savesRecording != 0)) {
-    json += first ? "{\"text\":" : ",{\"text\":";
-    first = false;
-    vx::appendJsonString(json, vx::textToUtf8(line.text));
-    json += line.heading ? ",\"heading\":true}" : ",\"heading\":false}";
+    hint.beginObject()
+        .field("text", vx::textToUtf8(line.text))
+        .field("heading", line.heading)
+        .endObject();
   }
-  json += "]}";
+  json = hint.endArray().endObject().text();
   return json.c_str();
 }
 
@@ -543,47 +543,53 @@ EMSCRIPTEN_KEEPALIVE void vx_present() {
 
 // ---- The show and the gallery ---------------------------------------------------------------
 
-// The show of seed (the gallery in the page's /gallery first, then composed movies), movie after
-// movie until vx_show_stop; its runs take no input from the page. Returns the last movie's exit
-// code; -1 while a run is on, 2 with one line on stderr when the show cannot start.
+// The show of seed (composed movies, the gallery in the page's /gallery between them), movie after
+// movie until vx_show_stop, as the window plays it (PresentingHost::runShow): its runs take no
+// input from the page, the status's title is the show's ("VORTANEX - show 1234: flight"). Returns
+// the last movie's exit code; -1 while a run is on, 2 when the show cannot start, 1 when it
+// stopped because it could not write its next movie (each with one line on stderr;
+// vx_show_failure says why).
 EMSCRIPTEN_KEEPALIVE int vx_show(double seed) {
   using namespace vx;
   if (host.running()) return -1;
+  page.showFailure.clear();
+  // Before the show writes its first movie's files: with this C library's umask of 0777 they would
+  // have no permissions, and the program could not open them (a page's first start is often the
+  // show).
+  umask(022);
   std::string error;
   struct stat gallery {};
   const std::string galleryDir =
       ::stat(pageGalleryDirectory, &gallery) == 0 ? pageGalleryDirectory : "";
-  page.showRun = ShowRun::start(static_cast<uint64_t>(seed), "VORTANEX", galleryDir, error);
-  std::optional<std::vector<std::string>> first;
-  if (page.showRun) first = page.showRun->nextArgs(error);
-  if (!first) {
+  // Its composed files go with it.
+  const std::unique_ptr<ShowRun> show =
+      ShowRun::startPlaying(static_cast<uint64_t>(seed), "VORTANEX", galleryDir, error);
+  if (!show) {
     std::fprintf(stderr, "vortanex: the show cannot start: %s\n", error.c_str());
-    page.showRun.reset();
+    page.showFailure = error;
     return 2;
   }
-  umask(022);
-  page.showEnding = false;
-  page.announceShowMovie();
-  RunSettings settings;
-  settings.takesInput = false;
-  settings.textScreensShown = false;  // a movie's last picture stays until the next one's first
-  const int code = host.runAll(programMain, *first, std::move(settings));
-  page.showRun.reset();  // its composed files go
-  page.showEnding = false;
+  const int code = host.runShow(programMain, *show, RunSettings{});
+  page.showFailure = host.showFailure();
   return code;
+}
+
+// Why the last show stopped on an error or could not start ("" when it did neither).
+EMSCRIPTEN_KEEPALIVE const char* vx_show_failure() {
+  return vx::page.showFailure.c_str();
 }
 
 // Ends the show: the movie now playing ends in order, and no other follows.
 EMSCRIPTEN_KEEPALIVE void vx_show_stop() {
-  if (!vx::page.showRun) return;
-  vx::page.showEnding = true;
-  vx::host.endRun();
+  if (vx::host.showing()) vx::host.endShow();
 }
 
-// The gallery's movie the show of seed plays first ("" when the page has no gallery).
+// The gallery's movie the show of seed plays first, after the composed movie it opens with (""
+// when the page has no gallery).
 EMSCRIPTEN_KEEPALIVE const char* vx_show_first(double seed) {
   static std::string name;
   vx::ShowPlaylist playlist(static_cast<uint64_t>(seed), vx::pageGallery().entries);
+  playlist.next();
   const vx::ShowMovie movie = playlist.next();
   name = movie.gallery ? movie.gallery->name : "";
   return name.c_str();
@@ -595,42 +601,48 @@ EMSCRIPTEN_KEEPALIVE const char* vx_show_first(double seed) {
 EMSCRIPTEN_KEEPALIVE const char* vx_gallery() {
   static std::string json;
   const vx::GalleryIndex index = vx::pageGallery();
+  vx::JsonWriter out;
   if (index.errorLine != 0) {
-    json = "{\"error\":";
-    vx::appendJsonString(json, "line " + std::to_string(index.errorLine) + ": " + index.error);
-    json += "}";
-    return json.c_str();
+    out.beginObject()
+        .field("error", "line " + std::to_string(index.errorLine) + ": " + index.error)
+        .endObject();
+  } else {
+    out.beginArray();
+    for (const vx::GalleryEntry& e : index.entries) {
+      out.beginObject()
+          .field("name", e.name)
+          .field("movie", e.movie)
+          .field("palette", e.palette)
+          .field("image", e.image)
+          .field("description", e.description)
+          .field("frames", vx::movieFrames(vx::readPageFile(vx::pageGalleryDirectory +
+                                                            std::string("/") + e.movie)))
+          .endObject();
+    }
+    out.endArray();
   }
-  json = "[";
-  for (const vx::GalleryEntry& e : index.entries) {
-    if (json.size() > 1) json += ",";
-    const auto field = [&](const char* name, const std::string& value) {
-      json += std::string(json.back() == '{' ? "\"" : ",\"") + name + "\":";
-      vx::appendJsonString(json, value);
-    };
-    json += "{";
-    field("name", e.name);
-    field("movie", e.movie);
-    field("palette", e.palette);
-    field("image", e.image);
-    field("description", e.description);
-    json += ",\"frames\":" + std::to_string(vx::movieFrames(vx::readPageFile(
-                                 vx::pageGalleryDirectory + std::string("/") + e.movie)));
-    json += "}";
-  }
-  json += "]";
+  json = out.text();
   return json.c_str();
 }
 
 // How much the picture in a dump-vga file shows (host/picture_variety.h), for the gallery's
-// posters: contrast * 256 + grain; -1 when the file is no dump.
-EMSCRIPTEN_KEEPALIVE int vx_picture_variety(const char* path) {
+// posters, as JSON: {"contrast":40,"grain":12,"noisy":false} (noisy: by the show's own noise
+// threshold); null when the file is no dump.
+EMSCRIPTEN_KEEPALIVE const char* vx_picture_variety(const char* path) {
+  static std::string json;
   const std::vector<uint8_t> dump = vx::readPageFile(path);
-  if (dump.size() != vx::planeSize + 768) return -1;
+  if (dump.size() != vx::planeSize + 768) return "null";
   vx::Palette dac{};
   std::copy(dump.begin() + vx::planeSize, dump.end(), dac.begin());
   const vx::PictureVariety v = vx::pictureVarietyOf(dump.data(), dac);
-  return v.contrast * 256 + v.grain;
+  json = vx::JsonWriter()
+             .beginObject()
+             .field("contrast", v.contrast)
+             .field("grain", v.grain)
+             .field("noisy", vx::looksNoisy(v))
+             .endObject()
+             .text();
+  return json.c_str();
 }
 
 // The picture last shown, as a start for a new recording: 64000 bytes of its pixels and the 768

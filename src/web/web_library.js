@@ -1,5 +1,5 @@
 // web_library.js -- the page's side of the web host (linked with --js-library): the waits the
-// program sleeps in, the picture, the browser's PNG encoder. The page (page/page.js) sets
+// program sleeps in, the picture, the browser's PNG encoder. The page (page/main.js) sets
 // Module.vxPage to the object that answers these calls.
 mergeInto(LibraryManager.library, {
   // kind 0: the next animation frame; 1: a key or the timeout; 2: the next turn of the event
@@ -17,8 +17,8 @@ mergeInto(LibraryManager.library, {
     Module.vxPage.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
   },
   vxweb_encode_png__deps: ['$Asyncify'],
-  vxweb_encode_png: function (rgb, w, h) {
-    var pixels = HEAPU8.slice(rgb, rgb + w * h * 3);
+  vxweb_encode_png: function (rgba, w, h) {
+    var pixels = HEAPU8.slice(rgba, rgba + w * h * 4);
     return Asyncify.handleSleep(function (wakeUp) {
       Module.vxPage.encodePng(pixels, w, h).then(function (bytes) {
         Module.vxPngBytes = bytes;

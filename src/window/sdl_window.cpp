@@ -29,8 +29,8 @@
 #include "core/utf8.h"
 #include "export/capture.h"
 #include "host/dropped_file.h"
-#include "host/gallery.h"
 #include "host/host_commands.h"
+#include "host/host_start.h"
 #include "host/key_help.h"
 #include "host/movie_kept.h"
 #include "host/picture_layout.h"
@@ -188,25 +188,17 @@ class WindowFrontEnd final : public FrontEnd {
     settings.heapBytes = options_.heapBytes;
     settings.script = std::move(script);
     settings.takesInput = !foreign_;
-    std::vector<std::string> args = options_.programArgs;
     hintPending_ = !foreign_ && !options_.attract;
-    if (options_.attract) {
-      std::string error;
-      show_ = ShowRun::start(options_.attractSeed.value_or(0), args.at(0),
-                             galleryDirectoryFor(executableDirectory()), error);
-      std::optional<std::vector<std::string>> first;
-      if (show_) first = show_->nextArgs(error);
-      if (!first) {
-        std::fprintf(stderr, "vortanex: %s\n", error.c_str());
-        return 1;
-      }
-      args = *first;
-      settings.takesInput = false;
-      settings.textScreensShown = false;
+    if (!options_.attract) return host_.runAll(program, options_.programArgs, std::move(settings));
+    std::string error;
+    const std::unique_ptr<ShowRun> show =
+        ShowRun::startPlaying(options_.attractSeed.value_or(0), options_.programArgs.at(0),
+                              showGalleryDirectory(options_), error);
+    if (!show) {
+      std::fprintf(stderr, "vortanex: %s\n", error.c_str());
+      return 1;
     }
-    const int exitCode = host_.runAll(program, args, std::move(settings));
-    // A show that cannot write its next movie stops on that error (said on standard error).
-    return showFailed_ && exitCode == 0 ? 1 : exitCode;
+    return host_.runShow(program, *show, std::move(settings));
   }
 
   // Without a window manager nobody carries out a full-screen switch: the window would keep its
@@ -254,10 +246,9 @@ class WindowFrontEnd final : public FrontEnd {
       while (SDL_PollEvent(&event)) handleEvent(event);
     }
     if (windowGone()) {
-      host_.endRun();
+      host_.endShow();
       return;
     }
-    if (!keptNote_.empty()) setTitle(showTitle());  // the note goes after a while
     updateStartHint();
     // The key help says whether the orders go to a file.
     if (keyHelpShown_ && pictures_.keyHelpFor(programStatus().savesRecording)) host_.redraw();
@@ -283,7 +274,7 @@ class WindowFrontEnd final : public FrontEnd {
 
   void showStatus(const StatusShown& status) override {
     if (windowGone()) return;
-    setTitle(show_ ? showTitle() : textToUtf8(status.title));
+    setTitle(textToUtf8(status.title));
   }
 
   // Another program's window keeps its own title.
@@ -298,10 +289,13 @@ class WindowFrontEnd final : public FrontEnd {
     hideStartHint();
     if (capture_.active()) toggleCapture();
     holdClosingScreen();
+    if (host_.showing() && windowGone()) host_.endShow();  // no movie follows either
   }
 
+  // A movie of the show, and a dropped file's run, start with the change counters at 0.
+  void showMovieStarts(const ShowRun&) override { pictures_.dropTextures(); }
+
   std::optional<std::vector<std::string>> nextRun() override {
-    if (show_) return nextMovie();
     if (!dropped_ || windowGone()) return std::nullopt;
     // The file may have gone while the last run ended: it is not recorded into.
     if (const std::string refusal = droppedFileRefusal(dropped_->back()); !refusal.empty()) {
@@ -437,8 +431,7 @@ class WindowFrontEnd final : public FrontEnd {
     if (foreign_ && isInput(event.type)) return;
     switch (event.type) {
       case SDL_QUIT:  // the window closed, SIGTERM, SIGINT: the show ends too
-        showEnded_ = true;
-        host_.endRun();
+        host_.endShow();
         break;
       case SDL_WINDOWEVENT:
         handleWindowEvent(event.window);
@@ -483,8 +476,7 @@ class WindowFrontEnd final : public FrontEnd {
   void handleWindowEvent(const SDL_WindowEvent& w) {
     switch (w.event) {
       case SDL_WINDOWEVENT_CLOSE:
-        showEnded_ = true;
-        host_.endRun();
+        host_.endShow();
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
         releaseMouse();
@@ -503,39 +495,11 @@ class WindowFrontEnd final : public FrontEnd {
     }
   }
 
-  // -- The show --
-
-  std::optional<std::vector<std::string>> nextMovie() {
-    if (showEnded_ || windowGone()) return std::nullopt;
-    std::string error;
-    std::optional<std::vector<std::string>> args = show_->nextArgs(error);
-    if (!args) {
-      std::fprintf(stderr, "vortanex: the show ends: %s\n", error.c_str());
-      showFailed_ = true;
-    }
-    pictures_.dropTextures();  // the next run's change counters start again
-    keptNote_.clear();
-    return args;
-  }
-
-  // Ctrl+F8: the movie now playing as files of its own in the current folder.
+  // Ctrl+F8: the show's movie now playing as files of its own in the current folder.
   void keepMovie() {
-    if (!show_) {
+    if (!host_.keepShowMovie(".")) {
       std::fprintf(stderr, "vortanex: Ctrl+F8 keeps a movie of the show (vortanex --attract)\n");
-      return;
     }
-    keptNote_ = show_->keep(".");
-    keptUntil_ = Clock::now() + std::chrono::seconds(10);
-    std::fprintf(stderr, "vortanex: %s\n", keptNote_.c_str());
-    setTitle(showTitle());
-  }
-
-  // "VORTANEX - show 1234: flight", and for a while what Ctrl+F8 kept.
-  std::string showTitle() {
-    if (!keptNote_.empty() && Clock::now() >= keptUntil_) keptNote_.clear();
-    std::string title = "VORTANEX - " + show_->title();
-    if (!keptNote_.empty()) title += " - " + keptNote_;
-    return title;
   }
 
   // -- Host commands: the window's own keys, never passed to the program --
@@ -614,10 +578,13 @@ class WindowFrontEnd final : public FrontEnd {
       titleNotesChanged();
       return;
     }
-    const bool ok = capture_.stop(captureClock());
-    if (ok) noteWindowSaved(capture_.path());
-    std::fprintf(stderr, ok ? "vortanex: captured %s\n" : "vortanex: cannot write %s\n",
-                 capture_.path().c_str());
+    if (capture_.stop(captureClock())) {
+      noteWindowSaved(capture_.path());
+      std::fprintf(stderr, "vortanex: captured %s\n", capture_.path().c_str());
+    } else {
+      std::fprintf(stderr, "vortanex: cannot write %s: %s\n", capture_.path().c_str(),
+                   capture_.failure().c_str());
+    }
     titleNotesChanged();
   }
 
@@ -638,9 +605,8 @@ class WindowFrontEnd final : public FrontEnd {
       return;
     }
     // The show takes no keys but Esc, which ends it.
-    if (show_ && hostKey == HostKey::escape && !mods.ctrl && !mods.alt) {
-      showEnded_ = true;
-      host_.endRun();
+    if (host_.showing() && hostKey == HostKey::escape && !mods.ctrl && !mods.alt) {
+      host_.endShow();
       return;
     }
     // Alt+1..Alt+9 go by position, whatever the layout puts on those keys; the text event the
@@ -777,12 +743,7 @@ class WindowFrontEnd final : public FrontEnd {
   SDL_Rect windowed_{};
   std::optional<std::string> title_;
   std::optional<std::vector<std::string>> dropped_;  // the arguments of the next run
-  std::unique_ptr<ShowRun> show_;                    // --attract
-  bool showEnded_ = false;
-  bool showFailed_ = false;               // the show stopped on an error
   std::vector<std::string> windowSaved_;  // this run's screenshots and captures
-  std::string keptNote_;                  // what Ctrl+F8 kept, in the title for a while
-  Clock::time_point keptUntil_{};
 
   RefreshSlots hostRefresh_{double{retraceHz}};
   int64_t lastPresentSlot_ = -1;

@@ -1,6 +1,7 @@
 // export_faults_test.cpp -- exports under hostile requests, run as whole processes: movies that
 // hand over to the user, interrupted runs, outputs that are inputs, directories of an earlier
 // export, full disks, long names and outputs too large to make.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -143,9 +144,14 @@ TEST(ExportFaults, AnOutputFolderMovedAwayKeepsNoTemporaryFile) {
       EXPECT_EQ(run.exitCode, 128 + SIGINT) << what << ": " << run.err;
       EXPECT_EQ(run.err, "vortanex: interrupted; nothing exported\n") << what;
     } else {
+      // The hidden entry seen can also be the probe of whether the folder takes a file, before
+      // the export's own temporary file: the folder is then gone before the export begins.
       EXPECT_EQ(run.exitCode, 2) << what << ": " << run.err;
-      EXPECT_EQ(run.err, "vortanex: writing " + args[1] +
-                             " failed (No such file or directory); nothing exported\n")
+      EXPECT_THAT(run.err,
+                  ::testing::AnyOf(
+                      "vortanex: writing " + args[1] +
+                          " failed (No such file or directory); nothing exported\n",
+                      "vortanex: cannot export to " + args[1] + ": No such file or directory\n"))
           << what;
     }
     EXPECT_EQ(listDirectory(dir.file("moved")), std::vector<std::string>{}) << what;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # screensaver_window.sh -- the program as a screensaver draws, under Xvfb: the show into a window
 # another client made (--window-id, and --root with XSCREENSAVER_WINDOW), with SDL's software and
-# OpenGL renderers. The window's pixels are one of the show's frames: those of the gallery movie
-# the show of its seed begins with (the title of the same show in a window of its own names it),
-# as the headless run of that movie computes them, laid out by the picture layout's rule. SIGTERM
+# OpenGL renderers. The window's pixels are one of the show's frames: those of the composed movie
+# the show of its seed begins with (the same show in a window of its own names it, and keeps its
+# files), as the headless run of that movie computes them, laid out by the picture layout's rule;
+# with --composed-only too, whose show begins with the same movie. SIGTERM
 # and the window's destruction end the run in order (the final text screen, exit code 0); a
 # window that is not there is said so.
 #   screensaver_window.sh VORTANEX
@@ -55,7 +56,8 @@ ended_in_order() {
   fi
 }
 
-# The show of seed 5 begins with a gallery movie: the title of its own window names it.
+# The show of seed 5 begins with a composed movie: the title of its own window names it, and
+# Ctrl+F8 there keeps its files.
 show=(--attract 5)
 start title "${show[@]}" --scale 1
 # (the only window with a title on this display; the process is timeout's child)
@@ -66,18 +68,25 @@ for _ in $(seq 50); do
   case $title in "VORTANEX - "?*) break ;; esac
   sleep 0.1
 done
+case $title in
+  "VORTANEX - show 5: composed "[0-9]*" ("*")") ;;
+  *)
+    echo "FAILED: the show's window names no composed movie: '$title'"
+    exit 1
+    ;;
+esac
+echo "the show of seed 5 begins with ${title#VORTANEX - show 5: }"
+xdotool key --window "$shown_window" ctrl+F8
+kept="vortanex: kept: vortanex SHOW0001.MOV SHOW0001.PAL SHOW0001.RAW"
+for _ in $(seq 100); do grep -qx "$kept" "$work/title.err" && break; sleep 0.1; done
 kill -TERM "$program_pid"
-first=${title##*: }  # VORTANEX - show 5: NAME
-first=${first%% *}
-if [ -z "$first" ] || ! grep -q "^$first " "$bin/gallery/gallery.txt"; then
-  echo "FAILED: the show's window names no gallery movie: '$title'"
-  exit 1
-fi
-echo "the show of seed 5 begins with the gallery's $first"
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+grep -qx "$kept" "$work/title.err" || fail "the movie is not kept: $(cat "$work/title.err")"
+sed -i "/^$kept\$/d" "$work/title.err"
 ended_in_order title  # the show in a window of its own ends on SIGTERM too
 
-# The frames of that movie as the headless run computes them: 1 to 40.
-movie=(--gallery "$first")
+# The frames of that movie as the headless run computes them from its files: 1 to 40.
+movie=(SHOW0001.MOV SHOW0001.PAL SHOW0001.RAW)
 {
   for i in $(seq -w 1 40); do
     echo "frames 1"
@@ -145,9 +154,11 @@ for renderer in software opengl; do
 done
 
 # --root draws into the window XSCREENSAVER_WINDOW names, as the screensaver starts its hacks;
-# the id in decimal too.
+# the id in decimal too. Its setting "composed movies only" leaves the gallery out: the show opens
+# with the same movie.
 window 640 400
-XSCREENSAVER_WINDOW=$window start root-variable --root --aspect square --fps 2 "${show[@]}"
+XSCREENSAVER_WINDOW=$window start root-variable --root --composed-only --aspect square --fps 2 \
+  "${show[@]}"
 shows root-variable 0 0 2 2
 kill -TERM "$program_pid"
 ended_in_order root-variable

@@ -1,8 +1,10 @@
 // show_export_test.cpp -- `vortanex --export DIR --attract SEED --export-minutes 1`: a minute of
 // the show, its movies one after another on one time line: the picture of every 70 Hz tick is
-// that of the first movie's own export, then of the second's from its first frame on. A show
-// that cannot write its next movie exports nothing and says why.
+// that of the first movie's own export (a composed movie's, from its files), then of the
+// second's (a gallery movie's) from its first frame on. A show that cannot write its next movie
+// exports nothing and says why.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +13,6 @@
 #include <optional>
 #include <regex>
 
-#include "file_size_limit.h"
 #include "host/gallery.h"
 #include "host/show_playlist.h"
 #include "run_support.h"
@@ -29,40 +30,68 @@ std::vector<std::string> picturesIn(const TempDir& dir, const std::string& sub) 
   return pictures;
 }
 
-TEST(ShowExportTest, AMinuteOfTheShowIsItsMoviesExportsInARow) {
-  const std::string gallery = fs::path(VX_BINARY).parent_path() / "gallery";
-  std::ifstream index(gallery + "/" + galleryIndexName, std::ios::binary);
-  const GalleryIndex entries = parseGalleryIndex({std::istreambuf_iterator<char>(index), {}});
-  ASSERT_EQ(entries.errorLine, 0) << entries.error;
-  ShowPlaylist show(3, entries.entries);
-  const ShowMovie first = show.next();
-  const ShowMovie second = show.next();
-  ASSERT_TRUE(first.gallery && second.gallery);  // the gallery comes first
-
-  TempDir dir;
-  for (const char* sub : {"one", "two", "show"}) fs::create_directory(dir.file(sub));
-  // The last two seconds of the first movie, the first two of the second.
-  std::ifstream in(gallery + "/" + first.gallery->movie, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+// The frames of a movie file: the counts of its (order, frames) pairs up to the end code.
+uint32_t framesOf(const std::string& bytes) {
   uint32_t frames = 0;
   for (size_t i = 0; i + 1 < bytes.size() && bytes[i] != 0; i += 2) {
     frames += static_cast<uint8_t>(bytes[i + 1]);
   }
-  ASSERT_GT(frames, 140u);
+  return frames;
+}
+
+GalleryIndex galleryBesideTheProgram() {
+  const std::string gallery = fs::path(VX_BINARY).parent_path() / "gallery";
+  std::ifstream index(gallery + "/" + galleryIndexName, std::ios::binary);
+  return parseGalleryIndex({std::istreambuf_iterator<char>(index), {}});
+}
+
+// A seed whose show opens with a composed movie that ends within the first 50 seconds.
+std::optional<uint64_t> seedOfAShortOpener(const std::vector<GalleryEntry>& gallery) {
+  for (uint64_t s = 0; s < 1000; ++s) {
+    const ShowMovie first = ShowPlaylist(s, gallery).next();
+    if (!first.gallery && movieFrames(first.composed.movie) <= 50 * 70) return s;
+  }
+  return std::nullopt;
+}
+
+// The show opens with a composed movie, and a gallery movie follows it.
+TEST(ShowExportTest, AMinuteOfTheShowIsItsMoviesExportsInARow) {
+  const std::string gallery = fs::path(VX_BINARY).parent_path() / "gallery";
+  const GalleryIndex entries = galleryBesideTheProgram();
+  ASSERT_EQ(entries.errorLine, 0) << entries.error;
+  const std::optional<uint64_t> seed = seedOfAShortOpener(entries.entries);
+  ASSERT_TRUE(seed) << "no show opens with a movie of less than 50 seconds";
+  ShowPlaylist show(*seed, entries.entries);
+  const ShowMovie first = show.next();
+  const ShowMovie second = show.next();
+  ASSERT_TRUE(second.gallery);
+
+  TempDir dir;
+  for (const char* sub : {"one", "two", "show"}) fs::create_directory(dir.file(sub));
+  // The composed movie's files, as the show writes them.
+  const ShowFiles composed = showFilesOf(first, "");
+  dir.write("SHOW.MOV", std::string(composed.movie.begin(), composed.movie.end()));
+  dir.write("SHOW.PAL", std::string(composed.palette->begin(), composed.palette->end()));
+  dir.write("SHOW.RAW", std::string(composed.image->begin(), composed.image->end()));
+  // The last ten seconds of the first movie (a composed movie may end on a picture held for a
+  // while), the first two of the second.
+  const uint32_t frames = framesOf(dir.read("SHOW.MOV"));
+  ASSERT_GT(frames, 700u);
   const std::pair<const char*, std::vector<std::string>> excerpts[] = {
-      {"one", {"--export-from", std::to_string(frames - 140)}},
+      {"one", {"--export-from", std::to_string(frames - 700), "SHOW.MOV", "SHOW.PAL", "SHOW.RAW"}},
       {"two", {"--export-frames", "140"}}};
   for (const auto& [sub, excerpt] : excerpts) {
-    const ShowMovie& movie = std::string(sub) == "one" ? first : second;
     std::vector<std::string> args = {"--export", sub};
     args.insert(args.end(), excerpt.begin(), excerpt.end());
-    const std::vector<std::string> files = galleryProgramArgs("vx", gallery, *movie.gallery);
-    args.insert(args.end(), files.begin() + 1, files.end());
+    if (std::string(sub) == "two") {
+      const std::vector<std::string> files = galleryProgramArgs("vx", gallery, *second.gallery);
+      args.insert(args.end(), files.begin() + 1, files.end());
+    }
     const RunResult run = runProgram(dir, args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
   }
-  const RunResult run =
-      runProgram(dir, {"--export", "show", "--attract", "3", "--export-minutes", "1"});
+  const RunResult run = runProgram(
+      dir, {"--export", "show", "--attract", std::to_string(*seed), "--export-minutes", "1"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.err.find("60.0"), std::string::npos) << run.err;
 
@@ -75,7 +104,7 @@ TEST(ShowExportTest, AMinuteOfTheShowIsItsMoviesExportsInARow) {
   // Where the second movie begins in the show, and the first movie's end just before it (its
   // last picture stays until the second's first frame: its export holds it for one frame, the
   // show until the next start-up is through).
-  // (Gallery movies may begin alike: it is looked for after the first movie's frames.)
+  // (It is looked for after the first movie's frames.)
   size_t start = frames;
   while (start < shown.size() && shown[start] != two[0]) ++start;
   ASSERT_LT(start + two.size(), shown.size()) << "the second movie does not follow";
@@ -96,15 +125,6 @@ TEST(ShowExportTest, AMinuteOfTheShowIsItsMoviesExportsInARow) {
   }
 }
 
-// The frames of a movie file: the counts of its (order, frames) pairs up to the end code.
-uint32_t framesOf(const std::string& bytes) {
-  uint32_t frames = 0;
-  for (size_t i = 0; i + 1 < bytes.size() && bytes[i] != 0; i += 2) {
-    frames += static_cast<uint8_t>(bytes[i + 1]);
-  }
-  return frames;
-}
-
 // text as a regular expression that matches it alone.
 std::string literally(const std::string& text) {
   std::string pattern;
@@ -115,55 +135,53 @@ std::string literally(const std::string& text) {
   return pattern;
 }
 
-// A show whose second movie cannot be written to its folder (files past 40000 bytes refused: the
-// gallery's 64000-byte start image) stops there: nothing exported, the reason said, exit code 2,
-// and its folder gone.
+// A show whose second movie cannot be laid out in its folder (a gallery beside a copy of the
+// program names a file that is not there) stops there: nothing exported, the reason said, exit
+// code 2, and its folder gone. With --composed-only the same show never reads the gallery.
 TEST(ShowExportTest, AShowThatCannotWriteItsNextMovieExportsNothing) {
-  const std::string gallery = fs::path(VX_BINARY).parent_path() / "gallery";
-  std::ifstream index(gallery + "/" + galleryIndexName, std::ios::binary);
-  const GalleryIndex entries = parseGalleryIndex({std::istreambuf_iterator<char>(index), {}});
+  const GalleryIndex entries = galleryBesideTheProgram();
   ASSERT_EQ(entries.errorLine, 0) << entries.error;
-  // A seed whose first movie has no image and ends within the minute, and whose second has one.
-  std::optional<uint64_t> seed;
-  std::string image;
-  for (uint64_t s = 0; s < 1000 && !seed; ++s) {
-    ShowPlaylist show(s, entries.entries);
-    const ShowMovie first = show.next();
-    const ShowMovie second = show.next();
-    std::ifstream in(gallery + "/" + first.gallery->movie, std::ios::binary);
-    if (first.gallery->image != "-" || second.gallery->image == "-" ||
-        framesOf({std::istreambuf_iterator<char>(in), {}}) > 50 * 70) {
-      continue;
-    }
-    seed = s;
-    image = second.gallery->image;
-  }
-  ASSERT_TRUE(seed) << "no gallery movie with a start image to copy";
-  ASSERT_GT(fs::file_size(gallery + "/" + image), 40000u);
+  const std::optional<uint64_t> seed = seedOfAShortOpener(entries.entries);
+  ASSERT_TRUE(seed) << "no show opens with a movie of less than 50 seconds";
 
   TempDir dir;
+  // The program's copy finds its gallery and its export module beside it.
+  fs::create_directories(dir.file("bin/gallery"));
+  const std::string program = dir.file("bin/vortanex");
+  if (::link(VX_BINARY, program.c_str()) != 0) fs::copy_file(VX_BINARY, program);
+  fs::create_directory_symlink(fs::path(VX_BINARY).parent_path() / "lib", dir.file("bin/lib"));
+  dir.write("bin/gallery/" + std::string(galleryIndexName), "gone GONE.MOV - - not there\n");
   fs::create_directory(dir.file("tmp"));
-  std::optional<std::string> before;
-  if (const char* value = std::getenv("TMPDIR")) before = value;
-  ::setenv("TMPDIR", dir.file("tmp").c_str(), 1);
-  RunResult run;
-  {
-    const testing::FileSizeLimit limit(40000);
-    ASSERT_TRUE(limit.set());
-    run = runProgram(
-        dir, {"--export", "show.png", "--attract", std::to_string(*seed), "--export-minutes", "1"});
-  }
-  if (before) {
-    ::setenv("TMPDIR", before->c_str(), 1);
-  } else {
-    ::unsetenv("TMPDIR");
-  }
+  const auto exportShow = [&](std::vector<std::string> more) {
+    std::optional<std::string> before;
+    if (const char* value = std::getenv("TMPDIR")) before = value;
+    ::setenv("TMPDIR", dir.file("tmp").c_str(), 1);
+    std::vector<std::string> args = {
+        "--export", "show.png", "--attract", std::to_string(*seed), "--export-minutes", "1"};
+    args.insert(args.end(), more.begin(), more.end());
+    const RunResult run = runProgramAt(program, dir, args);
+    if (before) {
+      ::setenv("TMPDIR", before->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+    return run;
+  };
+  const RunResult run = exportShow({});
   EXPECT_EQ(run.exitCode, 2) << run.err;
-  const std::regex said("vortanex: cannot copy " + literally(gallery + "/" + image) + " to " +
-                        literally(dir.file("tmp")) +
-                        "/vortanex-show-[A-Za-z0-9]{6}: File too large; nothing exported\n");
+  const std::regex said("vortanex: cannot copy " + literally(dir.file("bin/gallery/GONE.MOV")) +
+                        " to " + literally(dir.file("tmp")) +
+                        "/vortanex-show-[A-Za-z0-9]{6}: No such file or directory; nothing "
+                        "exported\n");
   EXPECT_TRUE(std::regex_match(run.err, said)) << run.err;
   EXPECT_FALSE(dir.exists("show.png"));
+  EXPECT_EQ(listDirectory(dir.file("tmp")), std::vector<std::string>{});
+
+  // Composed movies only: the show plays nothing of the gallery's, and the minute is exported.
+  const RunResult composed = exportShow({"--composed-only"});
+  EXPECT_EQ(composed.exitCode, 0) << composed.err;
+  EXPECT_NE(composed.err.find("60.0"), std::string::npos) << composed.err;
+  EXPECT_TRUE(dir.exists("show.png"));
   EXPECT_EQ(listDirectory(dir.file("tmp")), std::vector<std::string>{});
 }
 

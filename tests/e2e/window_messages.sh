@@ -4,8 +4,8 @@
 # named (DISPLAY empty or not set, also for another program's window), a window id that names no
 # window on a display that is there (under Xvfb: no advice for a run without a display), and a
 # screenshot (Ctrl+F5) and a GIF capture (Ctrl+F7) of a program without its export module (the
-# module's file and the loader's reason; the run goes on and ends with exit code 0). No run leaves
-# anything in TMPDIR.
+# module's file and the loader's reason; the run goes on and ends with exit code 0), and a capture
+# that cannot be written when it stops (the system's reason). No run leaves anything in TMPDIR.
 #   window_messages.sh VORTANEX [PNG_CHECK]
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -u
@@ -111,6 +111,43 @@ else
   grep -q "Computed images" "$work/out.txt" || fail "without the module: the run did not end in order"
   tmp_left_empty "without the module"
   [ "$failures" -eq "$before" ] && echo "ok: a screenshot and a capture without the export module say why"
+fi
+
+# ---- A capture that cannot be written when it stops says why, and the run goes on ----
+
+# A file size limit of 4 kB (with SIGXFSZ ignored, so that a write past it fails with EFBIG): the
+# capture's temporary file can be made at Ctrl+F7, but its pictures do not fit at the second.
+mkdir -p "$work/limited"
+printf 'key q\nframes 2\ndump-text started.txt\nframes 100000\n' >"$work/limited/script.txt"
+(cd "$work/limited" && trap '' XFSZ && ulimit -f 4 && exec env SDL_VIDEODRIVER=x11 \
+  "$program" --script script.txt >"$work/out.txt" 2>"$work/err.txt") &
+program_pid=$!
+window=$(program_window "$program_pid")
+for _ in $(seq 300); do
+  [ -s "$work/limited/started.txt" ] && break
+  sleep 0.1
+done
+if [ -z "$window" ] || [ ! -s "$work/limited/started.txt" ]; then
+  fail "a capture too large: the window run did not get under way"
+  cat "$work/err.txt"
+else
+  before=$failures
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key ctrl+F7
+  wait_for "^vortanex: capturing vortanex-0001\.gif \(Ctrl\+F7 stops\)$"
+  sleep 0.5
+  xdotool key ctrl+F7
+  wait_for "^vortanex: cannot write vortanex-0001\.gif: File too large$"
+  kill -TERM "$program_pid"
+  wait "$program_pid"
+  status=$?
+  program_pid=
+  [ "$status" -eq 0 ] || fail "a capture too large: exit code $status"
+  [ "$(wc -l <"$work/err.txt")" -eq 2 ] || fail "a capture too large: not one line each:"
+  [ "$failures" -eq "$before" ] || cat "$work/err.txt"
+  ls -A "$work/limited" | grep -q 'vortanex-\|^\.vx-' && fail "a capture too large: a file was left"
+  tmp_left_empty "a capture too large"
+  [ "$failures" -eq "$before" ] && echo "ok: a capture that cannot be written says why"
 fi
 
 echo "$failures failed"

@@ -1,12 +1,13 @@
 // show_replay_test.cpp -- the show's composed movies played headless. One seed gives the same
-// movie bytes and the same frames as when the hashes were committed (on every processor the
-// tests run on); and over many seeds no movie shows a long stretch of a nearly flat or a noisy
-// picture.
+// order of movies, the same movie bytes and the same frames as when the hashes were committed (on
+// every processor the tests run on); over many seeds no movie shows a long stretch of a nearly
+// flat or a noisy picture, and the show's first movie opens with ten seconds of moving pictures.
 //
 // VX_GOLDEN_UPDATE=1 writes the hash file anew instead of comparing (after a deliberate change
 // of the composer or its recipes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 
 #include "fnv1a.h"
 #include "golden/show_support.h"
+#include "host/gallery.h"
 #include "temp_directory.h"
 
 namespace vx::golden {
@@ -25,6 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint64_t committedSeed = 21;
+// The shows whose order is committed (1234: the page's tests hold its show to it).
+constexpr uint64_t orderSeeds[] = {21, 42, 1234};
+constexpr uint32_t committedOrder = 18;  // its first movies: the gallery and a few more
 constexpr uint32_t committedMovies = 3;
 constexpr size_t hashEvery = 50;
 constexpr double longestDull = 4.0;  // seconds
@@ -32,14 +37,34 @@ constexpr double longestDull = 4.0;  // seconds
 constexpr char runDirectoryPrefix[] = "/tmp/VX-SHOW-";
 using testing::TempDirectory;
 
-// One line per file and per kept frame: "movie N mov|pal|raw HASH", "movie N frame F HASH".
+std::vector<GalleryEntry> committedGallery() {
+  std::ifstream in(fs::path(VX_SOURCE_DIR) / "data" / "gallery" / galleryIndexName,
+                   std::ios::binary);
+  return parseGalleryIndex({std::istreambuf_iterator<char>(in), {}}).entries;
+}
+
+// One line per movie of the show's order, "order SEED POSITION TITLE"; then per file and per kept
+// frame of the first composed movies it plays, "movie N mov|pal|raw HASH", "movie N frame F HASH"
+// (N the composer's number).
 std::string showHashes(const std::string& dir) {
   std::ostringstream text;
-  text << "# seed " << committedSeed
-       << ": FNV-1a of each composed movie's files, and of the frame buffer and the DAC of every "
-       << hashEvery << "th frame and the last\n";
+  text << "# the order of the shows of seeds 21, 42 and 1234 (with the committed gallery); seed "
+       << committedSeed << ": FNV-1a of the files of the first " << committedMovies
+       << " composed movies it plays, and of the frame buffer and the DAC of every " << hashEvery
+       << "th frame and the last\n";
+  std::vector<uint32_t> numbers;
+  for (const uint64_t seed : orderSeeds) {
+    ShowPlaylist show(seed, committedGallery());
+    for (uint32_t i = 1; i <= committedOrder; ++i) {
+      const ShowMovie m = show.next();
+      text << "order " << seed << " " << m.position << " " << m.title() << "\n";
+      if (seed == committedSeed && !m.gallery && numbers.size() < committedMovies) {
+        numbers.push_back(m.composedNumber);
+      }
+    }
+  }
   char line[96];
-  for (uint32_t n = 1; n <= committedMovies; ++n) {
+  for (const uint32_t n : numbers) {
     const ComposedMovie m = composeShowMovie(committedSeed, n);
     const std::pair<const char*, uint64_t> files[] = {
         {"mov", testing::fnv1a(m.movie.data(), m.movie.size())},
@@ -106,6 +131,47 @@ TEST_P(ShowVarietyTest, NoLongStretchOfAFlatOrNoisyPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ShowVarietyTest, ::testing::Range<uint64_t>(1, 25));
+
+// The show opens well: its first movie's first ten seconds are pictures that move, none of them
+// (as shown, in whatever view) nearly flat or noise-like.
+constexpr uint32_t openingFrames = 700;  // ten seconds
+constexpr size_t longestStill = 35;   // frames in a row the same as the one before: half a second
+constexpr uint64_t openingSeeds = 8;  // seeds from the parameter on
+
+class ShowOpeningTest : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(ShowOpeningTest, TheFirstMovieOpensWithTenSecondsOfMovingPictures) {
+  TempDirectory dir(runDirectoryPrefix);
+  ASSERT_FALSE(dir.path().empty());
+  const std::string galleryDir = fs::path(VX_SOURCE_DIR) / "data" / "gallery";
+  const std::vector<GalleryEntry> gallery = committedGallery();
+  for (uint64_t i = 0; i < openingSeeds; ++i) {
+    const uint64_t seed = GetParam() + i;
+    const ShowMovie first = ShowPlaylist(seed, gallery).next();
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << ": " << first.title());
+    const ShowPlay play = playShowFiles(dir.path(), showFilesOf(first, galleryDir), openingFrames);
+    ASSERT_EQ(play.frameHashes.size(), openingFrames);
+    std::string samples;
+    bool dull = false;
+    for (const ShowSample& s : play.samples) {
+      samples += " " + std::to_string(s.shown.contrast) + "/" + std::to_string(s.shown.grain);
+      dull |= looksFlat(s.shown) || looksNoisy(s.shown);
+    }
+    EXPECT_EQ(play.samples.size(), openingFrames / sampleEvery);
+    EXPECT_FALSE(dull) << "contrast/grain each half second:" << samples;
+    size_t still = 0, longest = 0;
+    for (size_t f = 1; f < play.frameHashes.size(); ++f) {
+      still = play.frameHashes[f] == play.frameHashes[f - 1] ? still + 1 : 0;
+      longest = std::max(longest, still);
+    }
+    EXPECT_LT(longest, longestStill) << "frames held still";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ShowOpeningTest, ::testing::Range<uint64_t>(0, 200, openingSeeds));
+// Seeds drawn for a show are below a million; any other is a seed too.
+INSTANTIATE_TEST_SUITE_P(FarSeeds, ShowOpeningTest,
+                         ::testing::Values<uint64_t>(999992, 18446744073709551608ull));
 
 }  // namespace
 }  // namespace vx::golden

@@ -48,8 +48,9 @@ class MeasuringBackend final : public Backend {
       const bool dots = state.currentRenderer == renderMagicPicture ||
                         state.currentRenderer == renderStarView ||
                         state.currentRenderer == renderLineView;
-      play.samples.push_back({frame, dots ? pictureVarietyOf(state.workPlane, greyLevels())
-                                          : pictureVarietyOf(m.frameBuffer.data(), dac)});
+      const PictureVariety shown = pictureVarietyOf(m.frameBuffer.data(), dac);
+      play.samples.push_back(
+          {frame, dots ? pictureVarietyOf(state.workPlane, greyLevels()) : shown, shown});
     }
     if (pictureEvery_ != 0 && frame % pictureEvery_ == 0) {
       std::vector<uint8_t> rgb;
@@ -73,26 +74,46 @@ void writeFile(const std::string& path, const uint8_t* data, size_t size) {
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-}  // namespace
-
-ShowPlay playComposed(const std::string& dir, const ComposedMovie& movie, uint32_t pictureEvery) {
-  writeFile(dir + "/SHOW.MOV", movie.movie.data(), movie.movie.size());
-  writeFile(dir + "/SHOW.PAL", movie.palette.data(), movie.palette.size());
-  writeFile(dir + "/SHOW.RAW", movie.image.data(), movie.image.size());
+// The files written into dir as SHOW.MOV, SHOW.PAL and SHOW.RAW (those it has) and played there.
+ShowPlay play(const std::string& dir, const ShowFiles& files, uint32_t frames,
+              uint32_t pictureEvery) {
+  std::vector<std::string> args = {"vortanex", "SHOW.MOV"};
+  writeFile(dir + "/SHOW.MOV", files.movie.data(), files.movie.size());
+  for (const auto& [bytes, name] :
+       {std::pair{&files.palette, "SHOW.PAL"}, std::pair{&files.image, "SHOW.RAW"}}) {
+    if (*bytes) writeFile(dir + "/" + name, (*bytes)->data(), (*bytes)->size());
+    args.push_back(*bytes ? name : "-");
+  }
+  while (args.back() == "-") args.pop_back();
   char previous[4096];
   if (!getcwd(previous, sizeof previous) || chdir(dir.c_str()) != 0) return {};
   resetState();
   resetMachine();
   heapSetSize(defaultHeapBytes);
-  // More frames than any composed movie runs: the movie's end ends the run.
-  MeasuringBackend backend(makeHeadlessBackend(parseScript("frames 100000\n")), pictureEvery);
+  // Without a count, more frames than any show movie runs: the movie's end ends the run.
+  const std::string script = "frames " + std::to_string(frames != 0 ? frames : 100000) + "\n";
+  MeasuringBackend backend(makeHeadlessBackend(parseScript(script)), pictureEvery);
   setBackend(&backend);
-  const int code = programMain({"vortanex", "SHOW.MOV", "SHOW.PAL", "SHOW.RAW"});
+  const int code = programMain(args);
   backend.programEnded();
   setBackend(nullptr);
   if (chdir(previous) != 0) return {};
   backend.play.exitCode = code;
   return backend.play;
+}
+
+}  // namespace
+
+ShowPlay playComposed(const std::string& dir, const ComposedMovie& movie, uint32_t pictureEvery) {
+  ShowFiles files;
+  files.movie = movie.movie;
+  files.palette.emplace(movie.palette.begin(), movie.palette.end());
+  files.image = movie.image;
+  return play(dir, files, 0, pictureEvery);
+}
+
+ShowPlay playShowFiles(const std::string& dir, const ShowFiles& files, uint32_t frames) {
+  return play(dir, files, frames, 0);
 }
 
 double longestDullSeconds(const std::vector<ShowSample>& samples) {

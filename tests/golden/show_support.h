@@ -10,12 +10,14 @@
 
 #include "host/picture_variety.h"
 #include "host/show_composer.h"
+#include "host/show_playlist.h"
 
 namespace vx::golden {
 
 struct ShowSample {
   uint32_t frame = 0;  // 1-based count of frames shown
   PictureVariety variety;
+  PictureVariety shown;  // of the frame buffer in the DAC's colours, whatever the view
 };
 
 struct ShowPlay {
@@ -31,6 +33,10 @@ inline constexpr uint32_t sampleEvery = 35;  // half a second at 70 frames a sec
 // pictureEvery: how often to keep the picture shown (0: never).
 ShowPlay playComposed(const std::string& dir, const ComposedMovie& movie,
                       uint32_t pictureEvery = 0);
+
+// The same for any movie of the show (a gallery movie's files as showFilesOf reads them), its
+// first frames only (0: all of it).
+ShowPlay playShowFiles(const std::string& dir, const ShowFiles& files, uint32_t frames = 0);
 
 // The longest run of samples, in seconds, that looks flat or noisy.
 double longestDullSeconds(const std::vector<ShowSample>& samples);

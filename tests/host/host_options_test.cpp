@@ -9,6 +9,9 @@
 #include <regex>
 #include <set>
 
+#include "host/gallery.h"
+#include "host/host_start.h"
+
 namespace vx {
 namespace {
 
@@ -101,6 +104,41 @@ TEST(HostOptionsTest, AttractTakesASeedOfDigits) {
     EXPECT_EQ(r.options.exportMinutes, c.minutes);
     EXPECT_EQ(r.options.programArgs.size(), 1u);
   }
+}
+
+// --composed-only leaves the gallery out of the show: with --attract, or a screensaver's show; no
+// gallery is played from (the show of the gallery "" is composed movies alone).
+TEST(HostOptionsTest, ComposedOnlyGoesWithTheShow) {
+  const std::vector<std::string> accepted[] = {
+      {"--attract", "--composed-only"},
+      {"--composed-only", "--attract", "7"},
+      {"--root", "--composed-only"},
+      {"--window-id", "0x400001", "--composed-only", "--attract", "3"},
+      {"--export", "a.gif", "--attract", "--composed-only", "--export-minutes", "2"},
+  };
+  for (const auto& args : accepted) {
+    const HostOptionsResult r = parse(args);
+    ASSERT_EQ(r.error, "") << args[0];
+    EXPECT_TRUE(r.options.attract);
+    EXPECT_TRUE(r.options.composedOnly);
+    EXPECT_EQ(showGalleryDirectory(r.options), "");
+  }
+  const HostOptionsResult show = parse({"--attract", "7"});
+  ASSERT_EQ(show.error, "");
+  EXPECT_FALSE(show.options.composedOnly);
+  EXPECT_EQ(showGalleryDirectory(show.options), galleryDirectoryFor(executableDirectory()));
+  EXPECT_NE(showGalleryDirectory(show.options), "");  // the build's gallery, beside the tests
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"--composed-only"},
+       "vortanex: --composed-only chooses the show's movies (needs --attract)"},
+      {{"--composed-only", "M.MOV"},
+       "vortanex: --composed-only chooses the show's movies (needs --attract)"},
+      {{"--root", "M.MOV", "--composed-only"},
+       "vortanex: --composed-only chooses the show's movies (needs --attract)"},
+      {{"--attract", "--composed-only=yes"},
+       "vortanex: unknown option --composed-only (see --help)"},
+  };
+  for (const auto& [args, error] : refused) EXPECT_EQ(parse(args).error, error) << args.size();
 }
 
 // The show plays no program arguments: a word after --attract that is no seed is named as the bad

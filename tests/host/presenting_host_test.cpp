@@ -1,17 +1,24 @@
 // presenting_host_test.cpp -- the presenting host over a front end on virtual time: what each
 // run resets, when the screen is shown (paced, free, waiting for a key), the file note's ten
-// seconds, and the input a front end pushes in.
+// seconds, the input a front end pushes in, and the show: its movies in turn under its title,
+// its end on an error, and a keep's note.
 #include "host/presenting_host.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
 
 #include "control/startup.h"
+#include "file_size_limit.h"
 #include "host/script.h"
+#include "host/show_run.h"
 #include "pc/keyboard.h"
 #include "state/state.h"
+#include "temp_directory.h"
 #include "test_support.h"
 
 namespace vx {
@@ -28,7 +35,9 @@ class FakeFrontEnd final : public FrontEnd {
   bool takesUnforced = true;
   std::function<void(int sleeps)> onInputSleep;
   std::function<void(int polls)> onPoll;
-  std::vector<size_t> runStarts;  // where in `shows` each run after the first begins
+  std::vector<size_t> runStarts;      // where in `shows` each run after the first begins
+  std::vector<ShowMovie> showMovies;  // the show's movies as they started
+  std::vector<size_t> movieStatuses;  // where in `statuses` each of them begins
   std::deque<std::vector<std::string>> runsToCome;
 
   std::vector<ScreenShown> shows;
@@ -71,6 +80,11 @@ class FakeFrontEnd final : public FrontEnd {
     std::vector<std::string> args = runsToCome.front();
     runsToCome.pop_front();
     return args;
+  }
+  void showMovieStarts(const ShowRun& show) override {
+    showMovies.push_back(*show.current());
+    movieStatuses.push_back(statuses.size());
+    polls_ = 0;
   }
 
  private:
@@ -261,6 +275,137 @@ TEST_F(PresentingHostTest, PushedInputReachesThePcWhileTheRunTakesIt) {
             0);
   EXPECT_FALSE(scriptKeyTaken);
   EXPECT_EQ(state.computedImages, 6u) << "no key of the platform reached the program";
+}
+
+// The show on the host, with a TMPDIR of its own for the show's folder and a folder to keep
+// movies in.
+class PresentedShowTest : public PresentingHostTest {
+ protected:
+  void SetUp() override {
+    PresentingHostTest::SetUp();
+    ASSERT_FALSE(own_.tmpdir().empty());
+  }
+  // The show of seed, composed movies only, its first movie written.
+  std::unique_ptr<ShowRun> startShow(uint64_t seed) {
+    std::string error;
+    std::unique_ptr<ShowRun> show = ShowRun::startPlaying(seed, "VORTANEX", "", error);
+    EXPECT_TRUE(show) << error;
+    return show;
+  }
+  // The titles of the statuses shown while movie i of the show played.
+  std::vector<std::string> titlesOfMovie(size_t i) const {
+    const size_t end = i + 1 < frontEnd_.movieStatuses.size() ? frontEnd_.movieStatuses[i + 1]
+                                                              : frontEnd_.statuses.size();
+    std::vector<std::string> titles;
+    for (size_t at = frontEnd_.movieStatuses[i]; at < end; ++at) {
+      titles.push_back(frontEnd_.statuses[at].second.title);
+    }
+    return titles;
+  }
+
+  testing::OwnTmpdir own_{"/tmp/VX-PRESENTED-SHOW-"};
+  const std::string& dir_ = own_.root();
+};
+
+// The show plays its movies one after another from the one it has written, each announced to the
+// front end, taking no key and showing no text screen (not the PC's at a movie's start nor the
+// closing screen), under the show's title; endShow ends it after the movie now playing.
+TEST_F(PresentedShowTest, TheMoviesPlayInTurnWithoutInputUnderTheShowsTitle) {
+  const std::unique_ptr<ShowRun> show = startShow(5);
+  ASSERT_TRUE(show);
+  bool keyTaken = false;
+  frontEnd_.onPoll = [&](int polls) {
+    if (polls == 1)
+      keyTaken = keyTaken || host_.pressKey(HostKey::f1, {}).kind != PcKey::Kind::none;
+    if (polls < 40) return;
+    if (frontEnd_.showMovies.size() == 3) {
+      host_.endShow();
+    } else {
+      host_.endRun();  // the movie ends, the show goes on
+    }
+  };
+  EXPECT_FALSE(host_.showing());
+  EXPECT_EQ(host_.runShow(programMain, *show, RunSettings{}), 0);
+  EXPECT_FALSE(host_.showing());
+  EXPECT_FALSE(keyTaken);
+  ASSERT_EQ(frontEnd_.showMovies.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const ShowMovie& movie = frontEnd_.showMovies[i];
+    EXPECT_EQ(movie.position, i + 1);
+    EXPECT_EQ(movie.composedNumber, i + 1);
+    const std::vector<std::string> titles = titlesOfMovie(i);
+    ASSERT_FALSE(titles.empty());
+    for (const std::string& title : titles) EXPECT_EQ(title, "VORTANEX - show 5: " + movie.title());
+  }
+  ASSERT_FALSE(frontEnd_.shows.empty());
+  for (const ScreenShown& shown : frontEnd_.shows) EXPECT_EQ(shown.mode, VideoMode::graphics);
+}
+
+// A next movie whose files cannot be written ends the show there, with the reason on standard
+// error and exit code 1 though the movie before it ended well.
+TEST_F(PresentedShowTest, AMovieThatCannotBeWrittenEndsTheShowWithExitCodeOne) {
+  const std::unique_ptr<ShowRun> show = startShow(5);
+  ASSERT_TRUE(show);
+  std::optional<testing::FileSizeLimit> limit;
+  frontEnd_.onPoll = [&](int polls) {
+    if (polls != 20) return;
+    limit.emplace(32000);  // the next movie's SHOW.RAW (64000 bytes) does not fit
+    ASSERT_TRUE(limit->set());
+    host_.endRun();
+  };
+  ::testing::internal::CaptureStderr();
+  const int exitCode = host_.runShow(programMain, *show, RunSettings{});
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  limit.reset();
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_EQ(frontEnd_.showMovies.size(), 1u);
+  const std::string start = "vortanex: the show ends: " + dir_ + "/tmp/vortanex-show-";
+  const std::string end = "/SHOW.RAW: " + std::string(std::strerror(EFBIG)) + "\n";
+  EXPECT_EQ(said.rfind(start, 0), 0u) << said;
+  EXPECT_TRUE(said.size() > end.size() &&
+              said.compare(said.size() - end.size(), end.size(), end) == 0)
+      << said;
+}
+
+// Ctrl+F8's keep: the movie now playing as files of its own, the line on standard error and in
+// the show's title for ten seconds of the platform's time. No show, no keep.
+TEST_F(PresentedShowTest, AKeepIsNotedInTheShowsTitleForTenSeconds) {
+  EXPECT_FALSE(host_.keepShowMovie(dir_));
+  const std::unique_ptr<ShowRun> show = startShow(9);
+  ASSERT_TRUE(show);
+  std::optional<double> keptAt;
+  bool kept = false;
+  frontEnd_.onPoll = [&](int polls) {
+    if (polls == 10) {
+      kept = host_.keepShowMovie(dir_);
+      keptAt = frontEnd_.now;
+    }
+    if (keptAt && frontEnd_.now > *keptAt + 12.0) host_.endShow();
+  };
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(host_.runShow(programMain, *show, RunSettings{}), 0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(kept);
+  const std::string line = "kept: vortanex SHOW0001.MOV SHOW0001.PAL SHOW0001.RAW";
+  EXPECT_EQ(said, "vortanex: " + line + "\n");
+  EXPECT_EQ(std::filesystem::file_size(dir_ + "/SHOW0001.RAW"), 64000u);
+  ASSERT_EQ(frontEnd_.showMovies.size(), 1u);
+  const std::string title = "VORTANEX - show 9: " + frontEnd_.showMovies[0].title();
+  std::optional<double> noted;
+  std::optional<double> gone;
+  for (const auto& [t, status] : frontEnd_.statuses) {
+    if (status.title == title + " - " + line) {
+      EXPECT_FALSE(gone) << "the note came back";
+      if (!noted) noted = t;
+    } else {
+      EXPECT_EQ(status.title, title);
+      if (noted && !gone) gone = t;
+    }
+  }
+  ASSERT_TRUE(noted && gone);
+  EXPECT_GE(*gone - *noted, 10.0);
+  EXPECT_LT(*gone - *noted, 10.1);
 }
 
 }  // namespace

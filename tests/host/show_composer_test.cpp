@@ -72,6 +72,27 @@ TEST(ShowComposerTest, StereogramsStartFromTheirDepthPicture) {
   EXPECT_GT(stereograms, 0);
 }
 
+// A movie may open the show when its first scene may: the book's "show first", and no other.
+TEST(ShowComposerTest, AMovieOpensTheShowWhenItsFirstSceneMay) {
+  const RecipeBook book = parseRecipes(
+      "order a plasma1\nrecipe opens show first\n  a 5\nend\nrecipe other\n  a 5\nend\n"
+      "recipe more\n  a 5\nend\n");
+  ASSERT_EQ(book.errorLine, 0) << book.error;
+  std::set<bool> seen;
+  for (uint64_t seed = 0; seed < 20; ++seed) {
+    const ComposedMovie m = composeShowMovie(seed, 1, book);
+    EXPECT_EQ(m.opensShow, m.title.rfind("opens,", 0) == 0) << m.title;
+    seen.insert(m.opensShow);
+  }
+  EXPECT_EQ(seen.size(), 2u);
+  std::set<std::string> openers;
+  for (uint64_t seed = 0; seed < 200; ++seed) {
+    const ComposedMovie m = composeShowMovie(seed, 1);
+    if (m.opensShow) openers.insert(m.title.substr(0, m.title.find(',')));
+  }
+  EXPECT_EQ(openers, (std::set<std::string>{"canyon-flight", "flight", "low-flight", "plasmas"}));
+}
+
 TEST(ShowComposerTest, RecipeMovieSplitsLongStepsAndSwitchesTheDriftOnce) {
   const RecipeBook book = parseRecipes(
       "order a plasma1\norder big bigWindow\nrecipe r\n  big\n  drift-on\n  a 600\n  drift-on 5\n"

@@ -1,5 +1,6 @@
-// show_playlist_test.cpp -- the show's order (the gallery shuffled by the seed, then composed
-// movies), the files a movie plays from, and a movie kept under the next free name.
+// show_playlist_test.cpp -- the show's order (a composed movie that opens well, then the gallery
+// shuffled by the seed and composed movies in turn), the files a movie plays from, and a movie
+// kept under the next free name.
 #include "host/show_playlist.h"
 
 #include <gtest/gtest.h>
@@ -47,52 +48,80 @@ std::vector<std::string> namesIn(const fs::path& dir) {
 // A folder of the test's own, and a TMPDIR of its own for the show's folders in it.
 class ShowFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = testing::makeTempDirectory("/tmp/VX-SHOW-");
-    ASSERT_FALSE(dir_.empty());
-    fs::create_directory(dir_ + "/tmp");
-    if (const char* before = std::getenv("TMPDIR")) tmpdirBefore_ = before;
-    ::setenv("TMPDIR", (dir_ + "/tmp").c_str(), 1);
-  }
-  void TearDown() override {
-    if (tmpdirBefore_) {
-      ::setenv("TMPDIR", tmpdirBefore_->c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  std::string dir_;
-  std::optional<std::string> tmpdirBefore_;
+  void SetUp() override { ASSERT_FALSE(own_.tmpdir().empty()); }
+  testing::OwnTmpdir own_{"/tmp/VX-SHOW-"};
+  const std::string& dir_ = own_.root();
 };
 
-TEST(ShowPlaylistTest, TheGalleryShuffledFirstThenComposedMoviesInTurn) {
+// The show opens with the first of the composer's movies that opens well, then the gallery in an
+// order of the seed's and the other composed movies take turns, composed movies alone after the
+// gallery. Each composed movie is the composer's movie of its number, wherever it plays.
+TEST(ShowPlaylistTest, AComposedOpenerThenGalleryAndComposedMoviesInTurn) {
   std::set<std::string> orders;
+  std::set<uint32_t> openers;
   for (uint64_t seed = 0; seed < 20; ++seed) {
+    SCOPED_TRACE(seed);
     ShowPlaylist show(seed, threeEntries());
-    std::string order;
-    for (uint32_t i = 1; i <= 3; ++i) {
+    const uint32_t opener = show.opener();
+    openers.insert(opener);
+    EXPECT_TRUE(composeShowMovie(seed, opener).opensShow);
+    for (uint32_t n = 1; n < opener; ++n) EXPECT_FALSE(composeShowMovie(seed, n).opensShow) << n;
+    std::string kinds, order;
+    std::vector<uint32_t> numbers;
+    for (uint32_t i = 1; i <= 9; ++i) {
       const ShowMovie m = show.next();
       EXPECT_EQ(m.position, i);
-      ASSERT_TRUE(m.gallery.has_value());
-      order += m.gallery->name;
+      if (m.gallery) {
+        kinds += 'g';
+        order += m.gallery->name;
+        EXPECT_EQ(m.title(), m.gallery->name);
+        continue;
+      }
+      kinds += 'c';
+      numbers.push_back(m.composedNumber);
+      EXPECT_EQ(m.composed.movie, composeShowMovie(seed, m.composedNumber).movie);
+      EXPECT_EQ(m.composed.image, composeShowMovie(seed, m.composedNumber).image);
+      EXPECT_EQ(m.title().rfind("composed " + std::to_string(m.composedNumber) + " (", 0), 0u)
+          << m.title();
     }
+    EXPECT_EQ(kinds, "cgcgcgccc");
     EXPECT_EQ(std::set<char>(order.begin(), order.end()), (std::set<char>{'a', 'b', 'c'}));
     orders.insert(order);
-    for (uint32_t n = 1; n <= 2; ++n) {
-      const ShowMovie m = show.next();
-      EXPECT_FALSE(m.gallery.has_value());
-      EXPECT_EQ(m.composedNumber, n);
-      EXPECT_EQ(m.composed.movie, composeShowMovie(seed, n).movie);
-      EXPECT_EQ(m.title().rfind("composed " + std::to_string(n) + " (", 0), 0u) << m.title();
+    // The opener, then the numbers from 1 up without it: none left out, none twice.
+    ASSERT_EQ(numbers.size(), 6u);
+    EXPECT_EQ(numbers[0], opener);
+    std::vector<uint32_t> rest(numbers.begin() + 1, numbers.end());
+    std::vector<uint32_t> expected;
+    for (uint32_t n = 1; expected.size() < rest.size(); ++n) {
+      if (n != opener) expected.push_back(n);
     }
+    EXPECT_EQ(rest, expected);
     ShowPlaylist again(seed, threeEntries());
+    EXPECT_EQ(again.next().composedNumber, opener);
     EXPECT_EQ(again.next().gallery->name, std::string(1, order[0]));
   }
-  EXPECT_GE(orders.size(), 4u);  // the seed shuffles
-  ShowPlaylist empty(5, {});
-  EXPECT_EQ(empty.next().composedNumber, 1u);
+  EXPECT_GE(orders.size(), 4u);   // the seed shuffles the gallery
+  EXPECT_GE(openers.size(), 3u);  // and draws the opener
+  // Without a gallery, composed movies only: the same opener, then the others in turn.
+  ShowPlaylist composedOnly(5, {});
+  ShowPlaylist withGallery(5, threeEntries());
+  EXPECT_EQ(composedOnly.opener(), withGallery.opener());
+  EXPECT_EQ(composedOnly.next().composedNumber, composedOnly.opener());
+  EXPECT_FALSE(composedOnly.next().gallery.has_value());
+}
+
+// With no scene that may open the show, it opens with movie 1 and goes on in the numbers' order.
+TEST(ShowPlaylistTest, WithoutAnOpenerTheNumbersInTheirOrder) {
+  const RecipeBook book =
+      parseRecipes("order a plasma1\nrecipe one\n  a 5\nend\nrecipe two\n  a 5\nend\n");
+  ASSERT_EQ(book.errorLine, 0) << book.error;
+  ShowPlaylist show(3, {}, book);
+  EXPECT_EQ(show.opener(), 1u);
+  for (uint32_t n = 1; n <= 3; ++n) {
+    const ShowMovie m = show.next();
+    EXPECT_EQ(m.composedNumber, n);
+    EXPECT_EQ(m.composed.movie, composeShowMovie(3, n, book).movie);
+  }
 }
 
 TEST_F(ShowFolder, ProgramArgumentsPlayAGalleryMovieOrTheComposedFiles) {
@@ -242,7 +271,7 @@ TEST_F(ShowFolder, AKeepThatFailsLeavesNoFileOfIt) {
   }
 }
 
-TEST_F(ShowFolder, TheShowRunsTheGalleryThenComposedMoviesFromItsOwnFolder) {
+TEST_F(ShowFolder, TheShowRunsComposedAndGalleryMoviesFromItsOwnFolder) {
   const fs::path gallery = fs::path(dir_) / "gallery";
   fs::create_directories(gallery);
   writeFile(gallery / galleryIndexName, "one ONE.MOV - - the only one\n");
@@ -253,21 +282,22 @@ TEST_F(ShowFolder, TheShowRunsTheGalleryThenComposedMoviesFromItsOwnFolder) {
     const std::unique_ptr<ShowRun> show = ShowRun::start(4, "vx", gallery, error);
     ASSERT_TRUE(show) << error;
     EXPECT_EQ(show->keep(dir_), "no movie to keep yet");
-    const auto first = show->nextArgs(error);
-    ASSERT_TRUE(first) << error;
-    ASSERT_EQ(first->size(), 2u);
-    EXPECT_EQ(fs::path((*first)[1]).filename(), "ONE.MOV");  // a copy in the show's folder
-    EXPECT_EQ(readFile((*first)[1]), readFile(gallery / "ONE.MOV"));
-    EXPECT_EQ(show->current()->gallery->name, "one");
     const auto composed = show->nextArgs(error);
     ASSERT_TRUE(composed) << error;
     ASSERT_EQ(composed->size(), 4u);
     folder = fs::path((*composed)[1]).parent_path();
     EXPECT_TRUE(fs::exists((*composed)[3]));
-    EXPECT_EQ(show->current()->composedNumber, 1u);
+    EXPECT_EQ(show->current()->composedNumber, ShowPlaylist(4, {}).opener());
     EXPECT_EQ(show->keep(dir_), "kept: vortanex SHOW0001.MOV SHOW0001.PAL SHOW0001.RAW");
     EXPECT_EQ(fs::file_size(fs::path(dir_) / "SHOW0001.RAW"), 64000u);
     EXPECT_EQ(show->keep(dir_ + "/none").rfind("not kept: " + dir_ + "/none/SHOW0001.MOV", 0), 0u);
+    const auto second = show->nextArgs(error);
+    ASSERT_TRUE(second) << error;
+    ASSERT_EQ(second->size(), 2u);
+    EXPECT_EQ(fs::path((*second)[1]).filename(), "ONE.MOV");  // a copy in the show's folder
+    EXPECT_EQ(fs::path((*second)[1]).parent_path(), folder);
+    EXPECT_EQ(readFile((*second)[1]), readFile(gallery / "ONE.MOV"));
+    EXPECT_EQ(show->current()->gallery->name, "one");
   }
   EXPECT_FALSE(fs::exists(folder)) << "the show's folder outlives it";
 

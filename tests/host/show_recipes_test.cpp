@@ -77,12 +77,14 @@ TEST(RecipeParseTest, StepsChoicesRangesAndKeys) {
   const RecipeBook book = parseRecipes(
       "order a plasma1\norder b plasmaClouds   # a comment\norder c voxelMoving\nchoice ab a|b\n"
       "recipe one start noise needs depth\n  a 10-20\n  ab|c 5\n  drift-on\nend\n"
-      "transition two show no\n  b\nend\n");
+      "transition two show no\n  b\nend\nrecipe three show first\n  a\nend\n");
   ASSERT_EQ(book.errorLine, 0) << book.error;
-  ASSERT_EQ(book.recipes.size(), 2u);
+  ASSERT_EQ(book.recipes.size(), 3u);
   const Recipe& one = book.recipes[0];
   EXPECT_EQ(one.start, SceneStart::noise);
   EXPECT_TRUE(one.needsDepth);
+  EXPECT_TRUE(one.inShow);
+  EXPECT_FALSE(one.opensShow);
   ASSERT_EQ(one.steps.size(), 3u);
   EXPECT_EQ(one.steps[0].minFrames, 10);
   EXPECT_EQ(one.steps[0].maxFrames, 20);
@@ -94,6 +96,28 @@ TEST(RecipeParseTest, StepsChoicesRangesAndKeys) {
   EXPECT_EQ(one.steps[2].maxFrames, 0);
   EXPECT_TRUE(book.recipes[1].transition);
   EXPECT_FALSE(book.recipes[1].inShow);
+  EXPECT_FALSE(book.recipes[1].opensShow);
+  EXPECT_TRUE(book.recipes[2].inShow);
+  EXPECT_TRUE(book.recipes[2].opensShow);
+}
+
+// A recipe that may open the show runs ten seconds at least (700 frames), so that the show's first
+// ten seconds are its own: at its counts' least, a gallery recipe's at the 40 % of them that the
+// show runs it at (counts of up to ten frames stay).
+TEST(RecipeFileTest, ThoseThatMayOpenTheShowRunTenSecondsAtLeast) {
+  int openers = 0;
+  for (const Recipe& recipe : builtInRecipes().recipes) {
+    if (!recipe.opensShow) continue;
+    ++openers;
+    EXPECT_TRUE(recipe.inShow && !recipe.transition && !recipe.needsDepth) << recipe.name;
+    uint32_t frames = 0;
+    for (const RecipeStep& step : recipe.steps) {
+      const uint32_t least = step.minFrames;
+      frames += recipe.gallery.empty() || least <= 10 ? least : least * 40 / 100;
+    }
+    EXPECT_GE(frames, 700u) << recipe.name;
+  }
+  EXPECT_GE(openers, 3);
 }
 
 TEST(RecipeParseTest, MalformedTextIsRefusedAtItsLine) {
@@ -110,6 +134,7 @@ TEST(RecipeParseTest, MalformedTextIsRefusedAtItsLine) {
       {"order a plasma1\nrecipe r\n  a\n", 3, "no end"},
       {"order a plasma1\nrecipe r\nend\n", 3, "no steps"},
       {"order a plasma1\nrecipe r colour red\n  a\nend\n", 2, "unknown key"},
+      {"order a plasma1\nrecipe r show last\n  a\nend\n", 2, "unknown key 'show last'"},
       {"order a plasma1\nrecipe r\n  a\nend\nrecipe r\n  a\nend\n", 5, "twice"},
       {"order a plasma1\norder b plasma2\nrecipe g gallery G\n  a 1-2\nend\n", 4, "gallery"},
       {"order a plasma1\norder b plasma2\nrecipe g gallery G\n  a|b 1\nend\n", 4, "gallery"},

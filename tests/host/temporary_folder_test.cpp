@@ -36,21 +36,7 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 // A TMPDIR of the test's own.
 class TemporaryFolders : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = testing::makeTempDirectory("/tmp/VX-TMPDIR-");
-    ASSERT_FALSE(dir_.empty());
-    if (const char* before = std::getenv("TMPDIR")) before_ = before;
-    ::setenv("TMPDIR", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (before_) {
-      ::setenv("TMPDIR", before_->c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void SetUp() override { ASSERT_FALSE(own_.tmpdir().empty()); }
   // Folders made by another process that then ends as a killed one does, without removing them;
   // holding: the process lives on until releaseAll() (its pid then reaped).
   std::vector<std::string> foldersOfAnotherRun(const std::vector<std::string>& stems,
@@ -103,8 +89,8 @@ class TemporaryFolders : public ::testing::Test {
     }
     held_.clear();
   }
-  std::string dir_;
-  std::optional<std::string> before_;
+  testing::OwnTmpdir own_{"/tmp/VX-TMPDIR-"};
+  const std::string& dir_ = own_.tmpdir();
   std::vector<std::pair<pid_t, int>> held_;
 };
 
@@ -143,6 +129,27 @@ TEST_F(TemporaryFolders, AFolderIsLockedWhileItLivesAndGoesWithItsFiles) {
   ::setenv("TMPDIR", missing.c_str(), 1);
   EXPECT_EQ(TemporaryFolder::make("vortanex-show", error).path(), "");
   EXPECT_EQ(error, "cannot make a folder in " + missing + ": No such file or directory");
+}
+
+// TMPDIR moved away while a run lives, and a folder of the same name made where it was: the
+// run's folder goes from the moved TMPDIR, and the other folder stays.
+TEST_F(TemporaryFolders, AFolderGoesFromWhereItsParentIsNowAndNeverAnotherOfItsName) {
+  const fs::path tmp = fs::path(dir_) / "tmp";
+  const fs::path moved = fs::path(dir_) / "moved";
+  fs::create_directory(tmp);
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  std::string name;
+  {
+    std::string error;
+    const TemporaryFolder folder = TemporaryFolder::make("vortanex-gallery", error);
+    ASSERT_FALSE(folder.path().empty()) << error;
+    name = fs::path(folder.path()).filename();
+    writeFile(fs::path(folder.path()) / "WAVES.MOV", "copy");
+    fs::rename(tmp, moved);
+    fs::create_directories(tmp / name);
+  }
+  EXPECT_EQ(namesIn(moved), std::vector<std::string>{});
+  EXPECT_EQ(namesIn(tmp), std::vector<std::string>{name});
 }
 
 TEST_F(TemporaryFolders, AStartRemovesTheFoldersOfRunsThatAreGoneAndNothingElse) {

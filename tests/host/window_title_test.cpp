@@ -56,7 +56,42 @@ TEST(WindowTitleTest, SaysWhatTheProgramAndTheHostDo) {
        {false, false, "palette file NEON.PAL not read (Fehler 103)"},
        "VORTANEX - creating - F10 saves - palette file NEON.PAL not read (Fehler 103)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(windowTitle(c.status, c.host), c.title);
+  for (const auto& c : cases) {
+    EXPECT_EQ(windowTitle(c.status, c.host), c.title);
+    // The status line is the title without the program's name: "" for the bare title.
+    const std::string title = c.title;
+    EXPECT_EQ(statusLine(c.status, c.host), title == "VORTANEX" ? "" : title.substr(11)) << title;
+  }
+}
+
+TEST(WindowTitleTest, TheStatusLineEscapesControlCharactersAsTheTitleDoes) {
+  ProgramStatus s;
+  s.movieName =
+      "A\x01"
+      "B.MOV";
+  s.playing = true;
+  EXPECT_EQ(statusLineText(s, {}), "A\\x01B.MOV - playing");
+  EXPECT_EQ(windowTitleText(s, {}), "VORTANEX - A\\x01B.MOV - playing");
+}
+
+// During the show the title says which movie plays, whatever the program does, and the host's
+// note behind; as the host shows it, a control character of a name is escaped.
+TEST(WindowTitleTest, TheShowsTitleNamesTheShowAndTheHostsNote) {
+  const struct {
+    const char* show;
+    const char* note;
+    const char* title;
+  } cases[] = {
+      {"show 1234: flight", "", "VORTANEX - show 1234: flight"},
+      {"show 7: composed 2 (tunnel, rain)", "", "VORTANEX - show 7: composed 2 (tunnel, rain)"},
+      {"show 7: quick", "kept: vortanex SHOW0001.MOV SHOW0001.PAL SHOW0001.RAW",
+       "VORTANEX - show 7: quick - kept: vortanex SHOW0001.MOV SHOW0001.PAL SHOW0001.RAW"},
+      {"show 7", "not kept: ./SHOW0001.MOV: No space left on device",
+       "VORTANEX - show 7 - not kept: ./SHOW0001.MOV: No space left on device"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(showTitle(c.show, c.note), c.title);
+  EXPECT_EQ(titleText(showTitle("show 7: quick", "not kept: A\x1b[2JB")),
+            "VORTANEX - show 7: quick - not kept: A\\x1b[2JB");
 }
 
 }  // namespace

@@ -320,32 +320,40 @@ TEST_P(DrawsAheadTest, CarryFromTheLowHalf) {
   const Case cases[] = {{5, 0x3333FFFFu},  {5, 0x33330000u}, {10, 0x1999FFFFu},
                         {10, 0x19990000u}, {3, 0x5555AAABu}, {3, 0x55550000u}};
   for (const Case& c : cases) {
-    for (int position = 0; position < 16; ++position) {  // a lane of each of two vectors of 8
+    for (int position = 0; position < 64; ++position) {  // every lane of the widest kernel's 64
       uint32_t start = c.state;
       for (int k = 0; k <= position; ++k) start = stateBefore(start);
       state.randomState = start;
-      uint8_t ahead[40];
-      drawAheadIn(GetParam(), ahead, 32, c.bound);
+      uint8_t ahead[136];
+      drawAheadIn(GetParam(), ahead, 128, c.bound);
       state.randomState = start;
-      for (int i = 0; i < 32; ++i) {
+      for (int i = 0; i < 128; ++i) {
         ASSERT_EQ(ahead[i], random(c.bound)) << c.bound << " " << std::hex << c.state << " " << i;
       }
     }
   }
 }
 
+// The pieces of PiecesMakeOneRun, in groups of eight: short ones, and ones across the widest
+// kernel's step of eight groups.
+constexpr int pieces[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 17, 23, 1, 16};
+constexpr int piecesTotal = 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 15 + 17 + 23 + 1 + 16;
+
 // A run asked for its draws in pieces of 1, 2, 3, .. groups of eight (as a pass asks for them
 // row by row) gives the draws of one run, and leaves the generator where as many calls would.
 TEST_P(DrawsAheadTest, PiecesMakeOneRun) {
   for (const uint16_t bound : {uint16_t{4}, uint16_t{10}}) {
     state.randomState = 777u;
-    std::vector<uint8_t> ahead(8 * (1 + 2 + 3 + 4 + 5 + 6 + 7));
+    std::vector<uint8_t> ahead(8 * piecesTotal);
     {
       const FormScope scope(GetParam());
       inCurrentForm([&](auto form) {
         RandomRun<form> run(bound);
         uint8_t* out = ahead.data();
-        for (int groups = 1; groups <= 7; out += 8 * groups, ++groups) run.produce(out, groups);
+        for (const int groups : pieces) {
+          run.produce(out, groups);
+          out += 8 * groups;
+        }
         run.finish(static_cast<int>(ahead.size()) - 5);
       });
     }
@@ -362,6 +370,32 @@ TEST_P(DrawsAheadTest, PiecesMakeOneRun) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, DrawsAheadTest, ::testing::ValuesIn(runnableForms()),
                          [](const auto& param) { return std::string(formName(param.param)); });
+
+#if VX_AVX2_DRAWS
+// Each wide kernel the processor has (AVX2, and AVX-512, which the simd form then runs instead)
+// gives the generator's draws, asked for in pieces.
+TEST(WideDrawsTest, EachKernelGivesTheGeneratorsDraws) {
+  if (!processorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  for (const bool avx512 : {false, true}) {
+    if (avx512 && !processorHasAvx512()) continue;
+    for (const uint16_t bound : {uint16_t{1}, uint16_t{5}, uint16_t{10}, uint16_t{64}}) {
+      const uint32_t start = 4242u + bound;
+      WideDraws wide(start, bound);
+      wide.avx512 = avx512;
+      std::vector<uint8_t> ahead(8 * piecesTotal);
+      uint8_t* out = ahead.data();
+      for (const int groups : pieces) {
+        wide.produce(out, groups);
+        out += 8 * groups;
+      }
+      state.randomState = start;
+      for (size_t i = 0; i < ahead.size(); ++i) {
+        ASSERT_EQ(ahead[i], random(bound)) << (avx512 ? "AVX-512 " : "AVX2 ") << bound << " " << i;
+      }
+    }
+  }
+}
+#endif
 
 // ---- fast and portable forms against the plain forms --------------------------------------------
 
@@ -409,6 +443,8 @@ const WorkWindow testWindows[] = {
     {189, 196, 317, 199},
     {0, 50, 319, 52},
     {0, 1, 319, 1},
+    // Whole rows over more than one block of the distance-6 plasma's 960 pixels.
+    {0, 50, 319, 57},
 };
 
 // Kinds of plane: full-range noise, few values (equal neighbours, ties, board thresholds), and

@@ -53,8 +53,16 @@ done <<<"$options"
 for arg in $(sed -n 's/.*<string [^>]* arg="\([^"% ]*\) %".*/\1/p' "$description"); do
   check "the program takes $command_arg $arg 42" sh -c "'$hack' $command_arg $arg 42 --help >/dev/null"
 done
+# A check box, set, alone and with a seed.
+for arg in $(sed -n 's/.*<boolean [^>]* arg-set="\([^"]*\)".*/\1/p' "$description"); do
+  check "the program takes $command_arg $arg" sh -c "'$hack' $command_arg $arg --help >/dev/null"
+  check "the program takes $command_arg $arg --attract 42" \
+    sh -c "'$hack' $command_arg $arg --attract 42 --help >/dev/null"
+done
 check "the description has the speed option" grep -q 'arg="--fps %"' "$description"
 check "the description has the seed option" grep -q 'arg="--attract %"' "$description"
+check "the description has the composed movies option" \
+  grep -q 'arg-set="--composed-only"' "$description"
 if grep -q '^VX_ICONS:BOOL=ON' "$build/CMakeCache.txt"; then
   for size in 16 22 24 32 48 64 128 256 512; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/vortanex.png

@@ -171,6 +171,8 @@ TEST_F(ScreenTest, ThirtyTwoBitPixelsShowWhatTheThreeBytePictureShows) {
       {"graphics, no newer kernel", true, true, false, false},
       {"text, blink on, cursor", false, true, true},
       {"text, blink off", false, false, false},
+      {"text, blink on, cursor, no newer kernel", false, true, true, false},
+      {"text, blink off, no newer kernel", false, false, false, false},
   };
   for (const Case& c : cases) {
     resetMachine();

@@ -1,8 +1,8 @@
-// front_test.mjs -- the page opened without a start: the show plays with the gallery beside it,
-// at desktop and phone sizes (screenshots in build-web.work/screenshots/); the flash notice before
-// the first show, remembered; reduced motion shows a poster and waits for Play; the posters are
-// the program's frames; Play, share links, Create and the take-over from the show; the transfer's
-// size.
+// front_test.mjs -- the page opened without a start: the show plays, in the native show's order,
+// with the gallery beside it, at desktop and phone sizes (screenshots in
+// build-web.work/screenshots/); the flash notice before the first show, remembered; reduced
+// motion shows a poster and waits for Play; the posters are the program's frames; Play, share
+// links, Create and the take-over from the show; the transfer's size.
 import assert from 'node:assert/strict';
 import { mkdirSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
@@ -29,6 +29,13 @@ const gallery = readFileSync(join(galleryDir, 'gallery.txt'), 'utf8').split('\n'
     const [name, movie, palette, image, ...words] = l.trim().split(/\s+/);
     return { name, movie, palette, image, description: words.join(' ') };
   });
+
+// The show of the seed as the native program orders it (committed beside the show's hashes): the
+// title of each of its first movies.
+const nativeOrder = readFileSync(join(root, 'tests', 'golden', 'hashes', 'show', 'seed21.hashes'),
+                                 'utf8')
+  .split('\n').filter((l) => l.startsWith(`order ${seed} `))
+  .map((l) => l.split(' ').slice(3).join(' '));
 
 // A page of the front in a context of its own (a first visit unless the notice was seen).
 async function openFront({ noticeSeen = true, reduced = false, viewport = null, path = '' } = {}) {
@@ -99,15 +106,16 @@ test('the front plays the show with the gallery beside it, at desktop and phone 
       assert.equal(item.play, 'Play');
       assert.match(item.link, /#play=1\./, `${item.name} has its share link`);
     }
-    // The show starts with the gallery, and says which movie plays.
-    const first = gallery.find((g) => g.name === state.show.gallery);
-    assert.ok(first, `the first movie is the gallery's: ${JSON.stringify(state.show)}`);
+    // The show opens with the composed movie the native show of the seed opens with, and says
+    // which movie plays.
+    assert.match(nativeOrder[0] || '', /^composed \d+ \(/);
+    assert.equal(state.show.title, nativeOrder[0], JSON.stringify(state.show));
+    assert.equal(state.show.gallery, '');
     assert.equal(state.show.position, 1);
     assert.equal(state.show.seed, seed);
-    assert.ok(state.status.includes(first.name) && state.status.includes(first.description),
-              state.status);
-    assert.equal(state.title, 'VORTANEX - show: ' + first.name);
-    assert.deepEqual(state.items.filter((i) => i.playing).map((i) => i.name), [first.name]);
+    assert.ok(state.status.includes(`Show ${seed} \u00b7 ${nativeOrder[0]}`), state.status);
+    assert.equal(state.title, `VORTANEX - show ${seed}: ` + nativeOrder[0], 'the window\'s show title');
+    assert.deepEqual(state.items.filter((i) => i.playing).map((i) => i.name), []);
     assert.match(state.lede, /VORTANEX/);
     assert.deepEqual(state.actions, ['Create', 'Open files', 'Stop show']);
     assert.equal(state.keyPanel, false, 'no key panel over a show that takes no keys');
@@ -160,10 +168,13 @@ test('with reduced motion nothing plays by itself: a poster and Play', async () 
                             status: 'The show waits for Play (reduced motion).' });
   assert.ok(await visible(page, '#frontplay'));
   assert.ok(!(await visible(page, '#flashnote')), 'the notice was dismissed before');
-  // The poster is the first movie's, as the gallery list shows it.
+  // The poster is the first gallery movie's of the show (its second movie, as the native show
+  // orders it), as the gallery list shows it.
   const first = await page.evaluate((s) => {
     return window.vortanex.firstOfShow ? window.vortanex.firstOfShow(s) : null;
   }, seed);
+  assert.ok(gallery.some((g) => g.name === nativeOrder[1]), nativeOrder[1]);
+  assert.equal(first, nativeOrder[1]);
   const same = await page.evaluate((name) => {
     const poster = document.querySelector(`#gallerylist li[data-name="${name}"] canvas`);
     const a = poster.getContext('2d').getImageData(0, 0, 320, 200).data;

@@ -157,6 +157,13 @@ const namesRefused = [
    /its movie A\.PAL does not end in \.MOV/],
   ['a RAW named as anything else', [['M', 'A.MOV', aMovie], ['R', 'A.RW', [7]]],
    /its RAW image A\.RW does not end in \.RAW/],
+  // The program would take these for its own starts and play no movie.
+  ['a movie named XD', [['M', 'XD', aMovie]],
+   /its movie XD is taken by the program for its XD start, not for a movie/],
+  ['a movie named xm, with a palette', [['M', 'xm', aMovie], ['P', 'A.PAL', aPalette]],
+   /its movie XM is taken by the program for its XM start, not for a movie/],
+  ['a movie named X, with a RAW', [['M', 'X', aMovie], ['R', 'A.RAW', [5]]],
+   /its movie X is taken by the program for its X start, not for a movie/],
 ];
 
 test('the codec refuses files that share a name or whose extension is not their kind\'s',
@@ -180,6 +187,27 @@ test('the codec refuses files that share a name or whose extension is not their 
     assert.deepEqual(back.map((f) => [f.kind, f.name, Array.from(f.bytes)]),
                      entries.map(([k, n, b]) => [k, n.toUpperCase(), b]));
   }
+});
+
+// Upper case makes DOS letters of some that are none (\u00df: SS, \u017f: S, \u0131: I): a name
+// is a DOS name as it is written, or none.
+test('the codec takes a name of a DOS name\'s letters only, and at most 12 of them', async () => {
+  const refused = [
+    ['\u00dfHOW.MOV', 'a byte that upper-cases to SS'],
+    ['\u00ff.MOV', 'a byte that upper-cases to another letter'],
+    ['ABCDEFGHI.MOV', 'a name of 13 characters'],
+    ['A\u0000.MOV', 'a NUL'],
+    ['../A.MOV', 'a folder'],
+  ];
+  for (const [name, what] of refused) {
+    await assert.rejects(share.decode(await craftedLink([['M', name, aMovie]])),
+                         /it names a file that cannot be one/, what);
+  }
+  for (const name of ['\u00dfhow.mov', '\u017fhow.mov', 'f\u0131lm.mov', 'MOVIE.M\u00d6V']) {
+    await assert.rejects(share.encode([{ kind: 'M', name, bytes: new Uint8Array(aMovie) }]),
+                         /is no DOS file name/, name);
+  }
+  assert.equal(share.dosName('sHow.mOv'), 'SHOW.MOV');
 });
 
 test('a link whose files share a name or do not fit their kind plays nothing and keeps nothing',

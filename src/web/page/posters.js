@@ -1,13 +1,15 @@
 // posters.js -- the gallery's posters, computed off the page's thread (a worker) by a program of
 // their own (vortanex.js): one script run per movie dumps the frame buffer and the DAC at a few
 // points of the movie, and the poster is the most telling dump: the most colourful, a little less
-// for smooth bands or near noise (the grain of host/picture_variety.h). Told {gallery, files, points}; answers {name, frame, picture}
-// for each movie, then {done}.
+// for smooth bands or noise (the grain of host/picture_variety.h, and its noise threshold). Told
+// {gallery, files, points}; answers {name, frame, picture} for each movie, then {done}.
 /* global createVortanex, importScripts */
 'use strict';
 importScripts('vortanex.js');
 
 const galleryDir = '/gallery';
+// Below this grain (percent: host/picture_variety.h) a picture is smooth bands.
+const smoothGrain = 5;
 
 // How colourful a dump (64000 indices, 768 bytes of 6-bit DAC) looks: the spread and mean of its
 // red-green and yellow-blue opponent channels, over every seventh pixel.
@@ -44,10 +46,11 @@ onmessage = async (message) => {
     present() {},
     encodePng: () => Promise.resolve(null),
     output(path) {
-      const grain = program.ccall('vx_picture_variety', 'number', ['string'], [path]) & 255;
+      const variety = JSON.parse(program.ccall('vx_picture_variety', 'string', ['string'], [path]));
       const picture = program.FS.readFile(path);
-      // Smooth bands and near noise tell less of a movie than its textured middle.
-      const weight = grain < 5 ? 0.8 : grain > 80 ? 0.7 : 1;
+      // Smooth bands and noise tell less of a movie than its textured middle (a file that is no
+      // dump is not taken at all).
+      const weight = !variety ? 1 : variety.grain < smoothGrain ? 0.8 : variety.noisy ? 0.7 : 1;
       dumps.push({ score: colourfulness(picture) * weight, picture, frame: frames[dumps.length] });
     },
     status() {},
@@ -75,7 +78,7 @@ onmessage = async (message) => {
                     entry.palette === '-' ? '-' : galleryDir + '/' + entry.palette];
       if (entry.image !== '-') args.push(galleryDir + '/' + entry.image);
       await program.ccall('vx_run', 'number', ['string', 'string', 'number'],
-                          [args.join(' '), '/poster.txt', -1], { async: true });
+                          [args.join('\n'), '/poster.txt', -1], { async: true });
       const best = dumps.filter((d) => d.picture.length === 64768)
         .reduce((a, b) => (b.score > a.score ? b : a), { score: -Infinity, picture: null });
       if (best.picture) {

@@ -9,7 +9,8 @@
 // A movie is at most 15000 bytes, a palette 768, a RAW image 64000: decompression stops as
 // soon as the payload grows past what those can fill, so no link can make the page hold more.
 // Each file of a link has a name of its own, and a name with an extension has its kind's
-// (.MOV, .PAL, .RAW): a palette never goes in, nor is kept, as a movie.
+// (.MOV, .PAL, .RAW): a palette never goes in, nor is kept, as a movie; nor is a movie named as
+// one of the program's own starts (X, XD, XM), which would not play it.
 (function (root) {
   'use strict';
 
@@ -40,11 +41,16 @@
     return (c ^ 0xffffffff) >>> 0;
   }
 
-  // A DOS 8.3 name, upper case; null when the name cannot be one.
+  // A DOS 8.3 name, upper case; null when the name cannot be one. The name is checked before it
+  // is upper-cased: upper case turns some letters that are none of a DOS name's into some that
+  // are (\u00df into SS, \u017f into S).
   function dosName(name) {
-    const upper = String(name).toUpperCase();
-    return /^[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?$/.test(upper) ? upper : null;
+    const text = String(name);
+    return /^[A-Za-z0-9_-]{1,8}(\.[A-Za-z0-9_-]{1,3})?$/.test(text) ? text.toUpperCase() : null;
   }
+
+  // The program's own words for its starts: a movie of such a name would not be played.
+  const startWords = ['X', 'XD', 'XM'];
 
   // Why files ({kind, name} with DOS names) cannot go together in a link: two of one name (in
   // any case), or a name whose extension is not its kind's; null when they can.
@@ -57,6 +63,10 @@
       const kind = kinds[f.kind];
       if (dot >= 0 && f.name.slice(dot) !== kind.extension) {
         return 'its ' + kind.what + ' ' + f.name + ' does not end in ' + kind.extension;
+      }
+      if (f.kind === 'M' && startWords.includes(f.name)) {
+        return 'its movie ' + f.name + ' is taken by the program for its ' + f.name +
+               ' start, not for a movie';
       }
     }
     return null;
@@ -178,9 +188,10 @@
       const kind = String.fromCharCode(body[at]);
       const nameLength = body[at + 1];
       if (!limits[kind] || seen.has(kind)) throw new ShareError('it holds an unknown file');
-      if (nameLength < 1 || nameLength > nameMax || at + 2 + nameLength + 4 > body.length) {
-        throw new ShareError('it is cut short');
+      if (nameLength < 1 || nameLength > nameMax) {
+        throw new ShareError('it names a file that cannot be one');
       }
+      if (at + 2 + nameLength + 4 > body.length) throw new ShareError('it is cut short');
       const name = dosName(String.fromCharCode.apply(null, body.subarray(at + 2, at + 2 + nameLength)));
       if (!name) throw new ShareError('it names a file that cannot be one');
       const size = view.getUint32(at + 2 + nameLength, true);
