@@ -743,7 +743,7 @@ class WindowFrontEnd final : public FrontEnd {
   SDL_Rect windowed_{};
   std::optional<std::string> title_;
   std::optional<std::vector<std::string>> dropped_;  // the arguments of the next run
-  std::vector<std::string> windowSaved_;  // this run's screenshots and captures
+  std::vector<std::string> windowSaved_;             // this run's screenshots and captures
 
   RefreshSlots hostRefresh_{double{retraceHz}};
   int64_t lastPresentSlot_ = -1;
