@@ -6,8 +6,11 @@ include(GNUInstallDirs)
 
 set(VX_APP_ID org.vortanex.vortanex)
 set(VX_ICON_SIZES 16 22 24 32 48 64 128 256 512)
-set(VX_ICON_MOVIE flight CACHE STRING "The gallery movie whose frame the icons show")
-set(VX_ICON_FRAME 900 CACHE STRING "The frame of VX_ICON_MOVIE that the icons show")
+# The icons' picture: a frame of a gallery movie whose icons are legible at 16 and 48 pixels (little
+# near black, its shapes apart), chosen with tools/icon_measure.py scan and looked at: the crystal
+# of Crystalize in SoftColors.
+set(VX_ICON_MOVIE crystals)
+set(VX_ICON_FRAME 2500)
 set(vx_icons_default ON)
 if(CMAKE_CROSSCOMPILING OR EMSCRIPTEN OR VX_FUZZ OR NOT TARGET vortanex)
   set(vx_icons_default OFF)  # the build cannot run the program it makes

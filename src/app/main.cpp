@@ -2,6 +2,7 @@
 // backend (window, headless, or an export), runs the program and prints the final text screen.
 // A headless build (VX_HEADLESS) has no window and no exports.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "host/host_options.h"
 #include "host/host_start.h"
 #include "host/presenting_host.h"
+#include "host/screensaver_setup.h"
 #include "io/run_folder.h"
 #include "pc/heap.h"
 #include "script/script.h"
@@ -31,6 +33,27 @@ bool onlyPrintsHelp(const std::vector<std::string>& programArgs) {
   return vx::startKindOf(vx::heldArgument(programArgs[1]),
                          vx::heldArgumentCount(static_cast<int>(programArgs.size()) - 1)) ==
          vx::StartKind::helpScreen;
+}
+
+// --screensaver-setup: the program into the user's list of screensavers, said on standard output
+// (a failure on standard error).
+int setUpScreensaver() {
+#if defined(VX_HEADLESS)
+  std::cerr << "vortanex: this build has no window: it cannot be a screensaver\n";
+  return 2;
+#else
+  const char* path = std::getenv("PATH");
+  const std::string command =
+      vx::hackCommand("/proc/self/exe", path ? path : "", vx::xscreensaverHacksFolder);
+  if (command.empty()) {
+    std::cerr << "vortanex: xscreensaver cannot run this program from where it is (its path is "
+                 "no plain one): put vortanex on the PATH and set it up from there\n";
+    return 1;
+  }
+  const vx::ScreensaverSetup done = vx::setUpScreensaver(vx::homeFolder(), command);
+  (done.exitCode == 0 ? std::cout : std::cerr) << done.said;
+  return done.exitCode;
+#endif
 }
 
 }  // namespace
@@ -55,6 +78,7 @@ int main(int argc, char** argv) {
     std::cout << "vortanex " VX_VERSION "\n";
     return 0;
   }
+  if (options.screensaverSetup) return setUpScreensaver();
   vx::StartNotice notice;
 #if !defined(VX_HEADLESS)
   if (!options.headless) notice = vx::showStartNotice;

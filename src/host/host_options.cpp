@@ -194,6 +194,10 @@ std::span<const HostOption> hostOptionTable() {
       {"--window-id", "ID", "a window id: 1..4294967295, or 0x1..0xffffffff", takeWindowId, window,
        "the same in the window ID (decimal or 0x hexadecimal) that another\n"
        "program made"},
+      {"--screensaver-setup", "", "", setFlag<&O::screensaverSetup>, window,
+       "add VORTANEX to your screensavers for xscreensaver (in ~/.xscreensaver,\n"
+       "which it makes where there is none; a changed one is kept as it was in\n"
+       "~/.xscreensaver.before-vortanex) and say what it did; then it ends"},
       // 0 would be no heap at all (not the default): refused like any other bad size.
       {"--heap-bytes", "N", "1..4294967296", takeNumber<&O::heapBytes>, always,
        "size of the program's heap (a testing aid; default 1024000)"},

@@ -29,7 +29,8 @@ struct HostOptions {
   // program arguments or --gallery means --attract too.
   bool root = false;
   std::optional<uint64_t> windowId;
-  bool gallery = false;  // --gallery: list the gallery, or play galleryName
+  bool screensaverSetup = false;  // --screensaver-setup: into xscreensaver's list, and no run
+  bool gallery = false;           // --gallery: list the gallery, or play galleryName
   std::optional<std::string> galleryName;
   bool attract = false;                   // --attract: the endless show
   std::optional<uint64_t> attractSeed;    // its seed; none: a fresh one

@@ -98,13 +98,14 @@ std::optional<int> startGallery(HostOptions& options, TemporaryFolder& copies) {
 
 }  // namespace
 
+std::string homeFolder() {
+  if (const char* env = std::getenv("HOME"); env && *env) return env;
+  if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
+  return "";
+}
+
 std::string desktopFolder() {
-  std::string home;
-  if (const char* env = std::getenv("HOME"); env && *env) {
-    home = env;
-  } else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) {
-    home = user->pw_dir;
-  }
+  std::string home = homeFolder();
   if (home.empty()) return "";
   if (home.size() > 1 && home.back() == '/') home.pop_back();
   return (home == "/" ? "" : home) + "/VORTANEX";

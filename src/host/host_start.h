@@ -11,6 +11,9 @@
 
 namespace vx {
 
+// The user's home folder: HOME, else the user's entry in the system's list ("" when neither says).
+std::string homeFolder();
+
 // The folder a run started with --desktop works in: VORTANEX in the user's home folder.
 std::string desktopFolder();
 

@@ -129,7 +129,48 @@ void addOrderKeys(std::vector<KeyPanelButton>& buttons, const char* group, Order
   }
 }
 
+// The orders a start hint offers to try: the whole plane to work on, two plasmas, a palette, a
+// voxel view and colour rotation.
+constexpr OrderCode hintOrders[] = {order::bigWindow,   order::plasma1, order::plasmaClouds,
+                                    order::neonPalette, order::voxel,   order::colorRotationUp};
+
+// The create loop's key of a binding that is no order, with what it does: "F10 save menu".
+std::string createKeyEntry(KeyAction action, bool savesRecording) {
+  for (const KeyBinding& b : keyBindings) {
+    if (b.mode == KeyMode::create && b.action == action) {
+      return keyName(b.key) + " " + keyActionText(b, savesRecording);
+    }
+  }
+  return "";
+}
+
 }  // namespace
+
+std::vector<HelpLine> startHintLines(bool savesRecording) {
+  std::vector<std::string> tries;
+  for (const OrderCode code : hintOrders) {
+    for (const KeyBinding& b : keyBindings) {
+      if (b.mode == KeyMode::create && b.action == KeyAction::order && b.order == code) {
+        tries.push_back(keyName(b.key) + " " + unmarked(orderHelpName(code)));
+        break;
+      }
+    }
+  }
+  std::vector<HelpLine> lines;
+  addEntries(lines, "Try a key: ", tries, startHintColumns);
+  std::string keyHelp;
+  for (const HostCommandKey& k : hostCommandKeys) {
+    if (k.command == HostCommand::keyHelp) keyHelp = std::string(k.keys) + " all keys";
+  }
+  std::vector<HelpLine> keys;
+  addEntries(keys, "",
+             {keyHelp, createKeyEntry(KeyAction::saveMenu, savesRecording),
+              createKeyEntry(KeyAction::end, savesRecording)},
+             startHintColumns);
+  for (HelpLine& line : keys) line.heading = true;
+  lines.insert(lines.end(), keys.begin(), keys.end());
+  return lines;
+}
 
 const char* orderHelpName(OrderCode code) {
   const std::optional<OrderRow> row = orderRow(code);
@@ -234,14 +275,21 @@ std::vector<HelpLine> keyHelpLines(int columns, bool savesRecording) {
 }
 
 RgbaImage notePicture(const std::string& utf8) {
-  std::string text;
+  std::vector<HelpLine> lines{{"", true}};
   size_t at = 0;
   while (at < utf8.size()) {
     uint32_t codePoint = 0;
-    const uint8_t c = decodeUtf8At(utf8, at, codePoint) ? unicodeToCp437(codePoint) : 0;
-    text.push_back(c != 0 ? static_cast<char>(c) : '?');
+    const bool decoded = decodeUtf8At(utf8, at, codePoint);
+    if (decoded && codePoint == '\n') {
+      lines.push_back({"", true});
+      continue;
+    }
+    const uint8_t c = decoded ? unicodeToCp437(codePoint) : 0;
+    lines.back().text.push_back(c != 0 ? static_cast<char>(c) : '?');
   }
-  return keyHelpPicture({{text, true}}, static_cast<int>(text.size()));
+  size_t columns = 0;
+  for (const HelpLine& line : lines) columns = std::max(columns, line.text.size());
+  return keyHelpPicture(lines, static_cast<int>(columns));
 }
 
 RgbaImage keyHelpPicture(const std::vector<HelpLine>& lines, int columns) {

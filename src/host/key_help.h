@@ -55,6 +55,14 @@ std::vector<KeyPanelButton> keyPanelButtons();
 inline constexpr int keyHelpColumns = 128;
 std::vector<HelpLine> keyHelpLines(int columns = keyHelpColumns, bool savesRecording = true);
 
+// The hint a create start in a window or the page shows over the picture for a while (until the
+// first key, startHintSeconds at most): a few order keys to try, then the key help's key, the save
+// menu's and the end's, each key and its text from the key tables as the key help has them, in
+// lines of at most startHintColumns characters. savesRecording: as keyActionText's.
+inline constexpr int startHintColumns = 72;
+inline constexpr double startHintSeconds = 8.0;
+std::vector<HelpLine> startHintLines(bool savesRecording = true);
+
 struct RgbaImage {
   int width = 0;
   int height = 0;
@@ -65,8 +73,8 @@ struct RgbaImage {
 // (columns + 2) * 8 x (lines + 2) * 16 pixels. Headings in yellow, the rest in light grey.
 RgbaImage keyHelpPicture(const std::vector<HelpLine>& lines, int columns = keyHelpColumns);
 
-// A one-line note on the same panel (the end of a run's word on its movie), its UTF-8 text in
-// the screen font ("?" for a character the font has not).
+// A note on the same panel (the end of a run's word on the files it saved), its UTF-8 text in the
+// screen font ("?" for a character the font has not), a line for each "\n"-separated part.
 RgbaImage notePicture(const std::string& utf8);
 
 }  // namespace vx

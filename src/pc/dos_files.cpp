@@ -9,9 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
+
+#include "pc/machine.h"
 
 namespace vx {
 
@@ -110,6 +114,21 @@ mode_t modeFor(const std::string& path) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
+}
+
+// A file put in place, in the list of the files saved: from the folder it was saved in, as a
+// path of its own.
+void noteSaved(const std::string& path) {
+  std::filesystem::path absolute(path);
+  if (absolute.is_relative()) {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (error) return;
+    absolute = here / absolute;
+  }
+  const std::string saved = absolute.lexically_normal().string();
+  std::vector<std::string>& files = machine().filesSaved;
+  if (std::find(files.begin(), files.end(), saved) == files.end()) files.push_back(saved);
 }
 
 }  // namespace
@@ -277,6 +296,8 @@ int dosClose(DosFile& file) {
                               : ::rename(file.tempPath.c_str(), file.path.c_str()) != 0) {
       status = statusOf(errno, Step::transfer);
       ::unlink(file.tempPath.c_str());
+    } else {
+      noteSaved(file.path);
     }
   }
   file = DosFile{};

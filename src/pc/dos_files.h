@@ -41,7 +41,8 @@ int dosRead(DosFile& file, void* buffer, size_t size, size_t& got);
 int dosWrite(DosFile& file, const void* buffer, size_t size);
 // True at the end of the file (or when not open).
 bool dosEof(DosFile& file);
-// 103 not open, else 0 or a status number; commits a created file.
+// 103 not open, else 0 or a status number; commits a created file, noting its path (absolute) in
+// the PC's list of the files saved (machine().filesSaved).
 int dosClose(DosFile& file);
 // Renames from to to unless to exists (atomically where the file system can). False with errno
 // set (EEXIST when to exists).

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace vx {
 
@@ -72,6 +73,10 @@ struct Machine {
   int32_t mickeysX = 0;
   int32_t mickeysY = 0;
   uint16_t buttons = 0;
+
+  // DOS: the files a save put in place, as absolute paths, each once, in the order first saved.
+  // The hosts say at the end of a run what it saved.
+  std::vector<std::string> filesSaved;
 
   // Change counters, so a backend presents only what changed.
   uint64_t frameVersion = 0;

@@ -30,13 +30,16 @@ mode_t newFileMode() {
 
 // Writes bytes to a new temporary file in the folder of path, synced; its name in temp. 0 or the
 // errno of the failure (the temporary then removed).
-int writeTemporary(const std::string& path, const std::vector<uint8_t>& bytes, std::string& temp) {
+int writeTemporary(const FileToWrite& file, std::string& temp) {
+  const std::string& path = file.path;
+  const std::vector<uint8_t>& bytes = *file.bytes;
   const std::string folder = folderOf(path);
   std::string pattern = (folder == "/" ? "" : folder) + "/.vx-XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) return errno;
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  int failure = ::fchmod(fd, newFileMode()) == 0 ? 0 : errno;
+  const mode_t mode = file.mode >= 0 ? static_cast<mode_t>(file.mode) : newFileMode();
+  int failure = ::fchmod(fd, mode) == 0 ? 0 : errno;
   size_t done = 0;
   while (failure == 0 && done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -63,7 +66,7 @@ FilesWritten writeFilesTogether(const std::vector<FileToWrite>& files, ExistingF
   std::vector<std::string> temps;
   for (const FileToWrite& file : files) {
     std::string temp;
-    if (const int failure = writeTemporary(file.path, *file.bytes, temp)) {
+    if (const int failure = writeTemporary(file, temp)) {
       for (const std::string& written : temps) ::unlink(written.c_str());
       return {failure, file.path};
     }

@@ -13,6 +13,7 @@ namespace vx {
 struct FileToWrite {
   std::string path;
   const std::vector<uint8_t>* bytes;
+  int mode = -1;  // the file's permissions; -1: 0644 less the umask
 };
 
 struct FilesWritten {

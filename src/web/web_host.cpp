@@ -468,15 +468,19 @@ EMSCRIPTEN_KEEPALIVE const char* vx_start_file(const char* dir, const char* argu
   return path.c_str();
 }
 
-// What the last run did with its movie, for the page's status after it:
-// {"line":"Movie saved as REC.MOV","file":"REC.MOV"}; file "" when nothing was saved, line ""
-// when the run made no movie (host/movie_kept.h).
+// What the last run saved, for the page's status after it: {"line":"Movie saved as REC.MOV -
+// Saved NEON.PAL","file":"REC.MOV"}: every file it saved (host/movie_kept.h), file the recording's
+// ("" when it was not saved), line "" when the run made no movie and saved nothing.
 EMSCRIPTEN_KEEPALIVE const char* vx_movie_kept() {
   static std::string json;
   const vx::ProgramStatus& status = vx::programStatus();
+  std::string line;
+  for (const std::string& saved : vx::savedFilesLines(status, vx::machine().filesSaved, "")) {
+    line += (line.empty() ? "" : " - ") + saved;
+  }
   json = vx::JsonWriter()
              .beginObject()
-             .field("line", vx::textToUtf8(vx::movieKeptLine(status, "")))
+             .field("line", vx::textToUtf8(line))
              .field("file", vx::textToUtf8(status.movieSaved))
              .endObject()
              .text();
@@ -487,6 +491,24 @@ EMSCRIPTEN_KEEPALIVE const char* vx_movie_kept() {
 EMSCRIPTEN_KEEPALIVE const char* vx_key_panel() {
   static const std::string panel = vx::keyPanelJson();
   return panel.c_str();
+}
+
+// The hint a create start shows over the picture (host/key_help.h), as JSON: {"seconds":8,
+// "lines":[{"text":"Try a key: ...","heading":false}, ...]}, in UTF-8. savesRecording: 1 for a
+// run that saves its recording at the end, 0 for one whose orders go to no file.
+EMSCRIPTEN_KEEPALIVE const char* vx_start_hint(int savesRecording) {
+  static std::string json;
+  vx::JsonWriter hint;
+  hint.beginObject().field("seconds", static_cast<int>(vx::startHintSeconds)).key("lines");
+  hint.beginArray();
+  for (const vx::HelpLine& line : vx::startHintLines(savesRecording != 0)) {
+    hint.beginObject()
+        .field("text", vx::textToUtf8(line.text))
+        .field("heading", line.heading)
+        .endObject();
+  }
+  json = hint.endArray().endObject().text();
+  return json.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE uint32_t vx_computed_images() {

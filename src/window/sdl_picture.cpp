@@ -74,7 +74,7 @@ PictureRenderer::PictureRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 Area PictureRenderer::draw(const ScreenShown& shown, AspectMode aspect, bool wholeNumbers,
-                           bool keyHelp) {
+                           bool keyHelp, bool overlays) {
   if (!uploadSource(shown)) return {};
   int outW = 0;
   int outH = 0;
@@ -96,7 +96,8 @@ Area PictureRenderer::draw(const ScreenShown& shown, AspectMode aspect, bool who
   } else {
     SDL_RenderCopy(renderer_, source_, nullptr, &dst);
   }
-  if (keyHelp) drawKeyHelp(area);
+  if (keyHelp && overlays) drawKeyHelp(area);
+  if (!hint_.empty() && overlays) drawHint(area);
   if (!note_.empty()) drawNote(area);
   return area;
 }
@@ -110,7 +111,7 @@ bool PictureRenderer::readBack(RgbImage& image) const {
 }
 
 void PictureRenderer::dropTextures() {
-  for (SDL_Texture** t : {&source_, &enlarged_, &keyHelp_, &noteTexture_}) {
+  for (SDL_Texture** t : {&source_, &enlarged_, &keyHelp_, &noteTexture_, &hintTexture_}) {
     if (*t) SDL_DestroyTexture(*t);
     *t = nullptr;
   }
@@ -130,6 +131,12 @@ void PictureRenderer::setNote(const std::string& utf8) {
   note_ = utf8;
   if (noteTexture_) SDL_DestroyTexture(noteTexture_);
   noteTexture_ = nullptr;
+}
+
+void PictureRenderer::setHint(const std::vector<HelpLine>& lines) {
+  hint_ = lines;
+  if (hintTexture_) SDL_DestroyTexture(hintTexture_);
+  hintTexture_ = nullptr;
 }
 
 // The screen's pixels go straight into the texture, in its own form (no conversion in SDL), and
@@ -200,7 +207,10 @@ void PictureRenderer::drawNote(const Area& picture) {
     SDL_SetTextureBlendMode(noteTexture_, SDL_BLENDMODE_BLEND);
     noteSize_ = {note.width, note.height};
   }
-  double fit = std::min(picture.w * 0.96 / noteSize_.w, picture.h * 0.2 / noteSize_.h);
+  // A fifth of the picture's height a line, three fifths at most.
+  const int lines = std::max(1, noteSize_.h / 16 - 2);
+  const double height = std::min(0.2 * lines, 0.6);
+  double fit = std::min(picture.w * 0.96 / noteSize_.w, picture.h * height / noteSize_.h);
   if (fit >= 1.0) fit = std::floor(fit);
   SDL_SetTextureScaleMode(noteTexture_, fit >= 1.0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   const int w = static_cast<int>(noteSize_.w * fit);
@@ -208,6 +218,29 @@ void PictureRenderer::drawNote(const Area& picture) {
   const SDL_Rect dst{picture.x + (picture.w - w) / 2, picture.y + picture.h - h - picture.h / 50, w,
                      h};
   SDL_RenderCopy(renderer_, noteTexture_, nullptr, &dst);
+}
+
+// Across the head of the picture, in whole multiples where it fits: the start picture's small
+// window in the middle stays in sight.
+void PictureRenderer::drawHint(const Area& picture) {
+  if (!hintTexture_) {
+    size_t columns = 0;
+    for (const HelpLine& line : hint_) columns = std::max(columns, line.text.size());
+    const RgbaImage hint = keyHelpPicture(hint_, static_cast<int>(columns));
+    hintTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                     hint.width, hint.height);
+    if (!hintTexture_) return;
+    SDL_UpdateTexture(hintTexture_, nullptr, hint.rgba.data(), hint.width * 4);
+    SDL_SetTextureBlendMode(hintTexture_, SDL_BLENDMODE_BLEND);
+    hintSize_ = {hint.width, hint.height};
+  }
+  double fit = std::min(picture.w * 0.96 / hintSize_.w, picture.h * 0.4 / hintSize_.h);
+  if (fit >= 1.0) fit = std::floor(fit);
+  SDL_SetTextureScaleMode(hintTexture_, fit >= 1.0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  const int w = static_cast<int>(hintSize_.w * fit);
+  const int h = static_cast<int>(hintSize_.h * fit);
+  const SDL_Rect dst{picture.x + (picture.w - w) / 2, picture.y + picture.h / 50, w, h};
+  SDL_RenderCopy(renderer_, hintTexture_, nullptr, &dst);
 }
 
 }  // namespace vx

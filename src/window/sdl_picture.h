@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/host_options.h"
+#include "host/key_help.h"
 #include "host/picture_layout.h"
 #include "host/screen_shown.h"
 #include "pc/screen.h"
@@ -28,13 +29,18 @@ class PictureRenderer {
 
   // Clears the back buffer and draws the screen as shown (its pixels taken from the PC only when
   // they differ from the last ones drawn) at its place for the aspect mode, with the key help over
-  // it when asked and the note. Returns the place in output pixels (empty when nothing was drawn).
-  Area draw(const ScreenShown& shown, AspectMode aspect, bool wholeNumbers, bool keyHelp);
+  // it when asked, the start hint with it (overlays), and the note. Returns the place in output
+  // pixels (empty when nothing was drawn).
+  Area draw(const ScreenShown& shown, AspectMode aspect, bool wholeNumbers, bool keyHelp,
+            bool overlays = true);
   // The key help for a run that saves its recording at the end, or one whose orders go to no
   // file (host/key_help); made anew when that changes. True when it changed.
   bool keyHelpFor(bool savesRecording);
-  // A one-line note drawn at the foot of the picture by every draw ("" for none).
+  // A note drawn at the foot of the picture by every draw ("" for none), a line for each "\n".
   void setNote(const std::string& utf8);
+  // The hint drawn at the head of the picture by every draw with overlays (none for no lines).
+  void setHint(const std::vector<HelpLine>& lines);
+  bool hintShown() const { return !hint_.empty(); }
   // The back buffer's pixels, as the last draw left them.
   bool readBack(RgbImage& image) const;
   // Frees the textures; the next draw makes them anew. The owner calls this before it destroys
@@ -46,6 +52,7 @@ class PictureRenderer {
   bool prepareEnlarged(int w, int h);
   void drawKeyHelp(const Area& picture);
   void drawNote(const Area& picture);
+  void drawHint(const Area& picture);
 
   SDL_Renderer* renderer_;
   int maxTexture_ = 4096;
@@ -62,6 +69,9 @@ class PictureRenderer {
   std::string note_;
   SDL_Texture* noteTexture_ = nullptr;
   Size noteSize_;
+  std::vector<HelpLine> hint_;
+  SDL_Texture* hintTexture_ = nullptr;
+  Size hintSize_;
 };
 
 }  // namespace vx

@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -30,6 +31,7 @@
 #include "host/dropped_file.h"
 #include "host/host_commands.h"
 #include "host/host_start.h"
+#include "host/key_help.h"
 #include "host/movie_kept.h"
 #include "host/picture_layout.h"
 #include "host/presenting_host.h"
@@ -173,6 +175,7 @@ class WindowFrontEnd final : public FrontEnd {
     pictures_.dropTextures();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
+    if (foreign_) clearX11Window();  // the screensaver's picture goes with it
     settleX11();
     SDL_Quit();
   }
@@ -186,6 +189,7 @@ class WindowFrontEnd final : public FrontEnd {
     settings.heapBytes = options_.heapBytes;
     settings.script = std::move(script);
     settings.takesInput = !foreign_;
+    hintPending_ = !foreign_ && !options_.attract;
     if (!options_.attract) return host_.runAll(program, options_.programArgs, std::move(settings));
     std::string error;
     const std::unique_ptr<ShowRun> show =
@@ -246,6 +250,7 @@ class WindowFrontEnd final : public FrontEnd {
       host_.endShow();
       return;
     }
+    updateStartHint();
     // The key help says whether the orders go to a file.
     if (keyHelpShown_ && pictures_.keyHelpFor(programStatus().savesRecording)) host_.redraw();
   }
@@ -282,6 +287,7 @@ class WindowFrontEnd final : public FrontEnd {
   }
 
   void runEnded() override {
+    hideStartHint();
     if (capture_.active()) toggleCapture();
     holdClosingScreen();
     if (host_.showing() && windowGone()) host_.endShow();  // no movie follows either
@@ -301,6 +307,7 @@ class WindowFrontEnd final : public FrontEnd {
                                                                : options_.programArgs[0]};
     args.insert(args.end(), dropped_->begin(), dropped_->end());
     dropped_.reset();
+    hintPending_ = true;
     pictures_.dropTextures();  // the next run's change counters start again
     return args;
   }
@@ -308,12 +315,12 @@ class WindowFrontEnd final : public FrontEnd {
  private:
   // -- Presenting --
 
-  // Renders the emulated screen into the window's back buffer, and the key help over it when it
-  // is shown and wanted (a screenshot of the window never holds it).
-  void draw(const ScreenShown& screen, bool withKeyHelp = true) {
+  // Renders the emulated screen into the window's back buffer, and the key help and the start
+  // hint over it when they are shown and wanted (a screenshot of the window never holds them).
+  void draw(const ScreenShown& screen, bool withOverlays = true) {
     if (capture_.active()) capture_.screenChanged(captureClock());
     const Area area = pictures_.draw(screen, options_.aspect, options_.integerScaling,
-                                     withKeyHelp && keyHelpShown_);
+                                     keyHelpShown_, withOverlays);
     if (area.w > 0) picture_ = area;
   }
 
@@ -344,18 +351,28 @@ class WindowFrontEnd final : public FrontEnd {
   // -- The end of a run --
 
   // One who started the run from the menu has no terminal: the closing screen stays for a while
-  // with where the movie went, until a key or a click. Not after a script, a close, a signal or
-  // a drop, which end the run at once, nor after a run that made no movie.
+  // with every file the run saved (the program's saves, the window's screenshots and captures),
+  // until a key or a click. Not after a script, a close, a signal or a drop, which end the run at
+  // once, nor after a run that made no movie and saved nothing.
   void holdClosingScreen() {
+    std::vector<std::string> saved = machine().filesSaved;
+    saved.insert(saved.end(), windowSaved_.begin(), windowSaved_.end());
+    windowSaved_.clear();
     if (!host_.takesInput() || windowGone() || machine().closed || dropped_ || endSignalled()) {
       return;
     }
     char folder[4096];
-    const std::string line =
-        movieKeptLine(programStatus(), ::getcwd(folder, sizeof folder) ? folder : "");
-    if (line.empty()) return;
-    pictures_.setNote(line + " - any key closes");
-    title_ = "VORTANEX - " + line;
+    const std::vector<std::string> lines =
+        savedFilesLines(programStatus(), saved, ::getcwd(folder, sizeof folder) ? folder : "");
+    if (lines.empty()) return;
+    std::string note;
+    std::string title = "VORTANEX";
+    for (const std::string& line : lines) {
+      note += (note.empty() ? "" : "\n") + line;
+      title += " - " + line;
+    }
+    pictures_.setNote(note + " - any key closes");
+    title_ = title;
     SDL_SetWindowTitle(window_, title_->c_str());
     host_.presentNow();
     const Clock::time_point until = Clock::now() + closingScreenHeld;
@@ -374,6 +391,32 @@ class WindowFrontEnd final : public FrontEnd {
     }
     pictures_.setNote("");
     title_.reset();
+  }
+
+  // -- The start hint --
+
+  // A run that begins in the create loop shows what to try over its picture, from its first
+  // picture until the first key or for startHintSeconds: not a playback (nor its substitute
+  // create), a script or the show.
+  void updateStartHint() {
+    const ProgramStatus& status = programStatus();
+    if (status.playing) hintPending_ = false;
+    if (hintPending_ && status.created && host_.takesInput() &&
+        machine().mode == VideoMode::graphics) {
+      hintPending_ = false;
+      pictures_.setHint(startHintLines(status.savesRecording));
+      hintUntil_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(startHintSeconds));
+      host_.redraw();
+    }
+    if (pictures_.hintShown() && Clock::now() >= hintUntil_) hideStartHint();
+  }
+
+  void hideStartHint() {
+    hintPending_ = false;
+    if (!pictures_.hintShown()) return;
+    pictures_.setHint({});
+    host_.redraw();
   }
 
   // What the window adds to the title: a capture running, the mouse taken.
@@ -505,9 +548,18 @@ class WindowFrontEnd final : public FrontEnd {
     return path.empty() ? what : std::string(what) + " " + path;
   }
 
+  // A file the window wrote into the current folder, for the closing screen.
+  void noteWindowSaved(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (!path.empty() && !error) windowSaved_.push_back(absolute.lexically_normal().string());
+  }
+
   void takeScreenshot() {
     const Screenshot shot = saveScreenshot(".");
     if (shot.ok) {
+      noteWindowSaved(shot.rawPath);
+      noteWindowSaved(shot.fourThreePath);
       std::fprintf(stderr, "vortanex: screenshot %s, %s\n", shot.rawPath.c_str(),
                    shot.fourThreePath.c_str());
     } else {
@@ -528,6 +580,7 @@ class WindowFrontEnd final : public FrontEnd {
       return;
     }
     if (capture_.stop(captureClock())) {
+      noteWindowSaved(capture_.path());
       std::fprintf(stderr, "vortanex: captured %s\n", capture_.path().c_str());
     } else {
       std::fprintf(stderr, "vortanex: cannot write %s: %s\n", capture_.path().c_str(),
@@ -543,6 +596,7 @@ class WindowFrontEnd final : public FrontEnd {
     const HostModifiers mods{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
                              (mod & KMOD_NUM) != 0};
     swallowText_ = false;
+    if (!key.repeat) hideStartHint();  // the first key takes it away, and goes on as ever
     if (handleHostCommand(key, mods)) return;
     const HostKey hostKey = hostKeyOf(key.keysym.scancode);
     // Esc closes the key help and goes no further; every other key reaches the program beneath.
@@ -684,10 +738,13 @@ class WindowFrontEnd final : public FrontEnd {
   bool foreign_;
   PresentingHost host_{*this};
   bool keyHelpShown_ = false;
+  bool hintPending_ = false;  // the run may yet show the start hint
+  Clock::time_point hintUntil_{};
   Area picture_;  // where the picture was drawn last, in output pixels
   SDL_Rect windowed_{};
   std::optional<std::string> title_;
   std::optional<std::vector<std::string>> dropped_;  // the arguments of the next run
+  std::vector<std::string> windowSaved_;             // this run's screenshots and captures
 
   RefreshSlots hostRefresh_{double{retraceHz}};
   int64_t lastPresentSlot_ = -1;

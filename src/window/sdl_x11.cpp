@@ -107,6 +107,12 @@ void settleX11() {
   if (watchedDisplay && !displayLost) XSync(watchedDisplay, False);
 }
 
+void clearX11Window() {
+  if (!watchedDisplay || displayLost || windowGone) return;
+  XClearWindow(watchedDisplay, watchedWindow);
+  XFlush(watchedDisplay);
+}
+
 bool x11DrawableSize(SDL_Window* window, int& w, int& h) {
   if (!watchedDisplay || displayLost || windowGone) return false;
   SDL_SysWMinfo info;

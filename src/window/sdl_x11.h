@@ -30,6 +30,10 @@ void checkX11Connection();
 // watch: SDL puts Xlib's own handler back before it closes the connection, and that one ends
 // the process on an error about the destroyed window. Call before SDL_Quit.
 void settleX11();
+// Paints the watched window with its own background again (the root window: the desktop's), so
+// that a window another program made does not keep the last picture drawn into it. Nothing when
+// the window is gone.
+void clearX11Window();
 // The size of the window's drawable as the X server has it; false without X11.
 bool x11DrawableSize(SDL_Window* window, int& w, int& h);
 // True on X11 without a window manager: then nobody carries out a full-screen switch, and the

@@ -107,8 +107,9 @@ if start_run new.mov GREY.PAL BLACK.RAW; then
   key ctrl+F7
   key space  # one frame on, and running
   expect_title "VORTANEX - NEW.MOV - recording"
-  key Escape  # ends: the recording is saved, and the closing screen stays to say where
-  expect_title "VORTANEX - Movie saved as $work/NEW.MOV"
+  key Escape  # ends: the recording is saved, and the closing screen stays to say where it went
+  # and which files the window saved
+  expect_title "VORTANEX - Movie saved as $work/NEW.MOV - Saved $work/vortanex-0001.png - Saved $work/vortanex-0001-4x3.png - Saved $work/vortanex-0002.png - Saved $work/vortanex-0002-4x3.png - Saved $work/vortanex-0003.gif"
   kill -0 "$program_pid" 2>/dev/null && echo "ok: the closing screen stays" ||
     fail "the window did not stay to say where the movie went"
   key Return  # any key closes it

@@ -385,7 +385,8 @@ TEST(HostOptionsTest, HelpManPageAndReadmeListEveryOptionTheParserTakes) {
   }
   ASSERT_TRUE(parsed.count("--headless"));
   const std::set<std::string> windowOnly = {
-      "--fps", "--scale", "--fullscreen", "--aspect", "--integer-scaling", "--root", "--window-id"};
+      "--fps",  "--scale",     "--fullscreen",       "--aspect", "--integer-scaling",
+      "--root", "--window-id", "--screensaver-setup"};
   std::set<std::string> headless;
   for (const std::string& name : parsed) {
     if (!windowOnly.count(name) && name.rfind("--export", 0) != 0) headless.insert(name);

@@ -198,4 +198,38 @@ TEST(KeyHelpTest, PictureIsTheFontOnAPanel) {
 }
 
 }  // namespace
+// A note of several lines (the files a run saved): a line of the font for each, as wide as the
+// longest; the same as the help's picture of those lines.
+TEST(KeyHelpTest, ANoteHasALineForEachPart) {
+  const RgbaImage note = notePicture("Saved A.PAL\nSaved /x/LONGER.RAW");
+  EXPECT_EQ(note.width, (19 + 2) * 8);
+  EXPECT_EQ(note.height, (2 + 2) * 16);
+  const RgbaImage same = keyHelpPicture({{"Saved A.PAL", true}, {"Saved /x/LONGER.RAW", true}}, 19);
+  EXPECT_EQ(note.rgba, same.rgba);
+  EXPECT_EQ(notePicture("one").height, (1 + 2) * 16);
+}
+
+// The hint at a create start: orders to try, then the keys for all keys, saving and the end, each
+// key with its text from the key tables.
+TEST(KeyHelpTest, TheStartHintNamesKeysToTryFromTheTables) {
+  const std::vector<HelpLine> lines = startHintLines(true);
+  std::string text;
+  for (const HelpLine& l : lines) {
+    EXPECT_LE(l.text.size(), size_t{startHintColumns}) << l.text;
+    text += l.text + (l.heading ? " [heading]\n" : "\n");
+  }
+  EXPECT_EQ(text,
+            "Try a key: PgUp Set big window  q Plasma1  c Plasma Clouds\n"
+            "           W Set Neon pallette  F3 Set Voxel-Mode  + Color Rotation Up\n"
+            "Ctrl+F1 all keys  F10 save menu  Esc end (a recording is saved) [heading]\n");
+  const std::vector<HelpLine> unsaved = startHintLines(false);
+  EXPECT_EQ(unsaved.back().text, "Ctrl+F1 all keys  F10 save menu  Esc end (creating - F10 saves)");
+  // Each key offered does what the create loop's binding says.
+  for (const char* entry : {"PgUp Set big window", "q Plasma1", "F3 Set Voxel-Mode"}) {
+    EXPECT_NE(text.find(entry), std::string::npos) << entry;
+  }
+  EXPECT_EQ(keyName(Key::extendedKey(scan::pgUp)), "PgUp");
+  EXPECT_EQ(keyBinding(KeyMode::create, Key::extendedKey(scan::pgUp))->order, order::bigWindow);
+}
+
 }  // namespace vx

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "pc/machine.h"
 #include "temp_directory.h"
 
 namespace vx {
@@ -142,6 +143,38 @@ TEST_F(DosFilesTest, ANewFileKeepsAFileThatAppearedUnderItsNameMeanwhile) {
   EXPECT_EQ(dosWrite(file, "mine", 4), 0);
   EXPECT_EQ(dosClose(file), 0);
   EXPECT_EQ(readFile(dir_ / "OTHER.MOV"), "mine");
+}
+
+// The hosts say what a run saved: every file a close put in place, as an absolute path of its own,
+// once however often saved; a save that failed, a file opened only, none; a new PC, none.
+TEST_F(DosFilesTest, TheFilesPutInPlaceAreListedOnceAsAbsolutePaths) {
+  resetMachine();
+  fs::create_directory(dir_ / "Sub");
+  const fs::path here = fs::current_path();
+  fs::current_path(dir_ / "Sub");
+  auto save = [](const std::string& name, int (*create)(const std::string&, DosFile&)) {
+    DosFile file;
+    if (create(name, file) != 0) return -1;
+    dosWrite(file, "x", 1);
+    return dosClose(file);
+  };
+  EXPECT_EQ(save("NEON.PAL", dosCreate), 0);
+  EXPECT_EQ(save("..\\PIC.RAW", dosCreate), 0);
+  EXPECT_EQ(save("neon.pal", dosCreate), 0);  // the same file again, as the program finds it
+  EXPECT_EQ(save(at("MOVIE.MOV"), dosCreateNew), 0);
+  writeFile(dir_ / "TAKEN.MOV", "theirs");
+  DosFile file;
+  ASSERT_EQ(dosCreateNew(at("TAKEN2.MOV"), file), 0);
+  fs::rename(dir_ / "TAKEN.MOV", dir_ / "TAKEN2.MOV");  // the name taken meanwhile
+  EXPECT_EQ(dosClose(file), statusFileExists);
+  EXPECT_NE(save(at("NODIR/X.RAW"), dosCreate), 0);
+  ASSERT_EQ(dosOpenExisting("NEON.PAL", file), 0);
+  EXPECT_EQ(dosClose(file), 0);
+  fs::current_path(here);
+  EXPECT_EQ(machine().filesSaved,
+            (std::vector<std::string>{at("Sub/NEON.PAL"), at("PIC.RAW"), at("MOVIE.MOV")}));
+  resetMachine();
+  EXPECT_TRUE(machine().filesSaved.empty());
 }
 
 TEST_F(DosFilesTest, CreateInAMissingDirectoryFails) {

@@ -9,6 +9,7 @@ import { linkTo, offerToKeep, toClipboard } from './links.js';
 import { canvas, showImage } from './picture.js';
 import { Module, dosDir, galleryDir, renewProgram, wakeForKey } from './program.js';
 import { start, startArguments } from './runs.js';
+import { hideStartHint, showStartHint } from './start-hint.js';
 import {
   frontShows, noted, posterDrawn, postersDone, showEnds, showPlays, showSeeded, showStarts, state,
 } from './state.js';
@@ -358,7 +359,10 @@ async function create(pictureShown) {
   }
   $('args').value = args;
   showKeyPanel(true);
-  return start(args, {});
+  // What to try, from the program's key tables (a recording saved at its end); a direct call,
+  // as the show's run may be waiting.
+  showStartHint($('starthint'), JSON.parse(Module.UTF8ToString(Module._vx_start_hint(1))));
+  return start(args, {}).finally(hideStartHint);
 }
 
 let shownAtOffer = null;  // the picture shown when the take-over was offered

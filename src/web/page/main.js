@@ -9,7 +9,8 @@
 // and its waits), picture.js (the picture, full screen, screenshot and capture), keys.js (keys,
 // mouse, the key panel), files.js (the files panel and the store's sync), recording.js (the
 // recording in progress kept), runs.js (the user's runs), links.js (share links, the export's
-// movie), front.js (the show, the gallery, the take-over); dom.js what they share of the page.
+// movie), front.js (the show, the gallery, the take-over), start-hint.js (the hint over a create
+// start); dom.js what they share of the page.
 /* global vxExport, vxShare */
 import { $, showMessage } from './dom.js';
 import { listFiles, openStore, refresh, renderFiles, whenStored } from './files.js';
