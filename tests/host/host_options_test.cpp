@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -127,7 +128,9 @@ TEST(HostOptionsTest, ComposedOnlyGoesWithTheShow) {
   ASSERT_EQ(show.error, "");
   EXPECT_FALSE(show.options.composedOnly);
   EXPECT_EQ(showGalleryDirectory(show.options), galleryDirectoryFor(executableDirectory()));
+#if !defined(__EMSCRIPTEN__)  // a program under node has no folder of its own
   EXPECT_NE(showGalleryDirectory(show.options), "");  // the build's gallery, beside the tests
+#endif
   const std::pair<std::vector<std::string>, std::string> refused[] = {
       {{"--composed-only"},
        "vortanex: --composed-only chooses the show's movies (needs --attract)"},
@@ -214,6 +217,8 @@ TEST(HostOptionsTest, NumbersTakeTheEndsOfTheirRangeAndNothingPast) {
   for (const Case& c : cases) {
     const std::string range = std::to_string(c.low) + ".." + std::to_string(c.high);
     for (const long long n : {c.low, c.high}) {
+      // A size_t of 32 bits (WebAssembly) holds no 4294967296: the heap's default then.
+      if (static_cast<unsigned long long>(n) > SIZE_MAX) continue;
       std::vector<std::string> args = c.with;
       args.insert(args.end(), {c.name, std::to_string(n)});
       const HostOptionsResult r = parse(args);

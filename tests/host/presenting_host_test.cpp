@@ -345,6 +345,9 @@ TEST_F(PresentedShowTest, TheMoviesPlayInTurnWithoutInputUnderTheShowsTitle) {
 // A next movie whose files cannot be written ends the show there, with the reason on standard
 // error and exit code 1 though the movie before it ended well.
 TEST_F(PresentedShowTest, AMovieThatCannotBeWrittenEndsTheShowWithExitCodeOne) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the WebAssembly build's file system takes no file size limit";
+#endif
   const std::unique_ptr<ShowRun> show = startShow(5);
   ASSERT_TRUE(show);
   std::optional<testing::FileSizeLimit> limit;
@@ -388,7 +391,11 @@ TEST_F(PresentedShowTest, AKeepIsNotedInTheShowsTitleForTenSeconds) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(kept);
   const std::string line = "kept: vortanex SHOW0001.MOV SHOW0001.PAL SHOW0001.RAW";
+#if !defined(__EMSCRIPTEN__)  // standard error is not captured under node
   EXPECT_EQ(said, "vortanex: " + line + "\n");
+#else
+  (void)said;
+#endif
   EXPECT_EQ(std::filesystem::file_size(dir_ + "/SHOW0001.RAW"), 64000u);
   ASSERT_EQ(frontEnd_.showMovies.size(), 1u);
   const std::string title = "VORTANEX - show 9: " + frontEnd_.showMovies[0].title();

@@ -50,6 +50,10 @@ const std::vector<uint8_t> small(100, 's');
 const std::vector<uint8_t> large(64000, 'l');
 
 TEST_F(FilesTogether, AllArePutInPlaceWithTheirBytes) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP()
+      << "the WebAssembly build's file system keeps no file modes and takes no file size limit";
+#endif
   const FilesWritten written =
       writeFilesTogether({{path("A.MOV"), &small}, {path("A.RAW"), &large}}, ExistingFile::refuse);
   EXPECT_EQ(written.failure, 0);
@@ -62,6 +66,10 @@ TEST_F(FilesTogether, AllArePutInPlaceWithTheirBytes) {
 
 // Each way a write can fail leaves the folder as it was.
 TEST_F(FilesTogether, AFailureLeavesTheFolderAsItWas) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP()
+      << "the WebAssembly build's file system keeps no file modes and takes no file size limit";
+#endif
   const struct {
     const char* what;
     ExistingFile existing;

@@ -201,6 +201,10 @@ TEST_F(ShowFolder, AKeptMovieTakesTheNextFreeNumberWithItsFiles) {
 // The files a movie of the show plays from are written together: a movie one of whose files
 // cannot be written leaves none of them in the show's folder.
 TEST_F(ShowFolder, AMovieThatCannotBeWrittenLeavesNoneOfItsFiles) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the WebAssembly build's file system takes no file size limit and removes no "
+                  "folder by its descriptor";
+#endif
   const fs::path galleryDir = fs::path(dir_) / "gallery";
   fs::create_directories(galleryDir);
   writeFile(galleryDir / "C.MOV", std::string("\x0c\x03\x00", 3));
@@ -238,6 +242,10 @@ TEST_F(ShowFolder, AMovieThatCannotBeWrittenLeavesNoneOfItsFiles) {
 // A keep that cannot write one of its files leaves none of them (nor a temporary), and the next
 // keep takes the number it would have had.
 TEST_F(ShowFolder, AKeepThatFailsLeavesNoFileOfIt) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the WebAssembly build's file system takes no file size limit and removes no "
+                  "folder by its descriptor";
+#endif
   ShowPlaylist show(9, {});
   const ShowMovie composed = show.next();
   const size_t movieBytes = composed.composed.movie.size();
@@ -272,6 +280,10 @@ TEST_F(ShowFolder, AKeepThatFailsLeavesNoFileOfIt) {
 }
 
 TEST_F(ShowFolder, TheShowRunsComposedAndGalleryMoviesFromItsOwnFolder) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the WebAssembly build's file system takes no file size limit and removes no "
+                  "folder by its descriptor";
+#endif
   const fs::path gallery = fs::path(dir_) / "gallery";
   fs::create_directories(gallery);
   writeFile(gallery / galleryIndexName, "one ONE.MOV - - the only one\n");

@@ -95,6 +95,10 @@ class TemporaryFolders : public ::testing::Test {
 };
 
 TEST_F(TemporaryFolders, AFolderIsLockedWhileItLivesAndGoesWithItsFiles) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the WebAssembly build's file system has no locks and removes no folder by its "
+                  "descriptor (the page removes no stale folders)";
+#endif
   const fs::path outside = fs::path(dir_) / "outside";
   fs::create_directory(outside);
   writeFile(outside / "KEEP.MOV", "theirs");
@@ -134,6 +138,10 @@ TEST_F(TemporaryFolders, AFolderIsLockedWhileItLivesAndGoesWithItsFiles) {
 // TMPDIR moved away while a run lives, and a folder of the same name made where it was: the
 // run's folder goes from the moved TMPDIR, and the other folder stays.
 TEST_F(TemporaryFolders, AFolderGoesFromWhereItsParentIsNowAndNeverAnotherOfItsName) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the WebAssembly build's file system has no locks and removes no folder by its "
+                  "descriptor (the page removes no stale folders)";
+#endif
   const fs::path tmp = fs::path(dir_) / "tmp";
   const fs::path moved = fs::path(dir_) / "moved";
   fs::create_directory(tmp);
@@ -153,6 +161,10 @@ TEST_F(TemporaryFolders, AFolderGoesFromWhereItsParentIsNowAndNeverAnotherOfItsN
 }
 
 TEST_F(TemporaryFolders, AStartRemovesTheFoldersOfRunsThatAreGoneAndNothingElse) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the WebAssembly build's file system has no locks and removes no folder by its "
+                  "descriptor (the page removes no stale folders)";
+#endif
   const fs::path tmp = dir_;
   // What stays: a live run's folder in another process and in this one, and names that are not
   // the program's folders.
