@@ -77,7 +77,7 @@ add_custom_target(vx_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/man/vortanex.6.gz
 if(TARGET vortanex)
   install(TARGETS vortanex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-if(TARGET vx_export_module)  # where the installed program's RUNPATH finds it (src/app)
+if(TARGET vx_export_module)  # where the installed program's loader opens it (src/export)
   install(TARGETS vx_export_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vortanex)
 endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/gallery/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vortanex/gallery)

@@ -20,14 +20,6 @@ else()
   set(VX_HOST_LAYERS host export window)
 endif()
 
-# The folders of tests/ whose unit tests the build runs. Under emscripten not those of pc/ and
-# files/, whose fault cases mount file systems of their own.
-if(EMSCRIPTEN)
-  set(VX_TEST_AREAS core state host control orders display screens)
-else()
-  set(VX_TEST_AREAS core pc state host control orders display files screens)
-endif()
-
 # WebAssembly programs (tests, benchmarks, the headless program) that run under node, on the
 # host's files and with its exit code. The web page is built without it.
 option(VX_WASM_NODE "WebAssembly programs run under node (NODERAWFS)" OFF)

@@ -1,18 +1,15 @@
 // harness.cpp -- the shared run of the program for the fuzz harnesses.
 #include "harness.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -23,6 +20,7 @@
 #include "pc/heap.h"
 #include "pc/machine.h"
 #include "state/state.h"
+#include "temp_directory.h"
 
 namespace vx::fuzz {
 
@@ -85,25 +83,6 @@ std::string scriptFromBytes(ByteReader& in, ScriptBudget budget) {
   return script;
 }
 
-uint64_t hashBytes(const void* data, size_t size, uint64_t seed) {
-  // FNV-1a steps over eight bytes at a time (the screen is hashed after every run), then the
-  // remaining bytes one by one.
-  const auto* p = static_cast<const uint8_t*>(data);
-  uint64_t h = seed;
-  size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    h ^= word;
-    h *= 1099511628211ULL;
-  }
-  for (; i < size; ++i) {
-    h ^= p[i];
-    h *= 1099511628211ULL;
-  }
-  return h;
-}
-
 namespace {
 
 // The run directory, made on first use and removed when the process ends; the working
@@ -116,25 +95,10 @@ void removeRunDirectory() {
   fs::remove_all(runDirectoryPath, ignored);
 }
 
-// A new directory prefix + 16 hex digits, or "". Not mkdtemp: under emscripten its names come
-// from a millisecond clock, the same in replays started together.
-std::string makeDirectory(const std::string& prefix) {
-  std::random_device entropy;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const uint64_t r = (static_cast<uint64_t>(entropy()) << 32) | entropy();
-    char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(r));
-    const std::string path = prefix + suffix;
-    if (::mkdir(path.c_str(), 0700) == 0) return path;
-    if (errno != EEXIST) return "";
-  }
-  return "";
-}
-
 const fs::path& runDirectory() {
   static const fs::path dir = [] {
-    runDirectoryPath = makeDirectory("/dev/shm/vx-fuzz-");
-    if (runDirectoryPath.empty()) runDirectoryPath = makeDirectory("/tmp/vx-fuzz-");
+    runDirectoryPath = testing::makeTempDirectory("/dev/shm/vx-fuzz-");
+    if (runDirectoryPath.empty()) runDirectoryPath = testing::makeTempDirectory("/tmp/vx-fuzz-");
     if (runDirectoryPath.empty() || chdir(runDirectoryPath.c_str()) != 0) {
       std::perror("vx fuzz: run directory");
       std::abort();
@@ -223,10 +187,6 @@ RunOutcome runProgram(const std::vector<std::string>& args, const std::string& s
   RunOutcome outcome;
   outcome.exitCode = programMain(args);
   backend->programEnded();
-  const Machine& m = machine();
-  outcome.screenHash = hashBytes(m.frameBuffer.data(), m.frameBuffer.size());
-  outcome.screenHash = hashBytes(m.dac.data(), m.dac.size(), outcome.screenHash);
-  outcome.screenHash = hashBytes(m.cells.data(), m.cells.size() * sizeof(Cell), outcome.screenHash);
   outcome.frames = programStatus().images();
   setBackend(nullptr);
 
@@ -240,6 +200,15 @@ RunOutcome runProgram(const std::vector<std::string>& args, const std::string& s
     std::abort();
   }
   return outcome;
+}
+
+std::vector<uint8_t> screenAtEnd() {
+  const Machine& m = machine();
+  const auto* cells = reinterpret_cast<const uint8_t*>(m.cells.data());
+  std::vector<uint8_t> screen(m.frameBuffer.begin(), m.frameBuffer.end());
+  screen.insert(screen.end(), m.dac.begin(), m.dac.end());
+  screen.insert(screen.end(), cells, cells + m.cells.size() * sizeof(Cell));
+  return screen;
 }
 
 }  // namespace vx::fuzz

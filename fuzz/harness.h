@@ -1,5 +1,5 @@
 // harness.h -- what every fuzz harness shares: an in-process run of the program on a headless
-// script inside a private directory, a budget of frames and keys, and a hash of the screen.
+// script inside a private directory, a budget of frames and keys, and the screen it ended on.
 #pragma once
 
 #include <cstddef>
@@ -36,8 +36,7 @@ std::string scriptFromBytes(ByteReader& in, ScriptBudget budget);
 
 struct RunOutcome {
   int exitCode = 0;
-  uint64_t screenHash = 0;  // frame buffer, DAC and text cells at the end
-  uint32_t frames = 0;      // computedImages at the end
+  uint32_t frames = 0;  // computedImages at the end
 };
 
 // Empties the run directory (created on first use, the process's working directory from then
@@ -50,7 +49,7 @@ struct InputFile {
 RunOutcome runProgram(const std::vector<std::string>& args, const std::string& script,
                       const std::vector<InputFile>& files);
 
-// FNV-1a over the bytes (eight at a time, then the rest), continuing from seed.
-uint64_t hashBytes(const void* data, size_t size, uint64_t seed = 1469598103934665603ULL);
+// The screen the last run ended on: the frame buffer, the DAC and the text cells.
+std::vector<uint8_t> screenAtEnd();
 
 }  // namespace vx::fuzz

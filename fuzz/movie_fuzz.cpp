@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> args = {"VORTANEX", "PLAY.MOV"};
   const std::vector<vx::fuzz::InputFile> files = {{"PLAY.MOV", movie}};
   const vx::fuzz::RunOutcome first = vx::fuzz::runProgram(args, script, files);
+  const std::vector<uint8_t> firstScreen = vx::fuzz::screenAtEnd();
   const vx::fuzz::RunOutcome second = vx::fuzz::runProgram(args, script, files);
-  if (first.screenHash != second.screenHash || first.frames != second.frames ||
+  if (vx::fuzz::screenAtEnd() != firstScreen || first.frames != second.frames ||
       first.exitCode != second.exitCode) {
     std::fprintf(stderr, "vx fuzz: two runs of one input differ (%u / %u frames)\n%s", first.frames,
                  second.frames, script.c_str());

@@ -55,14 +55,11 @@ void copyPlane(PlanePtr to, PlanePtr from) {
 
 // A recording goes under the name that did not exist when the run began; a file that another
 // program has put there meanwhile is kept, and the recording, like one that could not be saved,
-// goes under a fallback name instead.
+// goes under a fallback name instead. The hosts are told the path it was written to.
 void saveRecording() {
   const Text& name = state.params[1];
-  const int status = saveNewMovie(name);
-  if (status == 0) {
-    programStatus().movieSaved = name;
-    return;
-  }
+  const int status = saveNewMovie(name, &programStatus().movieSaved);
+  if (status == 0) return;
   state.closingNotes.push_back(
       status == statusFileExists
           ? " Movie-file " + name + " was written by another program during the run and is kept!"
@@ -72,10 +69,9 @@ void saveRecording() {
     for (int n = 1; n <= 99; ++n) {
       const Text fallback = dir + Text("VXSAVE") + (n < 10 ? "0" : "") + numberText(n) + ".MOV";
       if (fileExists(fallback)) continue;
-      const int fallbackStatus = saveNewMovie(fallback);
+      const int fallbackStatus = saveNewMovie(fallback, &programStatus().movieSaved);
       if (fallbackStatus == 0) {
         state.closingNotes.push_back(" The movie was saved as " + fallback + " instead.");
-        programStatus().movieSaved = fallback;
         return;
       }
       if (fallbackStatus != statusFileExists) break;

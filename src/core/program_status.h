@@ -19,7 +19,7 @@ struct ProgramStatus {
   // the start); in any other create loop the orders go to no file unless F10 saves them.
   bool savesRecording = false;
   bool created = false;  // the create loop ran in this run
-  Text movieSaved;       // the name the end of the run saved the recording under ("" for none)
+  Text movieSaved;       // the path the end of the run saved the recording to ("" for none)
   // The text screen the program shows over its picture ("program-mode screen", "save menu",
   // "order list", "mouse setup"), nullptr while none is.
   const char* screen = nullptr;

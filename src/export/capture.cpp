@@ -2,30 +2,30 @@
 #include "export/capture.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "export/export_module.h"
 
 namespace vx {
 
 Screenshot saveScreenshot(const std::string& directory) {
-  const ExportModule* module = loadExportModule();
-  if (module == nullptr) {
-    errno = ELIBACC;
-    return {};
-  }
-  return module->saveScreenshot(directory);
+  Screenshot shot;
+  const ExportModule* module = loadExportModule(shot.failure);
+  if (module == nullptr) return shot;
+  shot = module->saveScreenshot(directory);
+  if (!shot.ok) shot.failure = std::strerror(errno);
+  return shot;
 }
 
 LiveCapture::LiveCapture() = default;
 LiveCapture::~LiveCapture() = default;
 
 bool LiveCapture::start(const std::string& directory, int64_t now) {
-  const ExportModule* module = loadExportModule();
-  if (module == nullptr) {
-    errno = ELIBACC;
-    return false;
-  }
+  path_.clear();
+  const ExportModule* module = loadExportModule(failure_);
+  if (module == nullptr) return false;
   session_ = module->startCapture(directory, now, path_);
+  if (session_ == nullptr) failure_ = std::strerror(errno);
   return session_ != nullptr;
 }
 

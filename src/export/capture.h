@@ -15,9 +15,12 @@ struct Screenshot {
   bool ok = false;
   std::string rawPath;        // 320 x 200 (or the 720 x 400 text screen), indexed
   std::string fourThreePath;  // the same at 4:3: 1600 x 1200 (text: 960 x 720), indexed
+  // Why it was not written: the system's reason for the file rawPath, or (rawPath empty) why
+  // the export module cannot be loaded.
+  std::string failure;
 };
 // Writes what the screen shows now under the next free number in directory (vortanex-NNNN.png
-// and vortanex-NNNN-4x3.png); errno set when it could not (ELIBACC: no export module).
+// and vortanex-NNNN-4x3.png).
 Screenshot saveScreenshot(const std::string& directory);
 
 // An animated GIF of the live screen at 35 pictures a second. Times are nanoseconds of one
@@ -32,9 +35,11 @@ class LiveCapture {
   bool active() const { return session_ != nullptr; }
   const std::string& path() const { return path_; }
   // Starts into the next free vortanex-NNNN.gif in directory. The picture size is that of the
-  // screen now; a screen of the other mode is fitted into it. False (errno set, no capture
-  // running) when the directory cannot take the file: that is known at once, not at the end.
+  // screen now; a screen of the other mode is fitted into it. False (failure() says why, no
+  // capture running) when the directory cannot take the file, which is known at once, not at
+  // the end, or the export module cannot be loaded (path() then empty).
   bool start(const std::string& directory, int64_t now);
+  const std::string& failure() const { return failure_; }
   // The screen may have changed: from now on it shows what pictureOfScreen() gives.
   void screenChanged(int64_t now);
   // Ends the capture and writes the file. False when it could not be written.
@@ -43,6 +48,7 @@ class LiveCapture {
  private:
   std::unique_ptr<CaptureSession> session_;
   std::string path_;
+  std::string failure_;
 };
 
 }  // namespace vx

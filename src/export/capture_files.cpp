@@ -44,9 +44,7 @@ class GifCapture final : public CaptureSession {
 
 bool GifCapture::start(const std::string& path, int64_t now) {
   // The GIF's temporary file is made with its first picture; one made now tells whether it can be.
-  const std::string probe = createTemporaryBeside(path);
-  if (probe.empty()) return false;
-  std::remove(probe.c_str());
+  if (!TemporaryFile().create(path)) return false;  // removed at once
   const Picture first = pictureOfScreen();
   width_ = first.width;
   height_ = first.height;

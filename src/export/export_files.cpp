@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <random>
+#include <utility>
 
 namespace vx {
 
@@ -29,6 +31,14 @@ mode_t creationMask() {
   return mask;
 }
 
+// The folder a temporary file is made in, opened for the *at calls only (O_PATH needs no read
+// permission, as making a file in it needs none; the page's file system has no O_PATH).
+#if defined(O_PATH) && !defined(__EMSCRIPTEN__)
+constexpr int folderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
 bool isPictureName(const std::string& name) {
   const size_t dot = name.size() >= 5 ? name.size() - 4 : 0;
   if (dot == 0 || name.compare(dot, 4, ".png") != 0) return false;
@@ -38,13 +48,100 @@ bool isPictureName(const std::string& name) {
 
 }  // namespace
 
-std::string createTemporaryBeside(const std::string& path) {
-  std::string pattern = directoryOf(path) + ".vx-XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return "";
-  ::fchmod(fd, 0666 & ~creationMask());
-  ::close(fd);
-  return pattern;
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept {
+  *this = std::move(other);
+}
+
+TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
+  if (this != &other) {
+    remove();
+    std::swap(folder_, other.folder_);
+    std::swap(file_, other.file_);
+    std::swap(name_, other.name_);
+    std::swap(path_, other.path_);
+    std::swap(output_, other.output_);
+  }
+  return *this;
+}
+
+bool TemporaryFile::create(const std::string& output) {
+  remove();
+  const std::string directory = directoryOf(output);
+  const int folder = ::open(directory.empty() ? "." : directory.c_str(), folderFlags);
+  if (folder < 0) return false;
+  static constexpr char letters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device entropy;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string name = ".vx-";
+    for (int i = 0; i < 6; ++i) name += letters[entropy() % (sizeof letters - 1)];
+    const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) break;
+    ::fchmod(fd, 0666 & ~creationMask());
+    folder_ = folder;
+    file_ = fd;
+    name_ = name;
+    path_ = directory + name;
+    output_ = output;
+    return true;
+  }
+  const int error = errno;
+  ::close(folder);
+  errno = error;
+  return false;
+}
+
+std::FILE* TemporaryFile::openForWriting() const {
+  const int fd = held() ? ::dup(file_) : -1;
+  if (fd < 0) return nullptr;
+  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return file;
+}
+
+std::string TemporaryFile::nameThroughDescriptor() const {
+  return "/proc/self/fd/" + std::to_string(file_);
+}
+
+bool TemporaryFile::commit() {
+  if (!held()) {
+    errno = ENOENT;
+    return false;
+  }
+  if (::renameat(folder_, name_.c_str(), AT_FDCWD, output_.c_str()) != 0) {
+    const int error = errno;
+    remove();
+    errno = error;
+    return false;
+  }
+  name_.clear();  // the output's now: nothing to remove
+  remove();
+  return true;
+}
+
+void TemporaryFile::remove() {
+  if (!held()) return;
+  const int error = errno;
+  if (!name_.empty()) ::unlinkat(folder_, name_.c_str(), 0);
+  ::close(file_);
+  ::close(folder_);
+  folder_ = -1;
+  file_ = -1;
+  name_.clear();
+  path_.clear();
+  output_.clear();
+  errno = error;
 }
 
 std::string createTemporaryDirectoryIn(const std::string& directory) {
@@ -52,12 +149,6 @@ std::string createTemporaryDirectoryIn(const std::string& directory) {
   if (!::mkdtemp(pattern.data())) return "";
   ::chmod(pattern.c_str(), 0777 & ~creationMask());
   return pattern;
-}
-
-bool commitTemporary(const std::string& temp, const std::string& path) {
-  if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  std::remove(temp.c_str());
-  return false;
 }
 
 void removeDirectoryOfFiles(const std::string& directory) {

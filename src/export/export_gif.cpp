@@ -5,6 +5,7 @@
 
 #include <cgif.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,30 +17,56 @@ namespace vx {
 
 struct GifWriter::Gif {
   CGIF* handle = nullptr;
+  std::FILE* file = nullptr;  // the temporary file, written through its descriptor
 };
+
+namespace {
+
+// The encoder's output into the file: 0 written, -1 failed (errno says why).
+int writeGifBytes(void* context, const uint8_t* bytes, const size_t size) {
+  return std::fwrite(bytes, 1, size, static_cast<std::FILE*>(context)) == size ? 0 : -1;
+}
+
+}  // namespace
 
 GifWriter::~GifWriter() {
   abort();
 }
 
-bool GifWriter::add(const Picture& picture, int delay) {
+bool GifWriter::add(const Picture& picture, int64_t delay) {
+  constexpr int64_t longest = 65535;
+  delay = std::max<int64_t>(delay, 0);
+  const int64_t pieces = std::max<int64_t>(1, (delay + longest - 1) / longest);
+  for (int64_t i = 0; i < pieces; ++i) {
+    const int64_t piece = delay / pieces + (i < delay % pieces ? 1 : 0);
+    if (!addFrame(picture, static_cast<uint16_t>(piece))) return false;
+  }
+  ++pictures_;
+  return true;
+}
+
+bool GifWriter::addFrame(const Picture& picture, uint16_t delay) {
   if (failed_) return false;
   if (!gif_) {
-    temp_ = createTemporaryBeside(path_);
-    if (temp_.empty()) {
+    errno = 0;
+    std::FILE* file = temp_.create(path_) ? temp_.openForWriting() : nullptr;
+    if (!file) {
       fail();
+      abort();
       return false;
     }
+    gif_ = new Gif;
+    gif_->file = file;
     global_ = picture.colours;
     CGIF_Config config{};
     config.pGlobalPalette = global_.data();
-    config.path = temp_.c_str();
+    config.pWriteFn = writeGifBytes;
+    config.pContext = file;
     config.attrFlags = CGIF_ATTR_IS_ANIMATED;
     config.width = static_cast<uint16_t>(picture.width);
     config.height = static_cast<uint16_t>(picture.height);
     config.numGlobalPaletteEntries = static_cast<uint16_t>(picture.colourCount);
     config.numLoops = CGIF_INFINITE_LOOP;
-    gif_ = new Gif;
     errno = 0;
     gif_->handle = cgif_newgif(&config);
     if (!gif_->handle) {
@@ -59,7 +86,7 @@ bool GifWriter::add(const Picture& picture, int delay) {
     frame.genFlags = CGIF_FRAME_GEN_USE_DIFF_WINDOW | CGIF_FRAME_GEN_USE_TRANSPARENCY;
   }
   frame.pImageData = const_cast<uint8_t*>(picture.pixels.data());
-  frame.delay = static_cast<uint16_t>(std::min(delay, 65535));
+  frame.delay = delay;
   errno = 0;
   if (cgif_addframe(gif_->handle, &frame) != CGIF_OK) {
     fail();
@@ -77,15 +104,23 @@ bool GifWriter::close() {
     return false;
   }
   errno = 0;
-  const int result = cgif_close(gif_->handle);
+  const bool encoded = cgif_close(gif_->handle) == CGIF_OK;
+  gif_->handle = nullptr;
+  if (!encoded) fail();
+  const bool closed = std::fclose(gif_->file) == 0;
+  gif_->file = nullptr;
+  if (encoded && !closed) fail();
   delete gif_;
   gif_ = nullptr;
-  if (result != CGIF_OK) {
-    fail();
-    std::remove(temp_.c_str());
+  if (failed_) {
+    temp_.remove();
     return false;
   }
-  return commitTemporary(temp_, path_);
+  if (!temp_.commit()) {
+    fail();
+    return false;
+  }
+  return true;
 }
 
 // The encoder writes through stdio: errno says why a write failed.
@@ -97,11 +132,11 @@ void GifWriter::fail() {
 void GifWriter::abort() {
   if (gif_) {
     if (gif_->handle) cgif_close(gif_->handle);
+    if (gif_->file) std::fclose(gif_->file);
     delete gif_;
     gif_ = nullptr;
   }
-  if (!temp_.empty()) std::remove(temp_.c_str());
-  temp_.clear();
+  temp_.remove();
 }
 
 GifExport::GifExport(const std::string& path, const GifLayout& layout)
@@ -135,8 +170,8 @@ bool GifExport::closePending(int64_t endCs) {
 
 bool GifExport::write(const Picture& picture, int64_t delay) {
   const auto start = std::chrono::steady_clock::now();
-  const bool ok = writer_.add(enlargePicture(picture, layout_.blockWidth, layout_.blockHeight),
-                              static_cast<int>(delay));
+  const bool ok =
+      writer_.add(enlargePicture(picture, layout_.blockWidth, layout_.blockHeight), delay);
   encoding_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return ok;
 }

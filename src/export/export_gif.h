@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "export/export_files.h"
 #include "export/export_timeline.h"
 
 namespace vx {
@@ -19,26 +20,31 @@ class GifWriter {
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
 
-  // The first frame fixes the size and the global colour table. delay in centiseconds.
-  bool add(const Picture& picture, int delay);
+  // The first picture fixes the size and the global colour table. delay in centiseconds: a GIF
+  // frame holds at most 65535 (655.35 s), so a longer delay is split evenly over repeats of the
+  // picture, each repeat a frame of one unchanged pixel (a piece is then over 327 s, never under
+  // the 2 cs browsers keep).
+  bool add(const Picture& picture, int64_t delay);
   bool close();
   void abort();
-  uint64_t frames() const { return frames_; }
+  uint64_t pictures() const { return pictures_; }
   // Why the file could not be written ("" while nothing failed).
   const std::string& failure() const { return failure_; }
 
  private:
   struct Gif;
   std::string path_;
-  std::string temp_;
+  TemporaryFile temp_;
   Gif* gif_ = nullptr;
   ColourTable global_{};
   ColourTable previous_{};
-  uint64_t frames_ = 0;
+  uint64_t pictures_ = 0;
+  uint64_t frames_ = 0;  // in the file: pictures and their repeats
   bool failed_ = false;
   std::string failure_;
 
   void fail();
+  bool addFrame(const Picture& picture, uint16_t delay);
 };
 
 struct GifLayout {
@@ -59,7 +65,7 @@ class GifExport final : public PictureSink {
   bool finish() override;
   void abort() override { writer_.abort(); }
   double encodingSeconds() const override { return encoding_; }
-  uint64_t picturesWritten() const override { return writer_.frames(); }
+  uint64_t picturesWritten() const override { return writer_.pictures(); }
   std::string failure() const override { return writer_.failure(); }
 
  private:

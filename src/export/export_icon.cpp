@@ -35,20 +35,12 @@ std::vector<std::vector<Share>> cellShares(double begin, double length, int size
 }
 
 bool writeRgbPng(const std::string& path, const std::vector<uint8_t>& rgb, int size) {
-  const std::string temp = createTemporaryBeside(path);
-  if (temp.empty()) return false;
-  FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) {
-    std::remove(temp.c_str());
-    return false;
-  }
+  TemporaryFile temp;
+  FILE* file = temp.create(path) ? temp.openForWriting() : nullptr;
+  if (!file) return false;  // the temporary file goes with temp
   const bool encoded = encodePng(file, {size, size, rgb.data()}, {9, false});
   const bool closed = std::fclose(file) == 0;
-  if (!encoded || !closed) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return commitTemporary(temp, path);
+  return encoded && closed && temp.commit();
 }
 
 class IconExport final : public PictureSink {

@@ -39,14 +39,24 @@ class ExportModule {
   ~ExportModule() = default;
 };
 
-// The module's file, found through the program's library search path (its RUNPATH: lib/vortanex
-// beside a built program, LIBDIR/vortanex of an installed one), and its entry, a function
-// returning the module's instance.
-inline constexpr const char* exportModuleFile = "export.so";
+// The module's file for an executable in exeDirectory, an absolute path: VX_MODULE_DIR_BUILT
+// (lib/vortanex) inside that folder when the folder has it, as a built program's has; else
+// VX_MODULE_DIR_INSTALLED (../LIBDIR/vortanex) beside it, as an installed program's. The module
+// is never looked for on a library search path, so no folder a run starts in is searched.
+std::string exportModulePathFor(const std::string& exeDirectory);
+// Why the file at path cannot be loaded whole ("" when nothing is found wrong): the loader maps
+// a shared object's segments from its file, and a segment past the end of a cut file is a bus
+// error at its first touch, so a cut file is refused before it is mapped. A file that is no
+// ELF object for this program is left to the loader, which refuses it cleanly.
+std::string moduleFileFault(const std::string& path);
+// The module's entry, a function returning the module's instance.
 inline constexpr const char* exportModuleEntry = "vxExportModule";
 
 // The module, loaded by the first call. nullptr when it cannot be loaded: the reason goes to
 // standard error in one line each time, and the caller ends what needed it (an export: exit 2).
 const ExportModule* loadExportModule();
+// The same, saying nothing: the reason goes to failure ("the export module cannot be loaded
+// (WHY)", WHY naming the module's file; "" when it is loaded), for a caller that says it itself.
+const ExportModule* loadExportModule(std::string& failure);
 
 }  // namespace vx

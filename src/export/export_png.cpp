@@ -25,7 +25,16 @@ bool encode(FILE* file, const Picture& picture) {
                    {6, false});
 }
 
-// Writes the PNG straight into path (a file of a private directory, or a temporary one).
+// Writes the PNG into file, which it closes.
+bool writePngInto(FILE* file, const Picture& picture, int& error) {
+  const bool encoded = encode(file, picture);
+  if (!encoded) error = errno != 0 ? errno : EIO;
+  const bool closed = std::fclose(file) == 0;
+  if (encoded && !closed) error = errno != 0 ? errno : EIO;
+  return encoded && closed;
+}
+
+// Writes the PNG straight into path (a file of a private directory).
 bool writePngFile(const std::string& path, const Picture& picture, int& error) {
   errno = 0;
   FILE* file = std::fopen(path.c_str(), "wb");
@@ -33,11 +42,7 @@ bool writePngFile(const std::string& path, const Picture& picture, int& error) {
     error = errno;
     return false;
   }
-  const bool encoded = encode(file, picture);
-  if (!encoded) error = errno != 0 ? errno : EIO;
-  const bool closed = std::fclose(file) == 0;
-  if (encoded && !closed) error = errno != 0 ? errno : EIO;
-  return encoded && closed;
+  return writePngInto(file, picture, error);
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -153,15 +158,16 @@ class PngSequenceExport final : public PictureSink {
 }  // namespace
 
 bool writeIndexedPng(const std::string& path, const Picture& picture) {
-  const std::string temp = createTemporaryBeside(path);
-  if (temp.empty()) return false;
+  TemporaryFile temp;
+  FILE* file = temp.create(path) ? temp.openForWriting() : nullptr;
+  if (!file) return false;  // the temporary file goes with temp
   int error = 0;
-  if (!writePngFile(temp, picture, error)) {
-    std::remove(temp.c_str());
+  if (!writePngInto(file, picture, error)) {
+    temp.remove();
     errno = error;
     return false;
   }
-  return commitTemporary(temp, path);
+  return temp.commit();
 }
 
 std::unique_ptr<PictureSink> makeLastPngExport(const std::string& path, int blockWidth,

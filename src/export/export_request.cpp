@@ -89,14 +89,10 @@ std::string parentDirectory(const std::string& path) {
 // Can a file be created beside path (a directory's pictures: inside it)? The probe leaves
 // nothing behind.
 std::string writeProblem(const std::string& path, bool directory) {
-  const std::string probe =
-      directory ? createTemporaryDirectoryIn(path) : createTemporaryBeside(path);
+  if (!directory) return TemporaryFile().create(path) ? "" : std::strerror(errno);
+  const std::string probe = createTemporaryDirectoryIn(path);
   if (probe.empty()) return std::strerror(errno);
-  if (directory) {
-    ::rmdir(probe.c_str());
-  } else {
-    ::unlink(probe.c_str());
-  }
+  ::rmdir(probe.c_str());
   return "";
 }
 
@@ -194,7 +190,7 @@ std::string readExcerpt(ExportRequest& r, const HostOptions& o) {
   r.fromFrame = o.exportFrom;
   r.frames = o.exportFrames;
   if (!r.loops && r.fromFrame >= r.onePass && r.onePass > 0) {
-    return "cannot export " + r.args[1] + " from frame " + std::to_string(r.fromFrame) +
+    return "cannot export " + r.movieName + " from frame " + std::to_string(r.fromFrame) +
            ": it shows " + std::to_string(r.onePass) + " frames (0.." +
            std::to_string(r.onePass - 1) + ")";
   }
@@ -294,6 +290,12 @@ std::string readExportRequest(const HostOptions& options, ExportRequest& request
   request = ExportRequest{};
   request.out = *options.exportPath;
   request.args = options.programArgs;
+  if (request.args.size() >= 2) {
+    const std::string& movie = request.args[1];
+    request.movieName = options.galleryName ? "the gallery's " + *options.galleryName + " (" +
+                                                  movie.substr(movie.rfind('/') + 1) + ")"
+                                            : movie;
+  }
   request.fps = options.fps;
   request.icon = options.exportIcon;
   std::string error = readKind(request);

@@ -33,12 +33,15 @@ struct ExportRequest {
   std::string out;
   OutputKind kind = OutputKind::gif;
   std::vector<std::string> args;  // the program's arguments, the movie's name first after argv[0]
-  bool movieCut = false;          // the movie file is longer than the program's buffer
-  uint32_t onePass = 0;           // frames in one pass of the movie
-  bool loops = false;             // the movie restarts after its pass
-  uint32_t fromFrame = 0;         // the excerpt's first frame (counted from 0)
-  uint32_t frames = 0;            // the excerpt's frames; 0: to the end of the pass
-  uint32_t expectedFrames = 0;    // the frames the export will show, for the progress bar
+  // The movie as the messages name it: as the user gave it (a gallery movie by its gallery name
+  // and file, not the copy the program plays).
+  std::string movieName;
+  bool movieCut = false;        // the movie file is longer than the program's buffer
+  uint32_t onePass = 0;         // frames in one pass of the movie
+  bool loops = false;           // the movie restarts after its pass
+  uint32_t fromFrame = 0;       // the excerpt's first frame (counted from 0)
+  uint32_t frames = 0;          // the excerpt's frames; 0: to the end of the pass
+  uint32_t expectedFrames = 0;  // the frames the export will show, for the progress bar
   int fps = 70;
   bool fourThree = false;  // --aspect asks for the 4:3 picture
   int scale = 1;           // pixel blocks of scale x scale (of 5 x 6 at 4:3)

@@ -173,7 +173,7 @@ Outcome runOnce(const ExportRequest& r, const Choice& choice, const std::string&
   setBackend(nullptr);
   bar.clear();
 
-  const std::string& movie = r.args[1];
+  const std::string& movie = r.movieName;
   if (const int signal = interruptSignal; signal != 0) {
     sink->abort();
     failWith("interrupted; nothing exported");
@@ -226,11 +226,32 @@ Choice smaller(const ExportRequest& r, const Choice& tried, const Outcome& got, 
   return next;
 }
 
+// The step a choice runs with, the format's own where it names none: "every 14th frame".
+std::string stepText(const ExportRequest& r, const Choice& chosen) {
+  return chosen.step != 0            ? everyNth(chosen.step, "frame")
+         : r.kind == OutputKind::gif ? everyNth(gifFramesPerPicture(r.fps), "frame")
+                                     : std::string("every change");
+}
+
+// Why no output fits: the excerpt and step of the last run, what it made, and whether that was an
+// excerpt shortened to fit ("even the shortest excerpt tried, frames 0 to 3 (4 frames, every
+// 14th frame: 1 picture), makes 34.9 kB").
+std::string noFitText(const ExportRequest& r, const Choice& chosen, const Outcome& got) {
+  const std::string first = std::to_string(r.fromFrame);
+  const std::string excerpt =
+      got.frames == 1 ? "frame " + first + " (" + counted(got.pictures, "picture") + ")"
+                      : "frames " + first + " to " + std::to_string(r.fromFrame + got.frames - 1) +
+                            " (" + counted(got.frames, "frame") + ", " + stepText(r, chosen) +
+                            ": " + counted(got.pictures, "picture") + ")";
+  const bool shortened = chosen.frames != r.frames;
+  return "cannot fit " + r.out + " into " + humanSize(r.maxBytes) + ": " +
+         (shortened ? "even the shortest excerpt tried, " + excerpt + ", makes "
+                    : excerpt + (got.frames == 1 ? " makes " : " make ")) +
+         humanSize(got.bytes) + "; nothing exported";
+}
+
 std::string fitText(const ExportRequest& r, const Choice& chosen, const Outcome& got, int tries) {
-  std::string text = "; to fit " + humanSize(r.maxBytes) + ": " +
-                     (chosen.step != 0            ? everyNth(chosen.step, "frame")
-                      : r.kind == OutputKind::gif ? everyNth(gifFramesPerPicture(r.fps), "frame")
-                                                  : std::string("every change"));
+  std::string text = "; to fit " + humanSize(r.maxBytes) + ": " + stepText(r, chosen);
   text += ", frames " + std::to_string(r.fromFrame) + " to " +
           std::to_string(r.fromFrame + got.frames - 1) + " (" +
           (tries == 1 ? std::string("1 try") : std::to_string(tries) + " tries") + ")";
@@ -244,38 +265,27 @@ Outcome runFitted(const ExportRequest& r, const ProgramEntry& program, std::stri
   Choice choice{r.step, r.frames};
   double seconds = 0.0;  // of every run
   for (int attempt = 1;; ++attempt) {
-    const std::string target = createTemporaryBeside(r.out);
-    if (target.empty()) return {failWith("cannot write " + r.out), 0, 0, 0, 0, 0, 0};
+    // Each run's output is written beside it and takes its name, then this takes the output's.
+    TemporaryFile target;
+    if (!target.create(r.out)) return {failWith("cannot write " + r.out), 0, 0, 0, 0, 0, 0};
     const std::string label = attempt == 1 ? "" : "try " + std::to_string(attempt) + " ";
-    Outcome got = runOnce(r, choice, target, program, label);
+    Outcome got = runOnce(r, choice, target.path(), program, label);
     seconds += got.seconds;
     got.seconds = seconds;
-    if (got.exitCode != 0) {
-      std::remove(target.c_str());
-      return got;
-    }
+    if (got.exitCode != 0) return got;  // target is removed with it
     if (got.bytes <= r.maxBytes) {
-      if (!commitTemporary(target, r.out)) {
+      if (!target.commit()) {
         return {failWith("cannot write " + r.out + "; nothing exported"), 0, 0, 0, 0, 0, 0};
       }
       fitted = fitText(r, choice, got, attempt);
       return got;
     }
-    std::remove(target.c_str());
+    target.remove();
     const double ratio = static_cast<double>(got.bytes) / static_cast<double>(r.maxBytes);
     const Choice next = smaller(r, choice, got, ratio);
     if (attempt == mostTries || (next.frames == 0 && got.frames <= 1) ||
         (next.step == choice.step && next.frames == 0)) {
-      return {failWith("cannot fit " + r.out + " into " + humanSize(r.maxBytes) + ": " +
-                       counted(got.frames, "frame") + " " +
-                       everyNth(std::max(1, choice.step), "frame") + " still make " +
-                       humanSize(got.bytes) + "; nothing exported"),
-              0,
-              0,
-              0,
-              0,
-              0,
-              0};
+      return {failWith(noFitText(r, choice, got)), 0, 0, 0, 0, 0, 0};
     }
     choice = next;
   }
@@ -343,7 +353,7 @@ int runExport(const HostOptions& options, const ProgramEntry& program) {
     std::fprintf(stderr,
                  "vortanex: %s is longer than %d bytes: the export plays its first %d, as "
                  "playback does\n",
-                 escapedText(request.args[1]).c_str(), int{movieSize}, int{movieSize});
+                 escapedText(request.movieName).c_str(), int{movieSize}, int{movieSize});
   }
   warnIfLarge(request);
   std::string fitted;

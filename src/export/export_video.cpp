@@ -44,15 +44,16 @@ class VideoExport final : public PictureSink {
   ~VideoExport() override { release(true); }
 
   bool open(std::string& error) {
-    temp_ = createTemporaryBeside(path_);
-    if (temp_.empty()) {
+    if (!temp_.create(path_)) {
       error = std::strerror(errno);
       return false;
     }
-    // The container from the output's name; the file itself is the temporary one.
+    // The container from the output's name; the file itself is the temporary one, opened through
+    // its descriptor.
+    const std::string file = temp_.nameThroughDescriptor();
     const AVOutputFormat* container = av_guess_format(nullptr, path_.c_str(), nullptr);
     if (!container ||
-        avformat_alloc_output_context2(&format_, container, nullptr, temp_.c_str()) < 0 ||
+        avformat_alloc_output_context2(&format_, container, nullptr, file.c_str()) < 0 ||
         !format_) {
       error = "no container for " + path_;
       return false;
@@ -119,7 +120,7 @@ class VideoExport final : public PictureSink {
     stream_->time_base = codecContext_->time_base;
     stream_->sample_aspect_ratio = codecContext_->sample_aspect_ratio;
     stream_->avg_frame_rate = codecContext_->framerate;
-    if (avio_open(&format_->pb, temp_.c_str(), AVIO_FLAG_WRITE) < 0) {
+    if (avio_open(&format_->pb, file.c_str(), AVIO_FLAG_WRITE) < 0) {
       error = "cannot write " + path_;
       return false;
     }
@@ -167,11 +168,14 @@ class VideoExport final : public PictureSink {
     encoding_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     release(false);
     if (!ok) {
-      std::remove(temp_.c_str());
+      temp_.remove();
       return false;
     }
-    committed_ = true;
-    return commitTemporary(temp_, path_);
+    if (!temp_.commit()) {
+      failure_ = std::strerror(errno);
+      return false;
+    }
+    return true;
   }
 
   void abort() override { release(true); }
@@ -281,11 +285,11 @@ class VideoExport final : public PictureSink {
       avformat_free_context(format_);
       format_ = nullptr;
     }
-    if (removeTemp && !committed_ && !temp_.empty()) std::remove(temp_.c_str());
+    if (removeTemp) temp_.remove();
   }
 
   std::string path_;
-  std::string temp_;
+  TemporaryFile temp_;
   VideoLayout layout_;
   GridSampler sampler_;
   AVFormatContext* format_ = nullptr;
@@ -299,7 +303,6 @@ class VideoExport final : public PictureSink {
   int height_ = 0;
   uint64_t frames_ = 0;
   double encoding_ = 0.0;
-  bool committed_ = false;
   std::string failure_;
 };
 

@@ -64,8 +64,7 @@ class WebpExport final : public PictureSink {
 
   void abort() override {
     release();
-    if (!temp_.empty()) std::remove(temp_.c_str());
-    temp_.clear();
+    temp_.remove();
   }
   double encodingSeconds() const override { return encoding_; }
   uint64_t picturesWritten() const override { return frames_; }
@@ -96,8 +95,7 @@ class WebpExport final : public PictureSink {
   }
 
   bool open(int width, int height) {
-    temp_ = createTemporaryBeside(path_);
-    if (temp_.empty()) return fail(std::strerror(errno));
+    if (!temp_.create(path_)) return fail(std::strerror(errno));
     WebPAnimEncoderOptions options;
     if (!WebPAnimEncoderOptionsInit(&options)) return fail("libwebp does not match its headers");
     options.anim_params.loop_count = 0;  // for ever
@@ -141,7 +139,7 @@ class WebpExport final : public PictureSink {
   }
 
   bool writeFile(const WebPData& data) {
-    std::FILE* file = std::fopen(temp_.c_str(), "wb");
+    std::FILE* file = temp_.openForWriting();
     if (!file) return fail(std::strerror(errno));
     errno = 0;
     const bool written = std::fwrite(data.bytes, 1, data.size, file) == data.size;
@@ -149,11 +147,10 @@ class WebpExport final : public PictureSink {
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
       fail(std::strerror(writeErrno != 0 ? writeErrno : errno != 0 ? errno : EIO));
-      std::remove(temp_.c_str());
+      temp_.remove();
       return false;
     }
-    if (!commitTemporary(temp_, path_)) return fail(std::strerror(errno));
-    temp_.clear();
+    if (!temp_.commit()) return fail(std::strerror(errno));
     return true;
   }
 
@@ -175,7 +172,7 @@ class WebpExport final : public PictureSink {
   }
 
   std::string path_;
-  std::string temp_;
+  TemporaryFile temp_;
   WebpLayout layout_;
   GridSampler sampler_;
   WebPAnimEncoder* encoder_ = nullptr;

@@ -53,12 +53,14 @@ int writeFileBlock(const Text& name, const void* data, size_t size) {
   return status;
 }
 
-int writeNewFileBlock(const Text& name, const void* data, size_t size) {
+int writeNewFileBlock(const Text& name, const void* data, size_t size, std::string* written) {
   DosFile file;
   int status = 0;
   takeStatus(status, dosCreateNew(name, file));
   takeStatus(status, dosWrite(file, data, size));
+  const std::string path = file.path;
   takeStatus(status, dosClose(file));
+  if (written) *written = status == 0 ? path : "";
   return status;
 }
 

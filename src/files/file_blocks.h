@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "core/types.h"
 
@@ -16,8 +17,10 @@ int readFileBlock(const Text& name, void* buffer, size_t size, size_t& got);
 // (as for reads). A failed write leaves the file that was there untouched.
 int writeFileBlock(const Text& name, const void* data, size_t size);
 // As writeFileBlock for a file that must be new: a file that exists under the name by the end of
-// the write is left as it is, and the status is statusFileExists.
-int writeNewFileBlock(const Text& name, const void* data, size_t size);
+// the write is left as it is, and the status is statusFileExists. written (when given) is set to
+// the path the file went to, each folder as it is named on disk ("" when it was not written).
+int writeNewFileBlock(const Text& name, const void* data, size_t size,
+                      std::string* written = nullptr);
 
 // After a failed file operation: writes errorLine and promptLine and waits. ESC quits the
 // program; F1 (or ";", the same byte) continues, or any other key when anyKeyContinues. When the

@@ -70,9 +70,9 @@ int saveMovie(const Text& name) {
   return writeFileBlock(name, state.movie.data() + 1, count);
 }
 
-int saveNewMovie(const Text& name) {
+int saveNewMovie(const Text& name, std::string* written) {
   const size_t count = std::min<size_t>(state.moviePos, movieSize);
-  return writeNewFileBlock(name, state.movie.data() + 1, count);
+  return writeNewFileBlock(name, state.movie.data() + 1, count, written);
 }
 
 uint16_t closeMovieForSaving() {

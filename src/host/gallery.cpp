@@ -1,14 +1,19 @@
 // gallery.cpp -- the gallery's index, its folder, its list and the arguments that play a movie.
 #include "host/gallery.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <sstream>
+
+#include "host/files_together.h"
 
 namespace vx {
 
@@ -31,6 +36,25 @@ bool isGalleryName(const std::string& name) {
 bool isPlainFileName(const std::string& name) {
   return !name.empty() && name.size() <= 64 && name != "." && name != ".." &&
          name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+}
+
+// The whole of a regular file. 0 or the errno of the failure.
+int readWhole(const std::string& path, std::vector<uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno;
+  struct stat st {};
+  int failure = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+  bytes.clear();
+  uint8_t block[16384];
+  while (failure == 0) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failure = errno;
+    if (n <= 0) break;
+    bytes.insert(bytes.end(), block, block + n);
+  }
+  ::close(fd);
+  return failure;
 }
 
 }  // namespace
@@ -110,22 +134,26 @@ std::vector<std::string> galleryProgramArgs(const std::string& argv0, const std:
 std::vector<std::string> galleryCopyArgs(const std::string& argv0, const std::string& directory,
                                          const GalleryEntry& entry, const std::string& folder,
                                          std::string& error) {
-  namespace fs = std::filesystem;
+  std::vector<std::vector<uint8_t>> bytes;
+  std::vector<FileToWrite> copies;
+  bytes.reserve(3);
   for (const std::string* name : {&entry.movie, &entry.palette, &entry.image}) {
     if (*name == "-") continue;
-    const fs::path from = fs::path(directory) / *name;
-    const fs::path to = fs::path(folder) / *name;
-    std::error_code failure;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, failure);
-    // The copy is the user's to open for writing, whatever the gallery's files allow.
-    if (!failure) {
-      fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
-                      failure);
-    }
-    if (failure) {
-      error = "cannot copy " + from.string() + " to " + folder + ": " + failure.message();
+    const std::string from = directory + "/" + *name;
+    bytes.emplace_back();
+    if (const int failure = readWhole(from, bytes.back())) {
+      error = "cannot copy " + from + " to " + folder + ": " + std::strerror(failure);
       return {};
     }
+    copies.push_back({folder + "/" + *name, &bytes.back()});
+  }
+  // The copies are new files of the user's, whatever the gallery's files allow; all of them or
+  // none.
+  const FilesWritten written = writeFilesTogether(copies, ExistingFile::replace);
+  if (written.failure != 0) {
+    error = "cannot copy " + directory + written.path.substr(folder.size()) + " to " + folder +
+            ": " + std::strerror(written.failure);
+    return {};
   }
   return galleryProgramArgs(argv0, folder, entry);
 }

@@ -42,7 +42,8 @@ std::vector<std::string> galleryProgramArgs(const std::string& argv0, const std:
                                             const GalleryEntry& entry);
 // The same from copies of the entry's files in folder: the program opens a movie, a palette and an
 // image to read and write, which an installed gallery does not allow a user (and a run must not
-// change the gallery). Empty, with error set, when a file cannot be copied.
+// change the gallery). The copies are written together: empty, with error set and none of them
+// left, when a file cannot be copied.
 std::vector<std::string> galleryCopyArgs(const std::string& argv0, const std::string& directory,
                                          const GalleryEntry& entry, const std::string& folder,
                                          std::string& error);

@@ -50,7 +50,12 @@ struct HostOptionsResult {
   std::string error;  // non-empty: one line naming the bad option or value
 };
 
+// The options are one table (host_options.cpp): each one's name, its word, the words it takes
+// and its lines in --help. The parser walks it, --help prints it; the rules between options
+// (--export-scale needs --export, ...) are checked after the walk.
 HostOptionsResult parseHostOptions(const std::vector<std::string>& argv);
+// The names of the options parseHostOptions takes ("--fps"), in the order --help lists them.
+std::vector<std::string> hostOptionNames();
 // An X window id as screensavers pass it: decimal, or hexadecimal after 0x ("0x2a00007"); 1 to
 // 2^32 - 1. Nothing for anything else.
 std::optional<uint64_t> windowIdOf(const std::string& text);

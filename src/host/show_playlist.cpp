@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/files_together.h"
 #include "host/show_random.h"
 
 namespace vx {
@@ -22,25 +23,6 @@ bool readWhole(const std::string& path, std::vector<uint8_t>& bytes) {
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
-}
-
-// Writes bytes to path; newOnly: the file must not exist yet. 0 or the errno of the failure.
-int writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, bool newOnly) {
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | (newOnly ? O_EXCL : O_TRUNC) | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int failure = n < 0 ? errno : ENOSPC;
-      ::close(fd);
-      return failure;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return ::close(fd) == 0 ? 0 : errno;
 }
 
 std::string failed(const std::string& path, int failure) {
@@ -110,13 +92,14 @@ std::vector<std::string> showProgramArgs(const std::string& argv0, const ShowMov
                                          const std::string& folder, std::string& error) {
   if (movie.gallery) return galleryCopyArgs(argv0, galleryDirectory, *movie.gallery, folder, error);
   const std::string base = folder + "/SHOW.";
-  for (const auto& [extension, bytes] :
-       {std::pair{"MOV", movie.composed.movie}, std::pair{"PAL", bytesOf(movie.composed.palette)},
-        std::pair{"RAW", movie.composed.image}}) {
-    if (const int failure = writeWhole(base + extension, bytes, false)) {
-      error = failed(base + extension, failure);
-      return {};
-    }
+  const std::vector<uint8_t> palette = bytesOf(movie.composed.palette);
+  const FilesWritten written = writeFilesTogether({{base + "MOV", &movie.composed.movie},
+                                                   {base + "PAL", &palette},
+                                                   {base + "RAW", &movie.composed.image}},
+                                                  ExistingFile::replace);
+  if (written.failure != 0) {
+    error = failed(written.path, written.failure);
+    return {};
   }
   return {argv0, base + "MOV", base + "PAL", base + "RAW"};
 }
@@ -134,23 +117,23 @@ KeptMovie keepShowMovie(const ShowMovie& movie, const std::string& galleryDirect
     std::snprintf(name, sizeof name, "SHOW%04d.", number);
     const std::string base = directory + "/" + name;
     if (exists(base + "MOV") || exists(base + "PAL") || exists(base + "RAW")) continue;
-    // The movie is made new first: a keep running at the same moment takes the next number.
-    const int failure = writeWhole(base + "MOV", files.movie, true);
-    if (failure == EEXIST) continue;
-    if (failure != 0) {
-      kept.error = failed(base + "MOV", failure);
-      return kept;
-    }
-    kept.files.push_back(std::string(name) + "MOV");
+    std::vector<FileToWrite> toWrite = {{base + "MOV", &files.movie}};
+    std::vector<std::string> names = {std::string(name) + "MOV"};
     for (const auto& [extension, bytes] :
          {std::pair{"PAL", &files.palette}, std::pair{"RAW", &files.image}}) {
       if (!*bytes) continue;
-      if (const int f = writeWhole(base + extension, **bytes, true)) {
-        kept.error = failed(base + extension, f);
-        return kept;
-      }
-      kept.files.push_back(std::string(name) + extension);
+      toWrite.push_back({base + extension, &**bytes});
+      names.push_back(std::string(name) + extension);
     }
+    // All three new, or none: a keep running at the same moment that took one of the names
+    // first makes this one take the next number.
+    const FilesWritten written = writeFilesTogether(toWrite, ExistingFile::refuse);
+    if (written.failure == EEXIST) continue;
+    if (written.failure != 0) {
+      kept.error = failed(written.path, written.failure);
+      return kept;
+    }
+    kept.files = std::move(names);
     return kept;
   }
   kept.error = "no free SHOWNNNN name left in " + directory;

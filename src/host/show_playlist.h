@@ -47,13 +47,15 @@ ShowFiles showFilesOf(const ShowMovie& movie, const std::string& galleryDirector
 // The program's arguments that play movie (argv0 first): a gallery movie's files copied from
 // galleryDirectory to folder under their names, a composed movie's written to folder as
 // SHOW.MOV, SHOW.PAL and SHOW.RAW.
-// Empty with error set when a file cannot be written.
+// The files are written together: empty, with error set and none of them left, when one cannot
+// be written.
 std::vector<std::string> showProgramArgs(const std::string& argv0, const ShowMovie& movie,
                                          const std::string& galleryDirectory,
                                          const std::string& folder, std::string& error);
 
 // The movie kept in directory under the first number none of SHOWNNNN.MOV, .PAL and .RAW has:
-// the names written (the movie first), or none with error set.
+// the names written (the movie first), or none with error set. The files appear together, or
+// none of them does (a keep that fails leaves nothing, and the next keep takes the number).
 struct KeptMovie {
   std::vector<std::string> files;
   std::string error;

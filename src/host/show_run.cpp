@@ -41,10 +41,16 @@ ShowRun::ShowRun(uint64_t seed, std::string argv0, std::string galleryDirectory,
       folder_(std::move(folder)) {}
 
 std::optional<std::vector<std::string>> ShowRun::nextArgs(std::string& error) {
+  // The movie that has played goes with its files: the folder holds the next one's only.
+  for (const std::string& path : playing_) ::unlink(path.c_str());
+  playing_.clear();
   current_ = playlist_.next();
   std::vector<std::string> args =
       showProgramArgs(argv0_, *current_, galleryDirectory_, folder_.path(), error);
   if (args.empty()) return std::nullopt;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] != "-") playing_.push_back(args[i]);
+  }
   return args;
 }
 

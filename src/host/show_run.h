@@ -24,8 +24,9 @@ class ShowRun {
   ShowRun(const ShowRun&) = delete;
   ShowRun& operator=(const ShowRun&) = delete;
 
-  // The program's arguments for the next movie; nothing, with error set, when its files cannot
-  // be written.
+  // The program's arguments for the next movie, whose files take the place of the last one's in
+  // the show's folder; nothing, with error set, when its files cannot be written (and then the
+  // show cannot go on).
   std::optional<std::vector<std::string>> nextArgs(std::string& error);
   // The movie the last nextArgs started (none before the first).
   const std::optional<ShowMovie>& current() const { return current_; }
@@ -43,7 +44,8 @@ class ShowRun {
   std::string argv0_;
   std::string galleryDirectory_;
   ShowPlaylist playlist_;
-  TemporaryFolder folder_;  // the composed files and the gallery's copies
+  TemporaryFolder folder_;            // the composed files and the gallery's copies
+  std::vector<std::string> playing_;  // the files in it of the movie now playing
   std::optional<ShowMovie> current_;
 };
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "control/startup.h"
+#include "core/command_line.h"
 #include "core/key_bindings.h"
 #include "core/order_catalogue.h"
 #include "core/program_status.h"
@@ -34,6 +35,7 @@
 #include "host/show_composer.h"
 #include "host/show_playlist.h"
 #include "host/show_run.h"
+#include "pc/dos_files.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
 #include "pc/pc_key_map.h"
@@ -453,6 +455,19 @@ EMSCRIPTEN_KEEPALIVE const char* vx_recording_name() {
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* vx_recording_bytes() {
   return vx::recordingBytes.data();
+}
+
+// The path of the file that a start's argument names, as the program finds it when it runs in
+// folder dir (its name held as the program holds it, each part matched in any case); "" where
+// it names no file.
+EMSCRIPTEN_KEEPALIVE const char* vx_start_file(const char* dir, const char* argument) {
+  static std::string path;
+  const std::string held = vx::heldArgument(argument);
+  const bool absolute = !held.empty() && (held[0] == '/' || held[0] == '\\');
+  path = vx::resolveDosPath(absolute ? held : std::string(dir) + "/" + held);
+  struct stat st {};
+  if (held.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) path.clear();
+  return path.c_str();
 }
 
 // The page's key panel as JSON: [{label, name, code | text | alt}].

@@ -22,16 +22,17 @@ std::string hexId(unsigned long id) {
 
 // The window's id on the display SDL uses (DISPLAY), after checking that it is there.
 bool foreignWindowId(const ForeignWindow& target, unsigned long& id, std::string& error) {
+  const std::string name = XDisplayName(nullptr);
   ::Display* display = XOpenDisplay(nullptr);
   if (!display) {
-    error = "no display";
+    error = "cannot connect to the display " + name;
     return false;
   }
   id = target.root ? DefaultRootWindow(display) : static_cast<unsigned long>(target.id);
   XWindowAttributes attributes{};
   const bool there = XGetWindowAttributes(display, id, &attributes) != 0;
   XCloseDisplay(display);
-  if (!there) error = "no window " + hexId(id) + " on the display";
+  if (!there) error = "no window " + hexId(id) + " on the display " + name + " to draw into";
   return there;
 }
 

@@ -15,13 +15,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -74,55 +72,74 @@ constexpr std::chrono::seconds closingScreenHeld{10};
 
 // ---- SDL keys ---------------------------------------------------------------------------
 
-// The neutral id of an SDL key (by position).
+// The SDL scancode (a key by position) of each host key, one row per key in the keys' order.
+struct ScancodeKey {
+  HostKey key;
+  SDL_Scancode scancode;
+};
+constexpr ScancodeKey scancodeKeys[] = {
+    {HostKey::none, SDL_SCANCODE_UNKNOWN},
+    {HostKey::f1, SDL_SCANCODE_F1},
+    {HostKey::f2, SDL_SCANCODE_F2},
+    {HostKey::f3, SDL_SCANCODE_F3},
+    {HostKey::f4, SDL_SCANCODE_F4},
+    {HostKey::f5, SDL_SCANCODE_F5},
+    {HostKey::f6, SDL_SCANCODE_F6},
+    {HostKey::f7, SDL_SCANCODE_F7},
+    {HostKey::f8, SDL_SCANCODE_F8},
+    {HostKey::f9, SDL_SCANCODE_F9},
+    {HostKey::f10, SDL_SCANCODE_F10},
+    {HostKey::enter, SDL_SCANCODE_RETURN},
+    {HostKey::keypadEnter, SDL_SCANCODE_KP_ENTER},
+    {HostKey::escape, SDL_SCANCODE_ESCAPE},
+    {HostKey::backspace, SDL_SCANCODE_BACKSPACE},
+    {HostKey::tab, SDL_SCANCODE_TAB},
+    {HostKey::home, SDL_SCANCODE_HOME},
+    {HostKey::up, SDL_SCANCODE_UP},
+    {HostKey::pageUp, SDL_SCANCODE_PAGEUP},
+    {HostKey::left, SDL_SCANCODE_LEFT},
+    {HostKey::right, SDL_SCANCODE_RIGHT},
+    {HostKey::end, SDL_SCANCODE_END},
+    {HostKey::down, SDL_SCANCODE_DOWN},
+    {HostKey::pageDown, SDL_SCANCODE_PAGEDOWN},
+    {HostKey::insert, SDL_SCANCODE_INSERT},
+    {HostKey::del, SDL_SCANCODE_DELETE},
+    {HostKey::keypad0, SDL_SCANCODE_KP_0},
+    {HostKey::keypad1, SDL_SCANCODE_KP_1},
+    {HostKey::keypad2, SDL_SCANCODE_KP_2},
+    {HostKey::keypad3, SDL_SCANCODE_KP_3},
+    {HostKey::keypad4, SDL_SCANCODE_KP_4},
+    {HostKey::keypad5, SDL_SCANCODE_KP_5},
+    {HostKey::keypad6, SDL_SCANCODE_KP_6},
+    {HostKey::keypad7, SDL_SCANCODE_KP_7},
+    {HostKey::keypad8, SDL_SCANCODE_KP_8},
+    {HostKey::keypad9, SDL_SCANCODE_KP_9},
+    {HostKey::keypadPeriod, SDL_SCANCODE_KP_PERIOD},
+    {HostKey::digit1, SDL_SCANCODE_1},
+    {HostKey::digit2, SDL_SCANCODE_2},
+    {HostKey::digit3, SDL_SCANCODE_3},
+    {HostKey::digit4, SDL_SCANCODE_4},
+    {HostKey::digit5, SDL_SCANCODE_5},
+    {HostKey::digit6, SDL_SCANCODE_6},
+    {HostKey::digit7, SDL_SCANCODE_7},
+    {HostKey::digit8, SDL_SCANCODE_8},
+    {HostKey::digit9, SDL_SCANCODE_9},
+};
+
+constexpr bool scancodesInKeyOrder() {
+  for (size_t i = 0; i < std::size(scancodeKeys); ++i) {
+    if (static_cast<size_t>(scancodeKeys[i].key) != i) return false;
+  }
+  return std::size(scancodeKeys) == std::size(hostKeyNames);
+}
+static_assert(scancodesInKeyOrder(), "one scancode row per host key, in the keys' order");
+
+// The neutral id of an SDL key (by position); none for a key the host has no id for.
 HostKey hostKeyOf(SDL_Scancode sc) {
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
-    return static_cast<HostKey>(static_cast<int>(HostKey::f1) + (sc - SDL_SCANCODE_F1));
+  for (const ScancodeKey& row : scancodeKeys) {
+    if (row.key != HostKey::none && row.scancode == sc) return row.key;
   }
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) {
-    return static_cast<HostKey>(static_cast<int>(HostKey::digit1) + (sc - SDL_SCANCODE_1));
-  }
-  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) {
-    return static_cast<HostKey>(static_cast<int>(HostKey::keypad1) + (sc - SDL_SCANCODE_KP_1));
-  }
-  switch (sc) {
-    case SDL_SCANCODE_RETURN:
-      return HostKey::enter;
-    case SDL_SCANCODE_KP_ENTER:
-      return HostKey::keypadEnter;
-    case SDL_SCANCODE_ESCAPE:
-      return HostKey::escape;
-    case SDL_SCANCODE_BACKSPACE:
-      return HostKey::backspace;
-    case SDL_SCANCODE_TAB:
-      return HostKey::tab;
-    case SDL_SCANCODE_HOME:
-      return HostKey::home;
-    case SDL_SCANCODE_UP:
-      return HostKey::up;
-    case SDL_SCANCODE_PAGEUP:
-      return HostKey::pageUp;
-    case SDL_SCANCODE_LEFT:
-      return HostKey::left;
-    case SDL_SCANCODE_RIGHT:
-      return HostKey::right;
-    case SDL_SCANCODE_END:
-      return HostKey::end;
-    case SDL_SCANCODE_DOWN:
-      return HostKey::down;
-    case SDL_SCANCODE_PAGEDOWN:
-      return HostKey::pageDown;
-    case SDL_SCANCODE_INSERT:
-      return HostKey::insert;
-    case SDL_SCANCODE_DELETE:
-      return HostKey::del;
-    case SDL_SCANCODE_KP_0:
-      return HostKey::keypad0;
-    case SDL_SCANCODE_KP_PERIOD:
-      return HostKey::keypadPeriod;
-    default:
-      return HostKey::none;
-  }
+  return HostKey::none;
 }
 
 // ---- The front end -------------------------------------------------------------------------
@@ -183,7 +200,9 @@ class WindowFrontEnd final : public FrontEnd {
       settings.takesInput = false;
       settings.textScreensShown = false;
     }
-    return host_.runAll(program, args, std::move(settings));
+    const int exitCode = host_.runAll(program, args, std::move(settings));
+    // A show that cannot write its next movie stops on that error (said on standard error).
+    return showFailed_ && exitCode == 0 ? 1 : exitCode;
   }
 
   // Without a window manager nobody carries out a full-screen switch: the window would keep its
@@ -447,7 +466,10 @@ class WindowFrontEnd final : public FrontEnd {
     if (showEnded_ || windowGone()) return std::nullopt;
     std::string error;
     std::optional<std::vector<std::string>> args = show_->nextArgs(error);
-    if (!args) std::fprintf(stderr, "vortanex: the show ends: %s\n", error.c_str());
+    if (!args) {
+      std::fprintf(stderr, "vortanex: the show ends: %s\n", error.c_str());
+      showFailed_ = true;
+    }
     pictures_.dropTextures();  // the next run's change counters start again
     keptNote_.clear();
     return args;
@@ -513,23 +535,27 @@ class WindowFrontEnd final : public FrontEnd {
     return std::chrono::duration_cast<Nanoseconds>(Clock::now().time_since_epoch()).count();
   }
 
+  // "the screenshot vortanex-0001.png", or without a file name (none was chosen) "the screenshot".
+  static std::string named(const char* what, const std::string& path) {
+    return path.empty() ? what : std::string(what) + " " + path;
+  }
+
   void takeScreenshot() {
     const Screenshot shot = saveScreenshot(".");
-    const int error = errno;
     if (shot.ok) {
       std::fprintf(stderr, "vortanex: screenshot %s, %s\n", shot.rawPath.c_str(),
                    shot.fourThreePath.c_str());
     } else {
-      std::fprintf(stderr, "vortanex: cannot write the screenshot %s: %s\n", shot.rawPath.c_str(),
-                   std::strerror(error));
+      std::fprintf(stderr, "vortanex: cannot write %s: %s\n",
+                   named("the screenshot", shot.rawPath).c_str(), shot.failure.c_str());
     }
   }
 
   void toggleCapture() {
     if (!capture_.active()) {
       if (!capture_.start(".", captureClock())) {
-        std::fprintf(stderr, "vortanex: cannot write the capture %s: %s\n", capture_.path().c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "vortanex: cannot write %s: %s\n",
+                     named("the capture", capture_.path()).c_str(), capture_.failure().c_str());
         return;
       }
       std::fprintf(stderr, "vortanex: capturing %s (Ctrl+F7 stops)\n", capture_.path().c_str());
@@ -697,7 +723,8 @@ class WindowFrontEnd final : public FrontEnd {
   std::optional<std::vector<std::string>> dropped_;  // the arguments of the next run
   std::unique_ptr<ShowRun> show_;                    // --attract
   bool showEnded_ = false;
-  std::string keptNote_;  // what Ctrl+F8 kept, in the title for a while
+  bool showFailed_ = false;  // the show stopped on an error
+  std::string keptNote_;     // what Ctrl+F8 kept, in the title for a while
   Clock::time_point keptUntil_{};
 
   RefreshSlots hostRefresh_{double{retraceHz}};
@@ -734,28 +761,40 @@ std::string videoDrivers() {
   return drivers;
 }
 
+// The environment names no display: DISPLAY is not set, or set to nothing.
+std::string noDisplayNamed() {
+  return std::getenv("DISPLAY") == nullptr ? "no display (DISPLAY is not set)"
+                                           : "no display (DISPLAY is empty)";
+}
+
 // Why SDL could not start: the display named, or SDL's own reason when the user chose a driver.
 std::string noDisplayReason(bool driverChosen) {
   if (driverChosen) return SDL_GetError();
-  const std::string display = environment("DISPLAY");
-  if (!display.empty()) return "no display at " + display;
-  return "no display at " + environment("WAYLAND_DISPLAY");
+  if (const std::string display = environment("DISPLAY"); !display.empty()) {
+    return "no display at " + display;
+  }
+  if (const std::string wayland = environment("WAYLAND_DISPLAY"); !wayland.empty()) {
+    return "no display at " + wayland;
+  }
+  return noDisplayNamed();
 }
 
 // The run in a window another program made: SIGTERM, as the screensaver ends its hack, and SIGINT
-// end the run in order, and no other run follows; so does the window's going away.
+// end the run in order, and no other run follows; so does the window's going away. The display
+// is there (SDL started on it): what fails is said without the advice for a run without one.
 int runInForeignWindow(const HostOptions& options, const ForeignWindow& target,
                        const ProgramEntry& program) {
   std::string error;
   SDL_Window* window = openForeignWindow(target, error);
   if (!window) {
-    reportNoWindow(error);
+    std::fprintf(stderr, "vortanex: %s\n", error.c_str());
     SDL_Quit();
     return 1;
   }
   SDL_Renderer* renderer = createWindowRenderer(window);
   if (!renderer) {
-    reportNoWindow(SDL_GetError());
+    std::fprintf(stderr, "vortanex: cannot draw into another program's window: %s\n",
+                 SDL_GetError());
     SDL_DestroyWindow(window);
     SDL_Quit();
     return 1;
@@ -783,9 +822,11 @@ int runInWindow(const HostOptions& options, std::optional<Script> script,
   const bool driverChosen = !environment("SDL_VIDEODRIVER").empty();
   if (!driverChosen) {
     // Another program's window is an X11 window.
-    const std::string drivers = foreign.window ? "x11" : videoDrivers();
+    const std::string drivers = !foreign.window                  ? videoDrivers()
+                                : environment("DISPLAY").empty() ? ""
+                                                                 : "x11";
     if (drivers.empty()) {
-      reportNoWindow("no display (DISPLAY is not set)");
+      reportNoWindow(noDisplayNamed());
       return 1;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());

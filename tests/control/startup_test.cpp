@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/program_status.h"
 #include "display/presets.h"
 #include "pc/heap.h"
 #include "pc/machine.h"
@@ -83,6 +84,28 @@ TEST_F(StartupTest, RecordingIsSavedUnderTheUpperCasedName) {
   EXPECT_EQ(run({"new.mov"}, "frames 6\nkey Esc\n"), 0);
   EXPECT_EQ(fileBytes("NEW.MOV"), std::string("\x0C\x06\x00", 3));
   EXPECT_TRUE(screenShows(" Computed images: 6"));
+}
+
+// The hosts tell where the recording went (the window's closing line, the page's download) from
+// the name the run saved it under: the path written, with each folder as it is named on disk,
+// not as the upper-cased argument spells it.
+TEST_F(StartupTest, TheSavedNameIsThePathTheRecordingWasWrittenTo) {
+  const struct {
+    const char* argument;
+    const char* written;
+  } cases[] = {
+      {"new.mov", "NEW.MOV"},
+      {"movies/new.mov", "movies/NEW.MOV"},
+      {"Movies\\Deep\\new.mov", "movies/Deep/NEW.MOV"},
+  };
+  for (const auto& c : cases) {
+    TearDown();  // each case starts from a fresh program
+    SetUp();
+    fs::create_directories(dir_ / "movies" / "Deep");
+    EXPECT_EQ(run({c.argument}, "frames 6\nkey Esc\n"), 0);
+    EXPECT_EQ(fileBytes(c.written), std::string("\x0C\x06\x00", 3)) << c.argument;
+    EXPECT_EQ(programStatus().movieSaved, c.written) << c.argument;
+  }
 }
 
 TEST_F(StartupTest, DashSavesNothingAndStartsWithVulcano) {

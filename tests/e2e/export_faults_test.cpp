@@ -101,6 +101,58 @@ TEST(ExportFaults, InterruptedExportLeavesNothing) {
   }
 }
 
+// The output's folder moved away while the export writes into it: the temporary file is removed
+// from the folder where it now is, whether the export is interrupted there or runs to its end
+// (the output then cannot take its name: the folder named is gone).
+TEST(ExportFaults, AnOutputFolderMovedAwayKeepsNoTemporaryFile) {
+  const std::string loop = bytes({63, 0, 12, 255, 33, 0, 0});
+  struct Case {
+    std::vector<std::string> args;
+    bool interrupted;
+  };
+  const std::vector<Case> cases = {
+      {{"--export", "out/a.gif", "--export-frames", "100000000"}, true},
+      {{"--export", "out/a.webp", "--export-frames", "100000000"}, true},
+      {{"--export", "out/a.mkv", "--export-frames", "100000000"}, true},
+      {{"--export", "out/a.mp4", "--export-frames", "100000000"}, true},
+      {{"--export", "out/a.gif", "--export-max-bytes", "1G", "--export-frames", "100000000"}, true},
+      {{"--export", "out/a.gif", "--export-frames", "1500"}, false},
+      {{"--export", "out/a.webp", "--export-frames", "1500"}, false},
+      {{"--export", "out/a.mkv", "--export-frames", "1500"}, false},
+      {{"--export", "out/a.gif", "--export-max-bytes", "1G", "--export-frames", "1500"}, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("L.MOV", loop);
+    fs::create_directory(dir.file("out"));
+    std::vector<std::string> args = c.args;
+    args.push_back("L.MOV");
+    bool moved = false;
+    const RunResult run = runProgramAndSignal(
+        dir, args,
+        [&] {
+          if (!hasHiddenEntry(dir.file("out"))) return false;
+          fs::rename(dir.file("out"), dir.file("moved"));
+          moved = true;
+          return true;
+        },
+        c.interrupted ? SIGINT : 0);
+    const std::string what = args[1] + (c.interrupted ? " interrupted" : " to its end");
+    ASSERT_TRUE(moved) << what << ": " << run.err;
+    if (c.interrupted) {
+      EXPECT_EQ(run.exitCode, 128 + SIGINT) << what << ": " << run.err;
+      EXPECT_EQ(run.err, "vortanex: interrupted; nothing exported\n") << what;
+    } else {
+      EXPECT_EQ(run.exitCode, 2) << what << ": " << run.err;
+      EXPECT_EQ(run.err, "vortanex: writing " + args[1] +
+                             " failed (No such file or directory); nothing exported\n")
+          << what;
+    }
+    EXPECT_EQ(listDirectory(dir.file("moved")), std::vector<std::string>{}) << what;
+    EXPECT_EQ(listDirectory(dir.path()), (std::vector<std::string>{"L.MOV", "moved"})) << what;
+  }
+}
+
 // Big window, 40 frames of Increasing Plasma, 60 of Plasma1, a fade to Neon, 30 more frames.
 const std::string mixMovie = bytes({63, 0, 12, 40, 7, 60, 52, 30, 0});
 constexpr int mixTicks = 180;  // its 130 frames and the fade's 50 retraces

@@ -166,6 +166,22 @@ TEST(ExportRun, LoopMovieEndsAfterOnePassOrAtTheFrameLimit) {
   }
 }
 
+// At --fps 1 a picture every 1000 frames shows for 1000 s, more than a GIF delay holds
+// (655.35 s): the file still lasts what the summary says.
+TEST(ExportRun, PicturesLongerThanAGifDelayKeepTheirLength) {
+  TempDir dir;
+  dir.write("L.MOV", std::string("\x3f\x00\x0c\x0a\x07\x14\x21\x00\x00", 9));
+  const RunResult run = runProgram(dir, {"--export", "long.gif", "--fps", "1", "--export-step",
+                                         "1000", "--export-frames", "3000", "L.MOV"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("long.gif: 3000 frames, 3000.00 s, 3 pictures"), std::string::npos)
+      << run.err;
+  testing::ShownGif gif;
+  ASSERT_EQ(testing::readGif(dir.file("long.gif"), gif), "");
+  EXPECT_EQ(gif.totalDelay(), 300000);
+  for (const testing::ShownFrame& f : gif.frames) EXPECT_GE(f.delay, 2);
+}
+
 TEST(ExportRun, BadRequestsGiveOneLineExitCodeTwoAndNoFile) {
   struct Case {
     std::vector<std::string> args;

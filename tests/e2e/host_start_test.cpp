@@ -1,13 +1,18 @@
 // host_start_test.cpp -- what the host does before the program runs, seen as whole runs: a
 // gallery entry or index that cannot be played is refused with its reason and records nothing;
 // a gallery the user may not write plays all the same, and stays as it was; a --desktop start
-// without a folder to work in says so (window_host.sh: in a dialog too).
+// without a folder to work in says so (window_host.sh: in a dialog too); the folders of runs that
+// were killed go at the next start.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +130,57 @@ TEST(HostStart, AGalleryTheUserMayNotWritePlaysAndStaysAsItWas) {
   EXPECT_EQ(TempDir::readAt(gallery + "/WAVES.MOV"), movie);
   EXPECT_EQ(listDirectory(gallery),
             (std::vector<std::string>{"NEON.PAL", "WAVES.MOV", "gallery.txt"}));
+}
+
+// A run killed while it plays leaves its folder of copies in TMPDIR (nothing runs at a SIGKILL);
+// the next start removes it, and its own folder at its end.
+TEST(HostStart, FoldersOfKilledRunsGoAtTheNextStart) {
+  TempDir dir;
+  const std::string tmp = dir.file("tmp");
+  fs::create_directory(tmp);
+  std::optional<std::string> before;
+  if (const char* value = std::getenv("TMPDIR")) before = value;
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  auto folders = [&] {
+    std::vector<std::string> found;
+    for (const std::string& name : listDirectory(tmp)) {
+      if (name.starts_with("vortanex-")) found.push_back(name);
+    }
+    return found;
+  };
+  // Ready once the copy of the movie is in a folder of the run's own (not one left before it).
+  std::vector<std::string> left;
+  auto playing = [&] {
+    for (const std::string& name : folders()) {
+      if (std::find(left.begin(), left.end(), name) == left.end() &&
+          fs::exists(tmp + "/" + name + "/FLIGHT.MOV")) {
+        return true;
+      }
+    }
+    return false;
+  };
+  dir.write("long.txt", "frames 100000\n");
+  for (int kill = 1; kill <= 3; ++kill) {
+    const RunResult run = runProgramAndSignal(
+        dir, {"--headless", "--script", "long.txt", "--gallery", "flight"}, playing, SIGKILL);
+    EXPECT_EQ(run.exitCode, 128 + SIGKILL) << run.err;
+    // The one it left; the one the run killed before it left went at its start.
+    const std::vector<std::string> now = folders();
+    ASSERT_EQ(now.size(), 1u) << kill;
+    EXPECT_EQ(std::find(left.begin(), left.end(), now[0]), left.end()) << kill;
+    left = now;
+  }
+  dir.write("short.txt", "frames 5\n");
+  const RunResult run =
+      runProgram(dir, {"--headless", "--script", "short.txt", "--gallery", "flight"});
+  if (before) {
+    ::setenv("TMPDIR", before->c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(listDirectory(tmp), std::vector<std::string>{});
 }
 
 }  // namespace

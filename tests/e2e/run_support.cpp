@@ -16,15 +16,8 @@ namespace vx::e2e {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/vx-e2e-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
+TempDir::TempDir() : TempDirectory("/tmp/vx-e2e-") {
+  if (path().empty()) throw std::runtime_error("no temporary directory could be made");
 }
 
 void TempDir::write(const std::string& name, const std::string& bytes) const {

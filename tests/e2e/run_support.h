@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_directory.h"
+
 namespace vx::e2e {
 
 struct RunResult {
@@ -13,22 +15,16 @@ struct RunResult {
   std::string err;
 };
 
-class TempDir {
+// A temporary directory of the run's (testing::TempDirectory, throws when none can be made), with
+// its files written and read.
+class TempDir : public testing::TempDirectory {
  public:
   TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
   void write(const std::string& name, const std::string& bytes) const;
   static void writeAt(const std::string& path, const std::string& bytes);
   static std::string readAt(const std::string& path);
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
-
- private:
-  std::string path_;
 };
 
 // Runs `vortanex ARGS` in dir (with the script written there as script.txt when not empty). A

@@ -10,49 +10,25 @@
 # Exits 77 (skipped) when Xvfb is not installed. window_probe, foreign_window and frame_match are
 # taken from beside the program.
 set -u
-# shellcheck source=lib/xvfb.bash
-source "$(dirname "$0")/lib/xvfb.bash"
+# shellcheck source=SCRIPTDIR/../test_support.bash
+source "$(dirname "$0")/../test_support.bash"
 
-program=${1:?usage: screensaver_window.sh VORTANEX}
-program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
-bin=$(dirname "$program")
-for helper in window_probe foreign_window frame_match; do
-  if [ ! -x "$bin/$helper" ]; then
-    echo "FAILED: $bin/$helper is missing (build the $helper target)"
-    exit 1
-  fi
-done
+use_program "screensaver_window.sh VORTANEX" "$@"
+require_helpers window_probe foreign_window frame_match
 require_tools Xvfb xdotool
-
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
+test_cleanup() {
   [ -n "${COPROC_PID:-}" ] && kill "$COPROC_PID" 2>/dev/null
-  [ -n "${run_pid:-}" ] && kill "$run_pid" 2>/dev/null
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
-  rm -rf "$work"
 }
-trap cleanup EXIT
-start_xvfb "$work"
-export DISPLAY=$xvfb_display
+window_session
 export TMPDIR=$work/tmp
 mkdir "$TMPDIR"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
 
-# start NAME ARGS...: the program in the background (run_pid), its output in NAME.out/.err.
+# start NAME ARGS...: the program in the background (program_pid), its output in NAME.out/.err.
 start() {
   local name=$1
   shift
   (cd "$work" && exec timeout 60 "$program" "$@" >"$name.out" 2>"$name.err") &
-  run_pid=$!
+  program_pid=$!
 }
 
 # ended_in_order NAME: the run ended within 10 s with exit code 0, nothing said on standard
@@ -61,16 +37,16 @@ start() {
 ended_in_order() {
   local name=$1 status
   for _ in $(seq 100); do
-    kill -0 "$run_pid" 2>/dev/null || break
+    kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
   done
-  if kill -0 "$run_pid" 2>/dev/null; then
+  if kill -0 "$program_pid" 2>/dev/null; then
     fail "$name: the run did not end"
-    kill "$run_pid"
+    kill "$program_pid"
   fi
-  wait "$run_pid"
+  wait "$program_pid"
   status=$?
-  run_pid=
+  program_pid=
   [ "$status" -eq 0 ] || fail "$name: exit code $status"
   [ -z "$(ls -A "$TMPDIR")" ] || fail "$name: the show's folder is left: $(ls "$TMPDIR")"
   if [ -s "$work/$name.err" ]; then
@@ -90,7 +66,7 @@ for _ in $(seq 50); do
   case $title in "VORTANEX - "?*) break ;; esac
   sleep 0.1
 done
-kill -TERM "$run_pid"
+kill -TERM "$program_pid"
 first=${title##*: }  # VORTANEX - show 5: NAME
 first=${first%% *}
 if [ -z "$first" ] || ! grep -q "^$first " "$bin/gallery/gallery.txt"; then
@@ -152,7 +128,7 @@ for renderer in software opengl; do
   SDL_RENDER_DRIVER=$renderer start "$renderer-square" --window-id "$window" --aspect square \
     --fps 2 "${show[@]}"
   shows "$renderer-square" 0 0 2 2
-  kill -TERM "$run_pid"
+  kill -TERM "$program_pid"
   ended_in_order "$renderer-square"
   close_window
 
@@ -173,21 +149,21 @@ done
 window 640 400
 XSCREENSAVER_WINDOW=$window start root-variable --root --aspect square --fps 2 "${show[@]}"
 shows root-variable 0 0 2 2
-kill -TERM "$run_pid"
+kill -TERM "$program_pid"
 ended_in_order root-variable
 close_window
 
 # A window that is not there, and a variable that names none.
 XSCREENSAVER_WINDOW=0x7fffff0 start missing --root
-wait "$run_pid"
+wait "$program_pid"
 [ $? -eq 1 ] || fail "missing: not exit code 1"
 grep -q "no window 0x7fffff0 on the display" "$work/missing.err" || fail "missing: $(cat "$work/missing.err")"
 XSCREENSAVER_WINDOW=screen start bad-variable --root
-wait "$run_pid"
+wait "$program_pid"
 [ $? -eq 1 ] || fail "bad-variable: not exit code 1"
 grep -q "XSCREENSAVER_WINDOW names no window: 'screen'" "$work/bad-variable.err" ||
   fail "bad-variable: $(cat "$work/bad-variable.err")"
-run_pid=
+program_pid=
 
 if [ "$failures" -ne 0 ]; then
   exit 1

@@ -11,43 +11,25 @@
 # 77 (skipped) when Xvfb or xscreensaver is not installed. window_probe is taken from beside the
 # program.
 set -u
-# shellcheck source=lib/xvfb.bash
-source "$(dirname "$0")/lib/xvfb.bash"
+# shellcheck source=SCRIPTDIR/../test_support.bash
+source "$(dirname "$0")/../test_support.bash"
 
-program=${1:?usage: screensaver_xscreensaver.sh VORTANEX}
-program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
-bin=$(dirname "$program")
+use_program "screensaver_xscreensaver.sh VORTANEX" "$@"
 probe=$bin/window_probe
-if [ ! -x "$probe" ]; then
-  echo "FAILED: $probe is missing (build the window_probe target)"
-  exit 1
-fi
+require_helpers window_probe
 require_tools Xvfb xscreensaver xscreensaver-command
-
-work=$(mktemp -d)
-chmod 755 "$work"
-xvfb_pid=
 saver_pid=
 as_user=()
-cleanup() {
+test_cleanup() {
   if [ -n "$saver_pid" ] && kill -0 "$saver_pid" 2>/dev/null; then
     "${as_user[@]}" env HOME="$work/home" DISPLAY="$DISPLAY" xscreensaver-command -exit \
       >/dev/null 2>&1
     sleep 1
     kill "$saver_pid" 2>/dev/null
   fi
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
-  rm -rf "$work"
 }
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+make_work
+chmod 755 "$work"
 
 # The program and its gallery where the user can run them, whatever folder the build is in.
 mkdir -p "$work/bin" "$work/home" "$work/tmp"

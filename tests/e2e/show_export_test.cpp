@@ -1,12 +1,17 @@
 // show_export_test.cpp -- `vortanex --export DIR --attract SEED --export-minutes 1`: a minute of
 // the show, its movies one after another on one time line: the picture of every 70 Hz tick is
-// that of the first movie's own export, then of the second's from its first frame on.
+// that of the first movie's own export, then of the second's from its first frame on. A show
+// that cannot write its next movie exports nothing and says why.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <regex>
 
+#include "file_size_limit.h"
 #include "host/gallery.h"
 #include "host/show_playlist.h"
 #include "run_support.h"
@@ -89,6 +94,77 @@ TEST(ShowExportTest, AMinuteOfTheShowIsItsMoviesExportsInARow) {
   for (size_t k = 0; k < two.size(); ++k) {
     ASSERT_TRUE(shown[start + k] == two[k]) << "tick " << k << " of the second movie";
   }
+}
+
+// The frames of a movie file: the counts of its (order, frames) pairs up to the end code.
+uint32_t framesOf(const std::string& bytes) {
+  uint32_t frames = 0;
+  for (size_t i = 0; i + 1 < bytes.size() && bytes[i] != 0; i += 2) {
+    frames += static_cast<uint8_t>(bytes[i + 1]);
+  }
+  return frames;
+}
+
+// text as a regular expression that matches it alone.
+std::string literally(const std::string& text) {
+  std::string pattern;
+  for (const char c : text) {
+    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
+}
+
+// A show whose second movie cannot be written to its folder (files past 40000 bytes refused: the
+// gallery's 64000-byte start image) stops there: nothing exported, the reason said, exit code 2,
+// and its folder gone.
+TEST(ShowExportTest, AShowThatCannotWriteItsNextMovieExportsNothing) {
+  const std::string gallery = fs::path(VX_BINARY).parent_path() / "gallery";
+  std::ifstream index(gallery + "/" + galleryIndexName, std::ios::binary);
+  const GalleryIndex entries = parseGalleryIndex({std::istreambuf_iterator<char>(index), {}});
+  ASSERT_EQ(entries.errorLine, 0) << entries.error;
+  // A seed whose first movie has no image and ends within the minute, and whose second has one.
+  std::optional<uint64_t> seed;
+  std::string image;
+  for (uint64_t s = 0; s < 1000 && !seed; ++s) {
+    ShowPlaylist show(s, entries.entries);
+    const ShowMovie first = show.next();
+    const ShowMovie second = show.next();
+    std::ifstream in(gallery + "/" + first.gallery->movie, std::ios::binary);
+    if (first.gallery->image != "-" || second.gallery->image == "-" ||
+        framesOf({std::istreambuf_iterator<char>(in), {}}) > 50 * 70) {
+      continue;
+    }
+    seed = s;
+    image = second.gallery->image;
+  }
+  ASSERT_TRUE(seed) << "no gallery movie with a start image to copy";
+  ASSERT_GT(fs::file_size(gallery + "/" + image), 40000u);
+
+  TempDir dir;
+  fs::create_directory(dir.file("tmp"));
+  std::optional<std::string> before;
+  if (const char* value = std::getenv("TMPDIR")) before = value;
+  ::setenv("TMPDIR", dir.file("tmp").c_str(), 1);
+  RunResult run;
+  {
+    const testing::FileSizeLimit limit(40000);
+    ASSERT_TRUE(limit.set());
+    run = runProgram(
+        dir, {"--export", "show.png", "--attract", std::to_string(*seed), "--export-minutes", "1"});
+  }
+  if (before) {
+    ::setenv("TMPDIR", before->c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(run.exitCode, 2) << run.err;
+  const std::regex said("vortanex: cannot copy " + literally(gallery + "/" + image) + " to " +
+                        literally(dir.file("tmp")) +
+                        "/vortanex-show-[A-Za-z0-9]{6}: File too large; nothing exported\n");
+  EXPECT_TRUE(std::regex_match(run.err, said)) << run.err;
+  EXPECT_FALSE(dir.exists("show.png"));
+  EXPECT_EQ(listDirectory(dir.file("tmp")), std::vector<std::string>{});
 }
 
 }  // namespace

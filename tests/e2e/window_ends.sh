@@ -7,46 +7,16 @@
 # Exits 77 (skipped) when Xvfb or xdotool is not installed. export_check is taken from beside
 # the program.
 set -u
-# shellcheck source=lib/xvfb.bash
-source "$(dirname "$0")/lib/xvfb.bash"
+# shellcheck source=SCRIPTDIR/../test_support.bash
+source "$(dirname "$0")/../test_support.bash"
 
-program=${1:?usage: window_ends.sh VORTANEX [PNG_CHECK]}
-program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
-checker=$(dirname "$program")/export_check
-
+use_program "window_ends.sh VORTANEX [PNG_CHECK]" "$@"
+checker=$bin/export_check
 require_tools Xvfb xdotool
-if [ ! -x "$checker" ]; then
-  echo "FAILED: $checker is missing (build the export_check target)"
-  exit 1
-fi
-
-work=$(mktemp -d)
-xvfb_pid=
-main_xvfb=
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
-  for pid in $xvfb_pid $main_xvfb; do
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_xvfb "$work"
-main_xvfb=$xvfb_pid
-xvfb_pid=
-export DISPLAY=$xvfb_display
+require_helpers export_check
+window_session
+xvfb_pid=  # the display of every case but the lost ones, which have one of their own
 export SDL_VIDEODRIVER=x11
-# The window system's libraries keep some memory until the process ends.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
 
 # Starts the program in directory $1 (made here) with the further arguments, under the script
 # "key q, then frames for minutes", so the run lasts until it is ended from outside. An optional
@@ -61,12 +31,7 @@ start_run() {
   (cd "$dir" && exec "${wrap[@]}" "$program" --script "$work/script.txt" "$@" \
     >"$dir.out" 2>"$dir.err") &
   program_pid=$!
-  window=$(program_window "$program_pid")
-  if [ -z "$window" ]; then
-    fail "$dir: no window"
-    cat "$dir.err"
-    return 1
-  fi
+  run_window "$dir" "$dir.err" || return 1
   for _ in $(seq 300); do
     [ -s "$dir.started" ] && return 0
     sleep 0.1
@@ -74,22 +39,6 @@ start_run() {
   fail "$dir: the run did not get under way"
   cat "$dir.err"
   return 1
-}
-
-# Waits for the run to end (killing it after 30 s); sets status.
-wait_end() {
-  local waited=0
-  while kill -0 "$program_pid" 2>/dev/null && [ $waited -lt 300 ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  if kill -0 "$program_pid" 2>/dev/null; then
-    kill -KILL "$program_pid"
-    fail "the run did not end"
-  fi
-  wait "$program_pid"
-  status=$?
-  program_pid=
 }
 
 # A line on the run's standard error within 10 s.
@@ -177,9 +126,7 @@ export DISPLAY=$xvfb_display
 if start_run "$work/lost" REC.MOV; then
   start_capture "$work/lost"
   sleep 0.5
-  kill "$xvfb_pid"
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=
+  stop_xvfb
   wait_end
   ended_in_order "$work/lost" "display lost" capture
   grep -q "connection to the display was lost" "$work/lost.err" || fail "display lost: no message"
@@ -188,17 +135,14 @@ fi
 # The display lost while the program is stopped: it meets the dead connection wherever it goes
 # on, drawing or presenting a frame included.
 if [ -n "$xvfb_pid" ]; then  # the case before did not get to end its server
-  kill "$xvfb_pid"
-  wait "$xvfb_pid" 2>/dev/null
+  stop_xvfb
 fi
 mkdir -p "$work/third"
 start_xvfb "$work/third"
 export DISPLAY=$xvfb_display
 if start_run "$work/stopped" REC.MOV; then
   kill -STOP "$program_pid"
-  kill "$xvfb_pid"
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=
+  stop_xvfb
   kill -CONT "$program_pid"
   wait_end
   ended_in_order "$work/stopped" "display lost while stopped"

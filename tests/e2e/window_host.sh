@@ -10,74 +10,25 @@
 # Exits 77 (skipped) when Xvfb or xdotool is not installed. window_probe and xdnd_drop are taken
 # from beside the program.
 set -u
-# shellcheck source=lib/xvfb.bash
-source "$(dirname "$0")/lib/xvfb.bash"
+# shellcheck source=SCRIPTDIR/../test_support.bash
+source "$(dirname "$0")/../test_support.bash"
 
-program=${1:?usage: window_host.sh VORTANEX [PNG_CHECK]}
-program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
-probe=$(dirname "$program")/window_probe
-dropper=$(dirname "$program")/xdnd_drop
-
+use_program "window_host.sh VORTANEX [PNG_CHECK]" "$@"
+probe=$bin/window_probe
+dropper=$bin/xdnd_drop
 require_tools Xvfb xdotool
-for helper in "$probe" "$dropper"; do
-  if [ ! -x "$helper" ]; then
-    echo "FAILED: $helper is missing (build the window_probe and xdnd_drop targets)"
-    exit 1
-  fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_xvfb "$work"
-export DISPLAY=$xvfb_display
+require_helpers window_probe xdnd_drop
+window_session
 export SDL_VIDEODRIVER=x11
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
 
 # Starts the program in $work with the arguments, keys from the user (no script); sets
 # program_pid and window, and gives the window the keyboard.
 start_run() {
   (cd "$work" && exec "$program" "$@" >>"$work/out.txt" 2>>"$work/err.txt") &
   program_pid=$!
-  window=$(program_window "$program_pid")
-  if [ -z "$window" ]; then
-    fail "$*: no window"
-    cat "$work/err.txt"
-    return 1
-  fi
+  run_window "$*" "$work/err.txt" || return 1
   xdotool windowfocus --sync "$window" 2>/dev/null
   sleep 0.5
-}
-
-# Waits for the run to end (killing it after 30 s).
-wait_end() {
-  for _ in $(seq 300); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$program_pid" 2>/dev/null; then
-    kill -KILL "$program_pid"
-    fail "the run did not end"
-  fi
-  wait "$program_pid"
-  status=$?
-  program_pid=
 }
 
 # The title within 5 s.

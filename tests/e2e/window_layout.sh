@@ -8,38 +8,19 @@
 # Every run shows one window, the one it keeps. Exits 77 (skipped) when Xvfb or xdotool is not
 # installed. window_probe is taken from beside the program.
 set -u
-# shellcheck source=lib/xvfb.bash
-source "$(dirname "$0")/lib/xvfb.bash"
+# shellcheck source=SCRIPTDIR/../test_support.bash
+source "$(dirname "$0")/../test_support.bash"
 
-program=${1:?usage: window_layout.sh VORTANEX [PNG_CHECK]}
-program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
-probe=$(dirname "$program")/window_probe
-
+use_program "window_layout.sh VORTANEX [PNG_CHECK]" "$@"
+probe=$bin/window_probe
 require_tools Xvfb xdotool
-if [ ! -x "$probe" ]; then
-  echo "FAILED: $probe is missing (build the window_probe target)"
-  exit 1
-fi
-
-work=$(mktemp -d)
-xvfb_pid=
-program_pid=
+require_helpers window_probe
 maps_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
+test_cleanup() {
   [ -n "$maps_pid" ] && kill "$maps_pid" 2>/dev/null
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
-  rm -rf "$work"
 }
-trap cleanup EXIT
-
-start_xvfb "$work"  # 1280 x 1024, no window manager
-export DISPLAY=$xvfb_display
+window_session  # 1280 x 1024, no window manager
 export SDL_VIDEODRIVER=x11
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # A white start picture (every pixel colour 1, colour 1 white): the picture's box is the box of
 # the window's pixels that are not black. The plasma runs in the small window inside it.
@@ -49,12 +30,6 @@ head -c 64000 /dev/zero | tr '\0' '\1' >"$work/WHITE.RAW"
   head -c 762 /dev/zero
 } >"$work/WHITE.PAL"
 printf 'frames 100000\n' >"$work/script.txt"
-
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
 
 # The window and its picture now: "window X Y W H / picture X Y W H".
 looks() {
@@ -89,10 +64,7 @@ start_run() {
   (cd "$work" && exec "$program" "$@" --script script.txt - WHITE.PAL WHITE.RAW \
     >"$work/out.txt" 2>"$work/err.txt") &
   program_pid=$!
-  window=$(program_window "$program_pid")
-  if [ -z "$window" ]; then
-    fail "$*: no window"
-    cat "$work/err.txt"
+  if ! run_window "$*" "$work/err.txt"; then
     kill "$maps_pid"
     wait "$maps_pid" 2>/dev/null
     maps_pid=

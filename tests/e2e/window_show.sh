@@ -2,35 +2,25 @@
 # window_show.sh -- `vortanex --attract SEED` in a real window under Xvfb: the gallery's movie
 # (a gallery of one short movie beside a copy of the program), then a composed movie, its name in
 # the title and a picture of many colours in the window; Ctrl+F8 keeps it as SHOW0001.MOV with
-# its palette and image, Esc ends the show in order, and no closing screen is printed.
+# its palette and image, Esc ends the show in order, and no closing screen is printed. A show killed
+# leaves its folder in TMPDIR, which the next show's start removes; a show that cannot write its
+# next movie (files past 40 KiB refused) stops with exit code 1 and the reason on standard error,
+# and leaves no folder behind.
 #   window_show.sh VORTANEX [PNG_CHECK]
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -u
-# shellcheck source=lib/xvfb.bash
-source "$(dirname "$0")/lib/xvfb.bash"
+# shellcheck source=SCRIPTDIR/../test_support.bash
+source "$(dirname "$0")/../test_support.bash"
 
-program=${1:?usage: window_show.sh VORTANEX [PNG_CHECK]}
-program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+use_program "window_show.sh VORTANEX [PNG_CHECK]" "$@"
+probe=$bin/window_probe
 require_tools Xvfb xdotool
-probe=$(dirname "$program")/window_probe
-[ -x "$probe" ] || { echo "SKIP: no window_probe beside the program"; exit 77; }
-
-work=$(mktemp -d)
-xvfb_pid=
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+require_helpers window_probe
+window_session
+export SDL_VIDEODRIVER=x11
+# Each step needs the one before: the first failure ends the test.
 fail() {
-  echo "FAILED: $*"
-  cat "$work/here/out.txt" "$work/here/err.txt" 2>/dev/null
-  exit 1
+  fail_now "$*" "$work/here/out.txt" "$work/here/err.txt"
 }
 
 # The program finds its gallery beside itself: a copy with a gallery of one movie of a second.
@@ -39,12 +29,12 @@ cp "$program" "$work/bin/vortanex"
 printf 'quick QUICK.MOV - - a second of plasma\n' >"$work/bin/gallery/gallery.txt"
 printf '\077\000\012\002\007\106\000' >"$work/bin/gallery/QUICK.MOV"
 
-start_xvfb "$work"
-export DISPLAY=$xvfb_display SDL_VIDEODRIVER=x11
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# The show's folders go in a TMPDIR of the test's own.
+mkdir "$work/tmp"
+export TMPDIR=$work/tmp
 (cd "$work/here" && exec "$work/bin/vortanex" --attract 7 >out.txt 2>err.txt) &
-pid=$!
-window=$(program_window "$pid")
+program_pid=$!
+window=$(program_window "$program_pid")
 [ -n "$window" ] || fail "no window"
 
 title() { xdotool getwindowname "$window" 2>/dev/null; }
@@ -76,12 +66,40 @@ wait_title 'kept: vortanex SHOW0001.MOV SHOW0001.PAL SHOW0001.RAW' 5 ||
   fail "the title does not say what was kept: $(title)"
 
 xdotool key --window "$window" Escape
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "Esc does not end the show"
-wait "$pid"
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program_pid" 2>/dev/null && fail "Esc does not end the show"
+wait "$program_pid"
 status=$?
-pid=
+program_pid=
 [ "$status" -eq 0 ] || fail "the show ended with status $status"
 [ ! -s "$work/here/out.txt" ] || fail "a closing screen was printed"
 grep -q 'kept: vortanex SHOW0001.MOV' "$work/here/err.txt" || fail "the keep is not reported"
+[ -z "$(ls -A "$work/tmp")" ] || fail "the show left $(ls -A "$work/tmp") in TMPDIR"
+
+# A show killed leaves its folder (nothing runs at a SIGKILL).
+(cd "$work/here" && exec "$work/bin/vortanex" --attract 7 >out.txt 2>err.txt) &
+program_pid=$!
+[ -n "$(program_window "$program_pid")" ] || fail "no window for the show to be killed"
+kill -KILL "$program_pid"
+wait "$program_pid" 2>/dev/null
+program_pid=
+stale=$(ls "$work/tmp")
+[ -n "$stale" ] || fail "the killed show left no folder to remove"
+
+# The next show removes it at its start; its SHOW.RAW (64000 bytes) cannot be written.
+(
+  ulimit -f 40
+  trap '' XFSZ
+  cd "$work/here" && exec "$work/bin/vortanex" --attract 7 >out.txt 2>err.txt
+) &
+program_pid=$!
+for _ in $(seq 600); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program_pid" 2>/dev/null && fail "the show goes on without its next movie"
+wait "$program_pid"
+status=$?
+program_pid=
+[ "$status" -eq 1 ] || fail "the show stopped on an error with status $status"
+grep -Eq "^vortanex: the show ends: $work/tmp/vortanex-show-[A-Za-z0-9]{6}/SHOW.RAW: File too large\$" \
+  "$work/here/err.txt" || fail "the show's error is not said"
+[ -z "$(ls -A "$work/tmp")" ] || fail "left in TMPDIR: $(ls -A "$work/tmp") (the killed show's: $stale)"
 echo "PASSED"

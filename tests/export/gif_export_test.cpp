@@ -116,6 +116,68 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"singlePicture", {{2, 1, 5}}}),
     [](const ::testing::TestParamInfo<Case>& param) { return param.param.name; });
 
+// A GIF delay is 16 bits of centiseconds (655.35 s): a picture shown longer is repeated, its
+// time split evenly over the repeats, longer pieces first; shorter ones are written as before.
+TEST(GifExport, LongDelaysAreSplitOverRepeatsOfThePicture) {
+  struct Shown {
+    int pattern;
+    int palette;
+    int64_t cs;
+  };
+  struct LongCase {
+    std::vector<Shown> shown;
+    std::vector<int> delays;  // of the frames in the file
+  };
+  const std::vector<LongCase> cases = {
+      {{{0, 0, 65535}, {1, 0, 10}}, {65535, 10}},
+      {{{0, 0, 65536}, {1, 0, 10}}, {32768, 32768, 10}},
+      {{{0, 0, 10}, {1, 0, 131071}, {2, 0, 10}}, {10, 43691, 43690, 43690, 10}},
+      {{{0, 0, 10}, {1, 0, 1'000'000}},
+       {10, 62500, 62500, 62500, 62500, 62500, 62500, 62500, 62500, 62500, 62500, 62500, 62500,
+        62500, 62500, 62500, 62500}},
+      {{{3, 0, 200'003}}, {50001, 50001, 50001, 50000}},
+      // A picture in colours of its own: each repeat with the picture's colour table.
+      {{{0, 0, 10}, {1, 2, 70000}, {1, 0, 10}}, {10, 35000, 35000, 10}},
+  };
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("vx_gif_long_" + std::to_string(getpid()) + ".gif"))
+                               .string();
+  for (size_t n = 0; n < cases.size(); ++n) {
+    const LongCase& c = cases[n];
+    GifLayout layout;  // a picture every centisecond
+    layout.stepNum = 1;
+    layout.unitsPerSecond = 100;
+    GifExport gif(path, layout);
+    int64_t at = 0;
+    for (const Shown& s : c.shown) {
+      ASSERT_TRUE(gif.add(makePicture(s.pattern, s.palette), at, at + s.cs));
+      at += s.cs;
+    }
+    ASSERT_TRUE(gif.finish());
+    EXPECT_EQ(gif.picturesWritten(), c.shown.size()) << "case " << n;
+    ShownGif shown;
+    ASSERT_EQ(testing::readGif(path, shown), "");
+    std::vector<int> delays;
+    for (const testing::ShownFrame& f : shown.frames) delays.push_back(f.delay);
+    EXPECT_EQ(delays, c.delays) << "case " << n;
+    EXPECT_EQ(shown.totalDelay(), at) << "case " << n;
+    // What shows at each picture's start, middle and last centisecond is that picture.
+    int64_t start = 0;
+    for (const Shown& s : c.shown) {
+      const Picture p = makePicture(s.pattern, s.palette);
+      for (const int64_t t : {start, start + s.cs / 2, start + s.cs - 1}) {
+        const testing::ShownFrame* f = shown.frameAt(t);
+        ASSERT_NE(f, nullptr) << "case " << n << " at " << t;
+        EXPECT_EQ(f->rgb, testing::rgbOf(p)) << "case " << n << " at " << t;
+        EXPECT_EQ(f->table, std::vector<uint8_t>(p.colours.begin(), p.colours.end()))
+            << "case " << n << " at " << t;
+      }
+      start += s.cs;
+    }
+  }
+  std::remove(path.c_str());
+}
+
 TEST(GifExport, BlocksEnlargeEachPixel) {
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("vx_gif_blocks_" + std::to_string(getpid()) + ".gif"))

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "temp_directory.h"
 #include "test_support.h"
 
 namespace vx::testing {
@@ -25,9 +26,8 @@ class FileDirTest : public ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     oldDir_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/vx_files_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = makeTempDirectory("/tmp/vx_files_");
+    ASSERT_FALSE(dir_.empty());
     std::filesystem::current_path(dir_);
   }
 

@@ -37,23 +37,11 @@ std::string readFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class RunDirectory {
- public:
-  // In upper case, as the program's arguments become: the gallery's absolute names then match
-  // as they stand. (Under emscripten a directory scan fails while another process removes an
-  // entry, and the test processes share /tmp.)
-  RunDirectory() : path_(testing::makeTempDirectory("/tmp/VX-GOLDEN-")) {}
-  ~RunDirectory() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  RunDirectory(const RunDirectory&) = delete;
-  RunDirectory& operator=(const RunDirectory&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+// The runs' directories, in upper case as the program's arguments become: the gallery's absolute
+// names then match as they stand. (Under emscripten a directory scan fails while another process
+// removes an entry, and the test processes share /tmp.)
+constexpr char runDirectoryPrefix[] = "/tmp/VX-GOLDEN-";
+using testing::TempDirectory;
 
 const fs::path goldenDir = fs::path(VX_SOURCE_DIR) / "tests" / "golden";
 
@@ -84,7 +72,7 @@ class GoldenReplay : public ::testing::TestWithParam<std::tuple<GoldenMovie, For
 
 // Plays args in dir in the given form and compares every 4th frame and the last with hashFile
 // (or writes it, from the portable form).
-void expectCommittedHashes(const std::string& name, FormVariant form, const RunDirectory& dir,
+void expectCommittedHashes(const std::string& name, FormVariant form, const TempDirectory& dir,
                            const std::vector<std::string>& args, const fs::path& hashFile) {
   const FormScope scope(form);
   int exitCode = -1;
@@ -115,7 +103,7 @@ void expectCommittedHashes(const std::string& name, FormVariant form, const RunD
 
 TEST_P(GoldenReplay, FramesMatchTheCommittedHashes) {
   const std::string name = std::get<0>(GetParam()).name;
-  RunDirectory dir;
+  TempDirectory dir(runDirectoryPrefix);
   ASSERT_FALSE(dir.path().empty());
   fs::copy_file(goldenDir / "movies" / (name + ".MOV"), fs::path(dir.path()) / (name + ".MOV"));
   expectCommittedHashes(name, std::get<1>(GetParam()), dir, {"VORTANEX", name + ".MOV"},
@@ -141,7 +129,7 @@ class GalleryReplay : public ::testing::TestWithParam<std::tuple<GalleryEntry, F
 
 TEST_P(GalleryReplay, FramesMatchTheCommittedHashes) {
   const GalleryEntry& entry = std::get<0>(GetParam());
-  RunDirectory dir;
+  TempDirectory dir(runDirectoryPrefix);
   ASSERT_FALSE(dir.path().empty());
   for (const std::string& file : {entry.movie, entry.palette, entry.image}) {
     if (file != "-") fs::copy_file(galleryDir / file, fs::path(dir.path()) / file);
@@ -180,7 +168,7 @@ TEST(RecordAndReplay, RandomKeyStreamPlaysBackToTheSameFrames) {
   }
   script += "frames 300\nkey Esc\n";  // one pair past 255 frames
 
-  RunDirectory dir;
+  TempDirectory dir(runDirectoryPrefix);
   ASSERT_FALSE(dir.path().empty());
   int recordExit = -1;
   const std::vector<FrameHash> recorded =

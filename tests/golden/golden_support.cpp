@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "control/startup.h"
+#include "fnv1a.h"
 #include "host/headless.h"
 #include "host/script.h"
 #include "pc/heap.h"
@@ -19,14 +20,6 @@ namespace vx::golden {
 
 namespace {
 
-uint64_t fnv(const uint8_t* p, size_t size, uint64_t h) {
-  for (size_t i = 0; i < size; ++i) {
-    h ^= p[i];
-    h *= 1099511628211ULL;
-  }
-  return h;
-}
-
 class HashingBackend final : public Backend {
  public:
   explicit HashingBackend(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
@@ -35,10 +28,7 @@ class HashingBackend final : public Backend {
   bool inRetrace() override { return inner_->inRetrace(); }
   void programEnded() override { inner_->programEnded(); }
   void frameShown() override {
-    const Machine& m = machine();
-    uint64_t h = fnv(m.frameBuffer.data(), m.frameBuffer.size(), 1469598103934665603ULL);
-    h = fnv(m.dac.data(), m.dac.size(), h);
-    hashes.push_back({static_cast<uint32_t>(hashes.size() + 1), h});
+    hashes.push_back({static_cast<uint32_t>(hashes.size() + 1), frameHash(machine())});
     inner_->frameShown();
   }
   std::vector<FrameHash> hashes;
@@ -48,6 +38,11 @@ class HashingBackend final : public Backend {
 };
 
 }  // namespace
+
+uint64_t frameHash(const Machine& m) {
+  return testing::fnv1a(m.dac.data(), m.dac.size(),
+                        testing::fnv1a(m.frameBuffer.data(), m.frameBuffer.size()));
+}
 
 std::vector<FrameHash> runHashingFrames(const std::string& dir,
                                         const std::vector<std::string>& args,

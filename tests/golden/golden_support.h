@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "pc/machine.h"
+
 namespace vx::golden {
 
 struct FrameHash {
   uint32_t frame = 0;  // 1-based count of frames shown
   uint64_t hash = 0;
 };
+
+// What a frame put on the screen: FNV-1a of the frame buffer, then of the DAC.
+uint64_t frameHash(const Machine& m);
 
 // Runs the program with args (args[0] the program name) on the headless script, in dir (the
 // working directory for the run). Returns the hash of every frame shown, in order.

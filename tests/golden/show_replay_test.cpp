@@ -15,6 +15,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "fnv1a.h"
 #include "golden/show_support.h"
 #include "temp_directory.h"
 
@@ -28,29 +29,8 @@ constexpr uint32_t committedMovies = 3;
 constexpr size_t hashEvery = 50;
 constexpr double longestDull = 4.0;  // seconds
 
-uint64_t fnv(const uint8_t* p, size_t size) {
-  uint64_t h = 1469598103934665603ULL;
-  for (size_t i = 0; i < size; ++i) {
-    h ^= p[i];
-    h *= 1099511628211ULL;
-  }
-  return h;
-}
-
-class RunDirectory {
- public:
-  RunDirectory() : path_(testing::makeTempDirectory("/tmp/VX-SHOW-")) {}
-  ~RunDirectory() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  RunDirectory(const RunDirectory&) = delete;
-  RunDirectory& operator=(const RunDirectory&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+constexpr char runDirectoryPrefix[] = "/tmp/VX-SHOW-";
+using testing::TempDirectory;
 
 // One line per file and per kept frame: "movie N mov|pal|raw HASH", "movie N frame F HASH".
 std::string showHashes(const std::string& dir) {
@@ -62,9 +42,9 @@ std::string showHashes(const std::string& dir) {
   for (uint32_t n = 1; n <= committedMovies; ++n) {
     const ComposedMovie m = composeShowMovie(committedSeed, n);
     const std::pair<const char*, uint64_t> files[] = {
-        {"mov", fnv(m.movie.data(), m.movie.size())},
-        {"pal", fnv(m.palette.data(), m.palette.size())},
-        {"raw", fnv(m.image.data(), m.image.size())}};
+        {"mov", testing::fnv1a(m.movie.data(), m.movie.size())},
+        {"pal", testing::fnv1a(m.palette.data(), m.palette.size())},
+        {"raw", testing::fnv1a(m.image.data(), m.image.size())}};
     for (const auto& [kind, hash] : files) {
       std::snprintf(line, sizeof line, "movie %" PRIu32 " %s %016" PRIx64 "\n", n, kind, hash);
       text << line;
@@ -81,7 +61,7 @@ std::string showHashes(const std::string& dir) {
 }
 
 TEST(ShowReplayTest, OneSeedGivesTheCommittedMoviesAndFrames) {
-  RunDirectory dir;
+  TempDirectory dir(runDirectoryPrefix);
   ASSERT_FALSE(dir.path().empty());
   const fs::path file = fs::path(VX_SOURCE_DIR) / "tests" / "golden" / "hashes" / "show" /
                         ("seed" + std::to_string(committedSeed) + ".hashes");
@@ -107,7 +87,7 @@ TEST(ShowReplayTest, OneSeedGivesTheCommittedMoviesAndFrames) {
 class ShowVarietyTest : public ::testing::TestWithParam<uint64_t> {};
 
 TEST_P(ShowVarietyTest, NoLongStretchOfAFlatOrNoisyPicture) {
-  RunDirectory dir;
+  TempDirectory dir(runDirectoryPrefix);
   ASSERT_FALSE(dir.path().empty());
   for (uint32_t n = 1; n <= 2; ++n) {
     const ComposedMovie m = composeShowMovie(GetParam(), n);

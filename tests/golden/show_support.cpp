@@ -8,6 +8,7 @@
 
 #include "control/startup.h"
 #include "display/renderers.h"
+#include "golden/golden_support.h"
 #include "host/headless.h"
 #include "host/script.h"
 #include "pc/heap.h"
@@ -17,14 +18,6 @@
 namespace vx::golden {
 
 namespace {
-
-uint64_t fnv(const uint8_t* p, size_t size, uint64_t h) {
-  for (size_t i = 0; i < size; ++i) {
-    h ^= p[i];
-    h *= 1099511628211ULL;
-  }
-  return h;
-}
 
 const Palette& greyLevels() {
   static const Palette grey = [] {
@@ -45,9 +38,7 @@ class MeasuringBackend final : public Backend {
   void programEnded() override { inner_->programEnded(); }
   void frameShown() override {
     const Machine& m = machine();
-    play.frameHashes.push_back(
-        fnv(m.dac.data(), m.dac.size(),
-            fnv(m.frameBuffer.data(), m.frameBuffer.size(), 1469598103934665603ULL)));
+    play.frameHashes.push_back(frameHash(m));
     const auto frame = static_cast<uint32_t>(play.frameHashes.size());
     if (frame % sampleEvery == 0) {
       Palette dac{};

@@ -79,7 +79,7 @@ TEST(HostOptionsTest, GalleryAloneListsAndTakesTheNextArgumentAsItsName) {
   }
 }
 
-// --attract takes a seed of digits next to it; anything else is the next argument.
+// --attract takes the word next to it as its seed, unless that is another "--" option.
 TEST(HostOptionsTest, AttractTakesASeedOfDigits) {
   struct Case {
     std::vector<std::string> args;
@@ -103,6 +103,28 @@ TEST(HostOptionsTest, AttractTakesASeedOfDigits) {
   }
 }
 
+// The show plays no program arguments: a word after --attract that is no seed is named as the bad
+// seed it was taken for, whatever it looks like.
+TEST(HostOptionsTest, AttractNamesABadSeed) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--attract", "-1"}, "-1"},
+      {{"--attract", "1e9"}, "1e9"},
+      {{"--attract", "abc"}, "abc"},
+      {{"--attract", ""}, ""},
+      {{"--attract", "M.MOV"}, "M.MOV"},
+      {{"--attract", "+5"}, "+5"},
+      {{"--attract", "18446744073709551616"}, "18446744073709551616"},
+      {{"--attract=-1"}, "-1"},
+      {{"--attract="}, ""},
+      {{"--export", "a.gif", "--attract", "1e9", "--export-minutes", "2"}, "1e9"},
+  };
+  for (const auto& [args, seed] : cases) {
+    EXPECT_EQ(parse(args).error,
+              "vortanex: bad seed for --attract: '" + seed + "' (0..18446744073709551615)")
+        << seed;
+  }
+}
+
 TEST(HostOptionsTest, VersionDesktopAndIconAreTakenOff) {
   const HostOptionsResult r =
       parse({"--version", "--desktop", "--export", "i.png", "--export-icon", "64", "M.MOV"});
@@ -111,6 +133,62 @@ TEST(HostOptionsTest, VersionDesktopAndIconAreTakenOff) {
   EXPECT_TRUE(r.options.desktop);
   EXPECT_EQ(r.options.exportIcon, 64);
   EXPECT_EQ(r.options.programArgs, (std::vector<std::string>{"vortanex", "M.MOV"}));
+}
+
+// A number option takes both ends of its range and refuses the numbers just past them, naming
+// the range it takes.
+TEST(HostOptionsTest, NumbersTakeTheEndsOfTheirRangeAndNothingPast) {
+  struct Case {
+    std::string name;
+    long long low;
+    long long high;
+    long long (*taken)(const HostOptions&);
+    std::vector<std::string> with;  // what the option needs beside it
+  };
+  const std::vector<std::string> exporting = {"--export", "a.gif", "M.MOV"};
+  const Case cases[] = {
+      {"--fps", 0, 10000, [](const HostOptions& o) -> long long { return o.fps; }, {}},
+      {"--scale", 1, 16, [](const HostOptions& o) -> long long { return o.scale; }, {}},
+      {"--heap-bytes",
+       1,
+       4294967296,
+       [](const HostOptions& o) -> long long { return static_cast<long long>(o.heapBytes); },
+       {}},
+      {"--export-scale", 1, 16, [](const HostOptions& o) -> long long { return o.exportScale; },
+       exporting},
+      {"--export-from", 0, 100000000,
+       [](const HostOptions& o) -> long long { return o.exportFrom; }, exporting},
+      {"--export-frames", 1, 100000000,
+       [](const HostOptions& o) -> long long { return o.exportFrames; }, exporting},
+      {"--export-step", 1, 10000, [](const HostOptions& o) -> long long { return o.exportStep; },
+       exporting},
+      {"--export-icon",
+       8,
+       1024,
+       [](const HostOptions& o) -> long long { return o.exportIcon; },
+       {"--export", "i.png", "M.MOV"}},
+      {"--export-minutes",
+       1,
+       600,
+       [](const HostOptions& o) -> long long { return o.exportMinutes; },
+       {"--export", "a.gif", "--attract"}},
+  };
+  for (const Case& c : cases) {
+    const std::string range = std::to_string(c.low) + ".." + std::to_string(c.high);
+    for (const long long n : {c.low, c.high}) {
+      std::vector<std::string> args = c.with;
+      args.insert(args.end(), {c.name, std::to_string(n)});
+      const HostOptionsResult r = parse(args);
+      ASSERT_EQ(r.error, "") << c.name << " " << n;
+      EXPECT_EQ(c.taken(r.options), n) << c.name;
+    }
+    for (const long long n : {c.low - 1, c.high + 1}) {
+      std::vector<std::string> args = c.with;
+      args.push_back(c.name + "=" + std::to_string(n));
+      EXPECT_EQ(parse(args).error, "vortanex: bad value for " + c.name + ": '" + std::to_string(n) +
+                                       "' (" + range + ")");
+    }
+  }
 }
 
 TEST(HostOptionsTest, BadOptionsNameThemselves) {
@@ -133,7 +211,8 @@ TEST(HostOptionsTest, BadOptionsNameThemselves) {
       {{"--gallery="}, "--gallery"},
       {{"--gallery", "plasmas", "NEW.MOV"}, "--gallery"},  // the gallery names its own files
       {{"--export-icon", "48"}, "--export-icon"},          // needs --export
-      {{"--attract", "M.MOV"}, "--attract"},               // the show plays its own movies
+      {{"--attract", "M.MOV"}, "--attract"},               // taken for its seed
+      {{"M.MOV", "--attract"}, "--attract"},               // the show plays its own movies
       {{"--attract", "--gallery"}, "--attract"},
       {{"--attract", "--headless", "--script", "s"}, "--attract"},
       {{"--attract=x1"}, "--attract"},
@@ -261,11 +340,10 @@ std::set<std::string> optionWords(std::string text) {
 // its own.
 TEST(HostOptionsTest, HelpManPageAndReadmeListEveryOptionTheParserTakes) {
   std::set<std::string> parsed;
-  const std::string parser = readSource("src/host/host_options.cpp");
-  const std::regex compared(R"(name == "(--[a-z-]+)\")");
-  for (auto it = std::sregex_iterator(parser.begin(), parser.end(), compared);
-       it != std::sregex_iterator(); ++it) {
-    parsed.insert((*it)[1].str());
+  for (const std::string& name : hostOptionNames()) {
+    const HostOptionsResult r = parse({name});
+    EXPECT_EQ(r.error.find("unknown option"), std::string::npos) << r.error;
+    parsed.insert(name);
   }
   ASSERT_TRUE(parsed.count("--headless"));
   const std::set<std::string> windowOnly = {

@@ -10,6 +10,7 @@
 #include "pc/console.h"
 #include "pc/keyboard.h"
 #include "state/state.h"
+#include "temp_directory.h"
 #include "test_support.h"
 
 namespace vx {
@@ -98,10 +99,10 @@ TEST_F(ScriptRunnerTest, ExtendedKeysAndRepeatsComeOneKeyPerLook) {
 }
 
 TEST_F(ScriptRunnerTest, OutputItemsRunAtTheLookWithTheScreenAsTheProgramLeftIt) {
-  const auto dir = std::filesystem::temp_directory_path() / "vx_runner_output";
-  std::filesystem::create_directories(dir);
-  const auto first = dir / "first.txt";
-  const auto second = dir / "second.txt";
+  const testing::TempDirectory dir("/tmp/vx_runner_output_");
+  ASSERT_FALSE(dir.path().empty());
+  const std::filesystem::path first = dir.file("first.txt");
+  const std::filesystem::path second = dir.file("second.txt");
   useScript("dump-text " + first.string() + "\nkey a\ndump-text " + second.string() + "\n");
   textMode80x25();
   writeText("before");
@@ -111,13 +112,12 @@ TEST_F(ScriptRunnerTest, OutputItemsRunAtTheLookWithTheScreenAsTheProgramLeftIt)
   EXPECT_TRUE(keyPressed());  // the look runs the dump, then finds the script done
   EXPECT_EQ(readFile(first).substr(0, 7), "before ");
   EXPECT_EQ(readFile(second).substr(0, 13), "before after ");
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScriptRunnerTest, PendingOutputsRunAtTheProgramsEnd) {
-  const auto dir = std::filesystem::temp_directory_path() / "vx_runner_end";
-  std::filesystem::create_directories(dir);
-  const auto cells = dir / "cells.bin";
+  const testing::TempDirectory dir("/tmp/vx_runner_end_");
+  ASSERT_FALSE(dir.path().empty());
+  const std::filesystem::path cells = dir.file("cells.bin");
   useScript("key Esc\nframes 50\ndump-cells " + cells.string() + "\n");
   textMode80x25();
   EXPECT_EQ(readKey(), keyEsc);
@@ -127,7 +127,6 @@ TEST_F(ScriptRunnerTest, PendingOutputsRunAtTheProgramsEnd) {
   ASSERT_EQ(bytes.size(), 4000u);
   EXPECT_EQ(bytes.substr(0, 6), std::string("b\x07y\x07"
                                             "e\x07"));
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScriptRunnerTest, MouseAndButtonItemsActWhenReached) {

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 
+#include "file_size_limit.h"
 #include "host/show_run.h"
 #include "temp_directory.h"
 
@@ -32,17 +37,34 @@ void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::vector<std::string> namesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A folder of the test's own, and a TMPDIR of its own for the show's folders in it.
 class ShowFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = testing::makeTempDirectory("/tmp/VX-SHOW-");
     ASSERT_FALSE(dir_.empty());
+    fs::create_directory(dir_ + "/tmp");
+    if (const char* before = std::getenv("TMPDIR")) tmpdirBefore_ = before;
+    ::setenv("TMPDIR", (dir_ + "/tmp").c_str(), 1);
   }
   void TearDown() override {
+    if (tmpdirBefore_) {
+      ::setenv("TMPDIR", tmpdirBefore_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
   std::string dir_;
+  std::optional<std::string> tmpdirBefore_;
 };
 
 TEST(ShowPlaylistTest, TheGalleryShuffledFirstThenComposedMoviesInTurn) {
@@ -147,6 +169,79 @@ TEST_F(ShowFolder, AKeptMovieTakesTheNextFreeNumberWithItsFiles) {
   EXPECT_NE(nowhere.error.find("SHOW0001.MOV"), std::string::npos) << nowhere.error;
 }
 
+// The files a movie of the show plays from are written together: a movie one of whose files
+// cannot be written leaves none of them in the show's folder.
+TEST_F(ShowFolder, AMovieThatCannotBeWrittenLeavesNoneOfItsFiles) {
+  const fs::path galleryDir = fs::path(dir_) / "gallery";
+  fs::create_directories(galleryDir);
+  writeFile(galleryDir / "C.MOV", std::string("\x0c\x03\x00", 3));
+  writeFile(galleryDir / "C.RAW", std::string(64000, '\x07'));
+  ShowMovie gallery;
+  gallery.gallery = threeEntries()[2];
+  ShowPlaylist show(3, {});
+  const ShowMovie composed = show.next();
+  const struct {
+    const ShowMovie* movie;
+    std::string error;  // its start; FOLDER stands for the show's folder
+  } cases[] = {
+      {&gallery, "cannot copy " + galleryDir.string() + "/C.RAW to FOLDER: "},
+      {&composed, "FOLDER/SHOW.RAW: "},
+  };
+  for (const auto& c : cases) {
+    const fs::path folder = fs::path(dir_) / ("show-" + c.movie->title());
+    SCOPED_TRACE(folder);
+    fs::create_directories(folder);
+    std::string error;
+    std::vector<std::string> args;
+    {
+      const testing::FileSizeLimit limit(32000);
+      ASSERT_TRUE(limit.set());
+      args = showProgramArgs("vx", *c.movie, galleryDir, folder, error);
+    }
+    EXPECT_TRUE(args.empty());
+    std::string expected = c.error;
+    expected.replace(expected.find("FOLDER"), 6, folder.string());
+    EXPECT_EQ(error, expected + std::strerror(EFBIG));
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{});
+  }
+}
+
+// A keep that cannot write one of its files leaves none of them (nor a temporary), and the next
+// keep takes the number it would have had.
+TEST_F(ShowFolder, AKeepThatFailsLeavesNoFileOfIt) {
+  ShowPlaylist show(9, {});
+  const ShowMovie composed = show.next();
+  const size_t movieBytes = composed.composed.movie.size();
+  struct Case {
+    std::string failing;  // the file the limit stops
+    rlim_t limit;
+  };
+  std::vector<Case> cases = {{"MOV", movieBytes - 1}, {"RAW", 32000}};
+  if (movieBytes < 768) cases.push_back({"PAL", 700});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    const fs::path here = fs::path(dir_) / ("here-" + c.failing);
+    fs::create_directories(here);
+    writeFile(here / "OTHER.RAW", "theirs");
+    KeptMovie failed;
+    {
+      const testing::FileSizeLimit limit(c.limit);
+      ASSERT_TRUE(limit.set());
+      failed = keepShowMovie(composed, "", here);
+    }
+    EXPECT_TRUE(failed.files.empty());
+    EXPECT_EQ(failed.error,
+              (here / ("SHOW0001." + c.failing)).string() + ": " + std::strerror(EFBIG));
+    EXPECT_EQ(namesIn(here), (std::vector<std::string>{"OTHER.RAW"}));
+    const KeptMovie next = keepShowMovie(composed, "", here);
+    EXPECT_EQ(next.error, "");
+    EXPECT_EQ(next.files,
+              (std::vector<std::string>{"SHOW0001.MOV", "SHOW0001.PAL", "SHOW0001.RAW"}));
+    std::error_code missing;
+    EXPECT_EQ(fs::file_size(here / "SHOW0001.RAW", missing), 64000u) << missing.message();
+  }
+}
+
 TEST_F(ShowFolder, TheShowRunsTheGalleryThenComposedMoviesFromItsOwnFolder) {
   const fs::path gallery = fs::path(dir_) / "gallery";
   fs::create_directories(gallery);
@@ -182,6 +277,40 @@ TEST_F(ShowFolder, TheShowRunsTheGalleryThenComposedMoviesFromItsOwnFolder) {
   const std::unique_ptr<ShowRun> composedOnly = ShowRun::start(4, "vx", "", error);
   ASSERT_TRUE(composedOnly);
   EXPECT_EQ(composedOnly->nextArgs(error)->size(), 4u);
+}
+
+// Each movie's files go when it has played: the show's folder holds those of the movie playing.
+TEST_F(ShowFolder, TheShowsFolderHoldsTheFilesOfTheMoviePlayingOnly) {
+  const fs::path gallery = fs::path(dir_) / "gallery";
+  fs::create_directories(gallery);
+  writeFile(gallery / galleryIndexName,
+            "one ONE.MOV - DEPTH.RAW a stereogram\ntwo TWO.MOV TWO.PAL - a palette\n");
+  writeFile(gallery / "ONE.MOV", std::string("\x07\x10\x00", 3));
+  writeFile(gallery / "DEPTH.RAW", std::string(64000, 'd'));
+  writeFile(gallery / "TWO.MOV", std::string("\x0c\x10\x00", 3));
+  writeFile(gallery / "TWO.PAL", std::string(768, 'p'));
+  std::string error;
+  const std::unique_ptr<ShowRun> show = ShowRun::start(4, "vx", gallery, error);
+  ASSERT_TRUE(show) << error;
+  std::set<std::vector<std::string>> seen;
+  for (int movie = 1; movie <= 4; ++movie) {
+    SCOPED_TRACE(movie);
+    const auto args = show->nextArgs(error);
+    ASSERT_TRUE(args) << error;
+    const fs::path folder = fs::path((*args)[1]).parent_path();
+    std::vector<std::string> expected;
+    for (size_t i = 1; i < args->size(); ++i) {
+      if ((*args)[i] == "-") continue;
+      EXPECT_EQ(fs::path((*args)[i]).parent_path(), folder);
+      expected.push_back(fs::path((*args)[i]).filename());
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder), expected);
+    seen.insert(expected);
+  }
+  EXPECT_EQ(seen, (std::set<std::vector<std::string>>{{"DEPTH.RAW", "ONE.MOV"},
+                                                      {"TWO.MOV", "TWO.PAL"},
+                                                      {"SHOW.MOV", "SHOW.PAL", "SHOW.RAW"}}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/simd.h"
+#include "fnv1a.h"
 #include "forms_print.h"
 #include "orders/effect_table.h"
 #include "orders/effects_reference.h"
@@ -520,11 +521,6 @@ INSTANTIATE_TEST_SUITE_P(Effects, FastFormTest,
 
 // ---- replay ------------------------------------------------------------------------------------
 
-uint64_t fnv1a(const uint8_t* bytes, size_t n, uint64_t h = 1469598103934665603ull) {
-  for (size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-  return h;
-}
-
 // Every effect for a few frames on the big and then the small window, from a fixed picture and
 // generator state 0, as a recorded movie replays them.
 uint64_t replayEveryEffect(PlanePtr plane, bool plain) {
@@ -540,7 +536,7 @@ uint64_t replayEveryEffect(PlanePtr plane, bool plain) {
       for (int f = 0; f < 3; ++f) (plain ? e.plain : e.run)(plane);
     }
   }
-  return fnv1a(plane, planeSize, state.randomState);
+  return testing::fnv1a(plane, planeSize, state.randomState);
 }
 
 TEST_F(EffectsTest, ReplayOfEveryEffectGivesTheRecordedPicture) {

@@ -1,32 +1,20 @@
 #!/usr/bin/env bash
 # deb_package.sh -- `cpack -G DEB` of the build into a temporary folder: the package's control
-# fields, its files under /usr, the packaged program finding its export module, and lintian
-# without errors (where lintian is installed).
+# fields, its files under /usr, the packaged program finding its export module, its binaries'
+# library search paths, and lintian without errors (where lintian is installed).
 #   deb_package.sh BUILD_DIR VERSION
 # Exits 77 (skipped) when cpack or dpkg-deb is missing.
 set -u
+# shellcheck source=SCRIPTDIR/../test_support.bash
+source "$(dirname "$0")/../test_support.bash"
+
 build=${1:?usage: deb_package.sh BUILD_DIR VERSION}
 version=${2:?}
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
-  if ! command -v $tool >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+require_tools cpack dpkg-deb dpkg-shlibdeps
+make_work
 
-if ! cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log"
-  echo "FAILED: cpack"
-  exit 1
-fi
+cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
+  fail_now "cpack" "$work/cpack.log"
 deb=$(ls "$work"/*.deb 2>/dev/null | head -1)
 check "cpack made a .deb" test -n "$deb"
 [ -n "$deb" ] || exit 1
@@ -62,6 +50,8 @@ check "nothing outside /usr" sh -c "! grep -v '^\./usr/' '$work/files.txt' | gre
 
 # The packaged program, unpacked anywhere, finds its module: an export works.
 dpkg-deb -x "$deb" "$work/root"
+check "each packaged binary searches no folder a run starts in" \
+  "$(dirname "$0")/runpaths.sh" "$work/root" usr/bin/vortanex "${module#./}"
 (cd "$work" && root/usr/bin/vortanex --export out.gif --export-frames 5 --gallery flight \
   >"$work/export.txt" 2>&1)
 check "the packaged program exports a GIF" sh -c "head -c 6 '$work/out.gif' | grep -q GIF89a"

@@ -1,33 +1,32 @@
 #!/usr/bin/env bash
 # install_run.sh -- `cmake --install` into a temporary prefix, then whole runs of the built and
 # of the installed program: the version, the gallery's list, a gallery movie played to its end
-# and exported, and the desktop entry's command working in ~/VORTANEX.
+# and exported, the installed binaries' library search paths, and the desktop entry's command
+# working in ~/VORTANEX.
 #   install_run.sh BUILD_DIR SOURCE_DIR VERSION
 set -u
+# shellcheck source=SCRIPTDIR/../test_support.bash
+source "$(dirname "$0")/../test_support.bash"
+
 build=${1:?usage: install_run.sh BUILD_DIR SOURCE_DIR VERSION}
 source_dir=${2:?}
 version=${3:?}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+make_work
 
 prefix=$work/prefix
-if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
-  cat "$work/install.log"
-  echo "FAILED: cmake --install"
-  exit 1
-fi
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  fail_now "cmake --install" "$work/install.log"
 app_id=org.vortanex.vortanex
 for f in bin/vortanex share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
   share/man/man6/vortanex.6.gz share/doc/vortanex/README.md share/doc/vortanex/copyright \
   share/vortanex/gallery/gallery.txt share/xscreensaver/config/vortanex.xml; do
   check "installs $f" test -f "$prefix/$f"
 done
+
+module=$(cd "$prefix" && find . -path '*/vortanex/export.so' | sed 's|^\./||' | head -1)
+check "installs the export module (under lib)" sh -c "echo '$module' | grep -q '^lib/'"
+check "each installed binary searches no folder a run starts in" \
+  "$source_dir/tests/package/runpaths.sh" "$prefix" bin/vortanex "$module"
 
 # The screensaver's hack, where xscreensaver runs hacks from, is the installed program; each
 # option its description gives the hack's command line is one the program takes (--help after

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "temp_directory.h"
+
 namespace vx {
 namespace {
 
@@ -36,9 +38,8 @@ std::vector<std::string> entries(const fs::path& dir) {
 class DosFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vx_dos_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = testing::makeTempDirectory((fs::temp_directory_path() / "vx_dos_").string());
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::string at(const std::string& name) const { return (dir_ / name).string(); }

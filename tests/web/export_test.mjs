@@ -7,8 +7,11 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { createRequire } from 'node:module';
 import { join } from 'node:path';
-import { nativeBinary, openBrowser, openPage, waitForEnd } from './support.mjs';
+import { nativeBinary, openBrowser, openPage, root, waitForEnd } from './support.mjs';
+
+const share = createRequire(import.meta.url)('../../src/web/page/share.js');
 
 let session;
 let scratch;
@@ -181,4 +184,55 @@ test('a start the export refuses says why in the program\'s words', async () => 
                          'movie (name the file as ./XM)');
   assert.equal(got.link, null);
   await page.close();
+});
+
+test('a start that names its files by paths into another folder exports what it played',
+     async () => {
+  const gallery = join(root, 'data/gallery');
+  const read = (name) => readFileSync(join(gallery, name));
+  // The gallery's STEREO under the PLASMAS palette, named from /dos by relative paths in lower
+  // case, as the program finds them.
+  const page = await openPage(
+      session, '?args=../gallery/stereo.mov+../Gallery/plasmas.pal+../gallery/STEREO.RAW');
+  await page.waitForFunction(() => window.vortanex.computedImages > 5);
+  const got = await exportWith(page, 'gif');
+  assert.equal(got.code, 0, got.note);
+  assert.equal(got.name, 'stereo.gif');
+  assert.match(got.note, /^stereo\.gif: 2550 frames, /);
+  const files = { 'STEREO.MOV': read('STEREO.MOV'), 'PLASMAS.PAL': read('PLASMAS.PAL'),
+                  'STEREO.RAW': read('STEREO.RAW') };
+  const native = nativeExport(files, ['STEREO.MOV', 'PLASMAS.PAL', 'STEREO.RAW'], 'stereo.gif');
+  assert.deepEqual(await decode(page, got.bytes, 'image/gif'),
+                   await decode(page, native, 'image/gif'));
+  // Copy link carries the same files under their own names.
+  await page.click('#copylink');
+  await page.waitForFunction(() => window.vortanex.lastLink);
+  const link = await page.evaluate(() => window.vortanex.lastLink.split('#')[1]);
+  assert.deepEqual((await share.decode(link)).map((f) => [f.name, Buffer.from(f.bytes)]),
+                   [['STEREO.MOV', files['STEREO.MOV']], ['PLASMAS.PAL', files['PLASMAS.PAL']],
+                    ['STEREO.RAW', files['STEREO.RAW']]]);
+  await page.close();
+
+  // Absolute paths (the form a start in the address takes); a file of the stored ones under the
+  // same name stays what it is, and the export takes the one the start named.
+  const other = await openPage(session);
+  await upload(other, { 'PLASMAS.PAL': palette });
+  await other.evaluate(() => {
+    window.vortanex.start('/gallery/PLASMAS.MOV /gallery/PLASMAS.PAL');
+  });
+  await other.waitForFunction(() => window.vortanex.computedImages > 5);
+  const plasmas = await exportWith(other, 'gif');
+  assert.equal(plasmas.code, 0, plasmas.note);
+  assert.match(plasmas.note, /^PLASMAS\.gif: 2724 frames, 38\.90 s, /);
+  // Its first pictures are the program's (the whole file is 50 MB).
+  const first = (await decode(other, plasmas.bytes, 'image/gif')).slice(0, 20);
+  const nativeFirst = nativeExport({ 'PLASMAS.MOV': read('PLASMAS.MOV'),
+                                     'PLASMAS.PAL': read('PLASMAS.PAL') },
+                                   ['--export-frames', '200', 'PLASMAS.MOV', 'PLASMAS.PAL'],
+                                   'P.gif');
+  assert.deepEqual(first, (await decode(other, nativeFirst, 'image/gif')).slice(0, 20));
+  assert.deepEqual(await other.evaluate(() => Array.from(window.vortanex.readFile('PLASMAS.PAL'))),
+                   Array.from(palette), 'the stored palette is untouched');
+  assert.deepEqual(other.errors, []);
+  await other.close();
 });

@@ -119,6 +119,87 @@ test('Copy link: to the clipboard, by hand where there is none, the files where 
   await context.close();
 });
 
+// A link as any writer could make it, past the page's own checks: entries [kind, name, bytes].
+async function craftedLink(entries) {
+  const parts = [];
+  for (const [kind, name, bytes] of entries) {
+    const head = Buffer.alloc(2 + name.length + 4);
+    head[0] = kind.charCodeAt(0);
+    head[1] = name.length;
+    head.write(name, 2, 'latin1');
+    head.writeUInt32LE(bytes.length, 2 + name.length);
+    parts.push(head, Buffer.from(bytes));
+  }
+  const body = Buffer.concat(parts);
+  const sum = Buffer.alloc(4);
+  sum.writeUInt32LE(share.crc32(body));
+  const packed = await new Response(new Blob([body, sum]).stream()
+      .pipeThrough(new CompressionStream('deflate-raw'))).arrayBuffer();
+  return 'play=1.' + share.toBase64Url(new Uint8Array(packed));
+}
+
+const aMovie = [12, 40, 0];
+const aPalette = Array.from({ length: 768 }, (_, i) => (i * 3) % 64);
+
+// Links whose files would take each other's place, or go in as another kind: each refused,
+// by the page's Copy link as by the link's reader. A name without an extension stays as it was.
+const namesRefused = [
+  ['a movie and a palette of one name', [['M', 'SAME.MOV', aMovie], ['P', 'SAME.MOV', aPalette]],
+   /two of its files have one name, SAME\.MOV/],
+  ['a palette and a RAW of one name', [['M', 'A.MOV', aMovie], ['P', 'X.PAL', aPalette],
+                                       ['R', 'X.PAL', [1, 2, 3]]],
+   /two of its files have one name, X\.PAL/],
+  ['one name in two cases', [['M', 'ONE', aMovie], ['P', 'one', aPalette]],
+   /two of its files have one name, ONE/],
+  ['a palette named as a movie', [['M', 'A.MOV', aMovie], ['P', 'B.MOV', aPalette]],
+   /its palette B\.MOV does not end in \.PAL/],
+  ['a movie named as a palette', [['M', 'A.PAL', aMovie]],
+   /its movie A\.PAL does not end in \.MOV/],
+  ['a RAW named as anything else', [['M', 'A.MOV', aMovie], ['R', 'A.RW', [7]]],
+   /its RAW image A\.RW does not end in \.RAW/],
+];
+
+test('the codec refuses files that share a name or whose extension is not their kind\'s',
+     async () => {
+  for (const [name, entries, why] of namesRefused) {
+    await assert.rejects(share.decode(await craftedLink(entries)), why, name);
+    const files = entries.map(([kind, n, b]) => ({ kind, name: n, bytes: new Uint8Array(b) }));
+    await assert.rejects(share.encode(files), why, name);
+  }
+  // Every form a link had before keeps its files: a movie alone, with a palette, with a RAW,
+  // with both; names in any case, names without an extension.
+  const kept = [
+    [['M', 'A.MOV', aMovie]],
+    [['M', 'A.MOV', aMovie], ['P', 'A.PAL', aPalette]],
+    [['M', 'A.MOV', aMovie], ['R', 'A.RAW', [1, 2]]],
+    [['M', 'a.mov', aMovie], ['P', 'soft.pal', aPalette], ['R', 'Pic.Raw', [3]]],
+    [['M', 'TAKE', aMovie], ['P', 'NEON', aPalette], ['R', 'PICTURE', [4]]],
+  ];
+  for (const entries of kept) {
+    const back = await share.decode(await craftedLink(entries));
+    assert.deepEqual(back.map((f) => [f.kind, f.name, Array.from(f.bytes)]),
+                     entries.map(([k, n, b]) => [k, n.toUpperCase(), b]));
+  }
+});
+
+test('a link whose files share a name or do not fit their kind plays nothing and keeps nothing',
+     async () => {
+  const context = await session.browser.createBrowserContext();
+  for (const [name, entries, why] of namesRefused.slice(0, 4)) {
+    const page = await openPage(session, '#' + (await craftedLink(entries)), { context });
+    await page.waitForFunction(() => window.vortanex.message, { timeout: 10000 });
+    assert.match(await page.evaluate(() => window.vortanex.message),
+                 new RegExp('^This link does not play: ' + why.source +
+                            '\\. Nothing was started\\.$'), name);
+    assert.equal(await page.evaluate(() => window.vortanex.computedImages), 0, name);
+    assert.equal(await page.$eval('#linkfiles', (e) => e.hidden), true, name);
+    assert.deepEqual(await page.evaluate(() => window.vortanex.files()), [], name);
+    assert.deepEqual(page.errors, [], name);
+    await page.close();
+  }
+  await context.close();
+});
+
 test('a damaged, foreign or oversized link shows its message and starts nothing', async () => {
   const good = await share.encode([{ kind: 'M', name: 'A.MOV', bytes: new Uint8Array([12, 40, 0]) }]);
   const cut = good.slice(0, good.length - 3);

@@ -4,7 +4,10 @@
 // stay in its own directory; without storage the page runs and says files are not kept.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { base64Url, openBrowser, openPage, runNative, waitForEnd } from './support.mjs';
 
 const share = createRequire(import.meta.url)('../../src/web/page/share.js');
@@ -77,14 +80,49 @@ const files = (page) =>
 
 const fileNote = (page) => page.evaluate(() => window.vortanex.fileNote);
 
-// An ordinary run on the stored files, under way (running, some frames computed).
+const statusLine = (page) => page.$eval('#status', (e) => e.textContent);
+
+// The recordings of runs in progress as IndexedDB holds them: [{name, codes}].
+function pendingRecords(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open('vortanex');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      const all = db.transaction('pending', 'readonly').objectStore('pending').getAll();
+      all.onsuccess = () => {
+        db.close();
+        resolve(all.result.map((r) => ({ name: r.name, bytes: Array.from(r.bytes) })));
+      };
+    };
+  }));
+}
+
+// A picture of noise, which no compression of the browser's makes smaller.
+function noise(length, seed) {
+  return Array.from({ length }, () => {
+    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+    return seed >>> 24;
+  });
+}
+
+async function limitStorage(page, room) {
+  const usage = await page.evaluate(async () => (await navigator.storage.estimate()).usage);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Storage.overrideQuotaForOrigin',
+                 { origin: session.base.replace(/\/$/, ''), quotaSize: usage + room });
+}
+
+// An ordinary run on the stored files, under way (running, some frames computed). A start is
+// running at once and works on the store first; the program's run begins after that, with ended
+// false (before it, the last run's ended and count are still there).
 async function startRun(page, args) {
   await page.bringToFront();
   await page.evaluate((a) => {
     window.vortanex.start(a, {});
   }, args);
-  await page.waitForFunction(() => window.vortanex.running && window.vortanex.computedImages > 5,
-                             { timeout: 20000 });
+  await page.waitForFunction(() => window.vortanex.running && !window.vortanex.ended &&
+                                   window.vortanex.computedImages > 5, { timeout: 20000 });
 }
 
 async function press(page, ...keys) {
@@ -153,6 +191,125 @@ test('a share link never replaces a stored file; Keep these files keeps its file
   await context.close();
 });
 
+test("Keep these files keeps all of a link's files or none, and keeps them together once there " +
+     'is room', async () => {
+  const context = await session.browser.createBrowserContext();
+  const first = await openPage(session, '', { context });
+  // Room for a movie and a palette, not for a picture of noise (this chromium takes the limit
+  // best before the first write).
+  await limitStorage(first, 20000);
+  await dropFiles(first, { 'OLD.MOV': [12, 3, 0] });
+  const palette = Array.from({ length: 768 }, (_, i) => (i * 7) % 64);
+  const raw = noise(64000, 11);
+  const fragment = await share.encode([
+    { kind: 'M', name: 'MINE.MOV', bytes: new Uint8Array([12, 1, 0]) },
+    { kind: 'P', name: 'SOFT.PAL', bytes: new Uint8Array(palette) },
+    { kind: 'R', name: 'NOISE.RAW', bytes: new Uint8Array(raw) },
+  ]);
+  const page = await openPage(session, '#' + fragment, { context });
+  assert.equal(await waitForEnd(page, 30000), 0);
+  await settled(page);
+  // None of them is kept, not even the movie and the palette.
+  await page.click('#keeplink');
+  await settled(page);
+  assert.deepEqual(await stored(page), { 'OLD.MOV': [12, 3, 0] });
+  assert.equal(await fileNote(page),
+               "MINE.MOV, SOFT.PAL and NOISE.RAW are not kept: the browser's storage for the " +
+               'page is full. They stay here until the page is closed: download them to keep ' +
+               'them.');
+  assert.deepEqual(await files(page),
+                   { 'MINE.MOV': 3, 'NOISE.RAW': 64000, 'OLD.MOV': 3, 'SOFT.PAL': 768 });
+  for (const name of ['MINE.MOV', 'SOFT.PAL', 'NOISE.RAW']) {
+    assert.match(await page.$eval(`#filelist li[data-file="${name}"]`, (li) => li.textContent),
+                 /, not kept/, name);
+  }
+  // A deletion makes room: the three go in together.
+  await limitStorage(page, 10 * 1000 * 1000);
+  await page.click('#filelist button[data-file="OLD.MOV"]:last-child');
+  await settled(page);
+  assert.deepEqual(await stored(page), { 'MINE.MOV': [12, 1, 0], 'SOFT.PAL': palette,
+                                         'NOISE.RAW': raw });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('Open files keeps the movie, palette and picture opened together, or none of them',
+     async () => {
+  const context = await session.browser.createBrowserContext();
+  const page = await openPage(session, '', { context });
+  await limitStorage(page, 20000);
+  const dir = mkdtempSync(join(tmpdir(), 'vx-web-open-'));
+  const opened = { 'OPEN.MOV': [12, 30, 0],
+                   'OPEN.PAL': Array.from({ length: 768 }, (_, i) => i % 64),
+                   'OPEN.RAW': noise(64000, 3) };
+  for (const [name, bytes] of Object.entries(opened)) {
+    writeFileSync(join(dir, name), Buffer.from(bytes));
+  }
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#openfiles')]);
+  await chooser.accept(Object.keys(opened).map((n) => join(dir, n)));
+  await page.waitForFunction(() => window.vortanex.running, { timeout: 10000 });
+  await settled(page);
+  assert.deepEqual(await stored(page), {});
+  assert.equal(await fileNote(page),
+               "OPEN.MOV, OPEN.PAL and OPEN.RAW are not kept: the browser's storage for the page " +
+               'is full. They stay here until the page is closed: download them to keep them.');
+  assert.equal(await page.$eval('#args', (a) => a.value), 'OPEN.MOV OPEN.PAL OPEN.RAW');
+  rmSync(dir, { recursive: true, force: true });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test("a take-over's picture and palette are kept together or not at all", async () => {
+  const context = await session.browser.createBrowserContext();
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(String(e)));
+  await page.evaluateOnNewDocument(() => localStorage.setItem('vortanex.flashNotice', 'seen'));
+  await page.goto(session.base + '?show=1234', { waitUntil: 'load' });
+  await page.waitForFunction(() => window.vortanex && window.vortanex.ready, { timeout: 30000 });
+  await page.waitForFunction(() => window.vortanex.show && window.vortanex.computedImages > 50,
+                             { timeout: 30000 });
+  // Another writer, unheard, takes the picture's name and every fallback name for it: the
+  // picture cannot be kept, so neither is the palette.
+  await page.evaluate(() => new Promise((resolve) => {
+    const request = indexedDB.open('vortanex');
+    request.onsuccess = () => {
+      const tx = request.result.transaction('files', 'readwrite');
+      const files = tx.objectStore('files');
+      files.put(new Uint8Array([1]), 'VTX0001.RAW');
+      for (let n = 1; n <= 99; n++) {
+        files.put(new Uint8Array([n]), 'VXSAVE' + String(n).padStart(2, '0') + '.RAW');
+      }
+      tx.oncomplete = () => {
+        request.result.close();
+        resolve();
+      };
+    };
+  }));
+  await page.click('#picture');
+  await page.waitForFunction(() => !document.getElementById('takeover').hidden);
+  const shown = await page.evaluate(() => Array.from(window.vortanex.pictureAtOffer()));
+  await page.click('#fromhere');
+  await page.waitForFunction(() => window.vortanex.running && window.vortanex.computedImages > 5,
+                             { timeout: 30000 });
+  await settled(page);
+  assert.equal(await fileNote(page),
+               'VTX0001.PAL and VTX0001.RAW are not kept: every fallback name for VTX0001.RAW is ' +
+               'taken. They stay here until the page is closed: download them to keep them.');
+  // The run starts from them all the same.
+  assert.equal(await page.$eval('#args', (a) => a.value), 'VTX0001.MOV VTX0001.PAL VTX0001.RAW');
+  assert.deepEqual(await page.evaluate(() => ['VTX0001.RAW', 'VTX0001.PAL']
+                     .flatMap((n) => Array.from(window.vortanex.readFile(n)))), shown);
+  await press(page, 'w');
+  assert.equal(await endRun(page), 0);
+  const now = await stored(page);
+  assert.equal(now['VTX0001.PAL'], undefined, 'the palette is not kept without its picture');
+  assert.deepEqual(now['VTX0001.RAW'], [1]);
+  assert.deepEqual(movieCodes(now['VTX0001.MOV']), [12, 8]);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
 // Two tabs of the page in one fresh profile.
 async function twoTabs() {
   const context = await session.browser.createBrowserContext();
@@ -197,6 +354,7 @@ test('two tabs recording the same name: the first keeps it, the second goes to t
   assert.match(closing,
                /Movie-file SAME\.MOV was written by another program during the run and is kept!/);
   assert.match(closing, /The movie was saved as VXSAVE01\.MOV instead\./);
+  assert.equal(await statusLine(b), 'ended - Movie saved as VXSAVE01.MOV Download VXSAVE01.MOV');
   let now = await stored(a);
   assert.deepEqual(Object.keys(now).sort(), ['SAME.MOV', 'VXSAVE01.MOV']);
   assert.deepEqual(movieCodes(now['SAME.MOV']), [12, 7]);
@@ -210,6 +368,10 @@ test('two tabs recording the same name: the first keeps it, the second goes to t
   assert.equal(await endRun(b), 0);
   assert.equal(await fileNote(b), 'RACE.MOV was saved in another tab meanwhile and is kept; ' +
                                   "this page's RACE.MOV is kept as VXSAVE02.MOV.");
+  // The status after the run names the file the movie is in, and its button downloads that one.
+  assert.equal(await statusLine(b), 'ended - Movie saved as VXSAVE02.MOV Download VXSAVE02.MOV');
+  assert.deepEqual(await b.evaluate(() => window.vortanex.movieKept),
+                   { line: 'Movie saved as VXSAVE02.MOV', file: 'VXSAVE02.MOV' });
   now = await stored(a);
   assert.deepEqual(now['RACE.MOV'], [12, 99, 0]);
   assert.deepEqual(movieCodes(now['VXSAVE02.MOV']), [12, 8]);
@@ -242,6 +404,70 @@ test('a tab that goes while it records: another tab ending its run keeps that re
   assert.deepEqual(movieCodes(now['GONE.MOV']).slice(0, 4), [12, 7, 63, 8]);
   assert.deepEqual(movieCodes(now['OTHER.MOV']).slice(0, 3), [12, 8, 24]);
   assert.deepEqual(b.errors, []);
+  assert.deepEqual(c.errors, []);
+  await context.close();
+});
+
+test('a recording of a tab that went, with its name and every fallback name taken, waits to be ' +
+     'kept, is offered to download and is kept once a name is free', async () => {
+  const context = await session.browser.createBrowserContext();
+  const a = await openPage(session, '', { context });
+  await startRun(a, 'GONE.MOV');
+  await press(a, 'q');
+  await a.waitForFunction(() => window.vortanex.kept && window.vortanex.kept.length >= 5,
+                          { timeout: 10000 });
+  // Meanwhile a writer no tab hears of takes GONE.MOV and VXSAVE01.MOV to VXSAVE99.MOV.
+  await a.evaluate(() => new Promise((resolve) => {
+    const request = indexedDB.open('vortanex');
+    request.onsuccess = () => {
+      const tx = request.result.transaction('files', 'readwrite');
+      const files = tx.objectStore('files');
+      files.put(new Uint8Array([12, 99, 0]), 'GONE.MOV');
+      for (let n = 1; n <= 99; n++) {
+        files.put(new Uint8Array([12, n, 0]), 'VXSAVE' + String(n).padStart(2, '0') + '.MOV');
+      }
+      tx.oncomplete = () => {
+        request.result.close();
+        resolve();
+      };
+    };
+  }));
+  await a.close();
+  const c = await openPage(session, '', { context });
+  await settled(c);
+  const waiting = 'A recording of GONE.MOV that did not end is not kept yet: its name and every ' +
+                  'fallback name are taken. It waits, and a start keeps it once a name is free; ' +
+                  'download it meanwhile.';
+  assert.equal(await fileNote(c), waiting);
+  const records = await pendingRecords(c);
+  assert.equal(records.length, 1, 'its record stays');
+  assert.equal(records[0].name, 'GONE.MOV');
+  assert.deepEqual(movieCodes(records[0].bytes), [12, 7]);
+  // Its download gives the recording.
+  const downloads = mkdtempSync(join(tmpdir(), 'vx-web-waiting-'));
+  const cdp = await session.browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior',
+                 { behavior: 'allow', downloadPath: downloads, browserContextId: context.id });
+  await c.click('#waiting button[data-file="GONE.MOV"]');
+  const deadline = Date.now() + 10000;
+  while (!readdirSync(downloads).includes('GONE.MOV') && Date.now() < deadline) {
+    await new Promise((ok) => setTimeout(ok, 50));
+  }
+  assert.deepEqual(Array.from(readFileSync(join(downloads, 'GONE.MOV'))), records[0].bytes);
+  rmSync(downloads, { recursive: true, force: true });
+  // A start says it again while no name is free; after a deletion the next start keeps it.
+  await startRun(c, '-');
+  assert.equal(await endRun(c), 0);
+  assert.equal(await fileNote(c), waiting);
+  await c.click('#filelist button[data-file="VXSAVE42.MOV"]:last-child');
+  await settled(c);
+  await startRun(c, '-');
+  assert.equal(await endRun(c), 0);
+  assert.equal(await fileNote(c), 'A recording of GONE.MOV that did not end is kept as ' +
+                                  'VXSAVE42.MOV (GONE.MOV is another file).');
+  assert.deepEqual(movieCodes((await stored(c))['VXSAVE42.MOV']), [12, 7]);
+  assert.deepEqual(await pendingRecords(c), []);
+  assert.equal(await c.$eval('#waiting', (e) => e.hidden), true);
   assert.deepEqual(c.errors, []);
   await context.close();
 });

@@ -466,6 +466,8 @@
   let store = null;               // null: the browser keeps no files for the page
   const known = new Map();        // name -> the bytes this page last saw stored under it
   const notedUnkept = new Map();  // name -> the bytes the page said it could not keep
+  const together = new Map();     // name -> the names of the files not kept yet that go with it
+  const keptInstead = new Map();  // name -> the fallback name its file was kept as, this run
   let storeQueue = Promise.resolve();
   let sealedModes = null;         // while a script run runs: [path, mode] made read-only
 
@@ -552,36 +554,50 @@
     vortanex.storeNote = note.textContent;
   }
 
-  // Keeps bytes as name over what the page saw stored there (seen), or under a fallback name
-  // where another tab has stored something else; /dos and known follow. ownInDos: /dos holds
-  // these bytes under name already (a change of a file of /dos). A file the store cannot take
-  // stays in /dos, to download. Resolves the store's result.
-  async function saveFile(name, bytes, seen, ownInDos) {
-    const upper = name.toUpperCase();
-    const taken = (n) => n.toUpperCase() === upper
-      ? !ownInDos && dosHas(n) && !sameBytes(dosRead(n), seen)
-      : dosHas(n);
-    const r = await store.write(name, bytes, seen, taken);
+  // Keeps files ([{name, bytes, seen, ownInDos}]) together, all of them or none: each as name
+  // over what the page saw stored there (seen), or under a fallback name where another tab has
+  // stored something else; /dos and known follow. ownInDos: /dos holds these bytes under name
+  // already (a change of a file of /dos). Files the store cannot take stay in /dos, to download,
+  // and are kept together later (together). Resolves {kept, why, names: where each went}.
+  async function saveTogether(entries) {
+    const upper = (n) => n.toUpperCase();
+    const taken = (n) => {
+      const own = entries.find((e) => upper(e.name) === upper(n));
+      return own ? !own.ownInDos && dosHas(n) && !sameBytes(dosRead(n), own.seen) : dosHas(n);
+    };
+    const r = await store.writeAll(
+        entries.map((e) => ({ name: e.name, bytes: e.bytes, expected: e.seen })), taken);
     if (!r.kept) {
-      r.name = ownInDos ? name : placeLocally(name, bytes);
-      if (r.name) notedUnkept.set(r.name, bytes);
-      return r;
+      const names = entries.map((e) => (e.ownInDos ? e.name : placeLocally(e.name, e.bytes)));
+      entries.forEach((e, i) => {
+        if (names[i]) notedUnkept.set(names[i], e.bytes);
+      });
+      const group = names.filter(Boolean);
+      if (group.length > 1) for (const name of group) together.set(name, group);
+      return { kept: false, why: r.why, names };
     }
-    notedUnkept.delete(r.name);
-    known.set(r.name, bytes);
-    dosWrite(r.name, bytes);
-    const ownUnchanged = ownInDos || sameBytes(dosRead(name), known.get(name));
-    if (r.moved && r.stored !== undefined && ownUnchanged) {
-      dosWrite(name, r.stored);
-      known.set(name, r.stored);
-    }
-    return r;
+    entries.forEach((e, i) => {
+      const at = r.files[i];
+      notedUnkept.delete(at.name);
+      together.delete(e.name);
+      known.set(at.name, e.bytes);
+      dosWrite(at.name, e.bytes);
+      const ownUnchanged = e.ownInDos || sameBytes(dosRead(e.name), known.get(e.name));
+      if (at.moved && at.stored !== undefined && ownUnchanged) {
+        dosWrite(e.name, at.stored);
+        known.set(e.name, at.stored);
+      }
+    });
+    return { kept: true, names: r.files.map((f) => f.name), moved: r.files.map((f) => f.moved) };
   }
 
-  // The line for a file that was not kept.
-  function notKeptLine(name, why) {
-    return name + ' is not kept: ' + why +
-           '. It stays here until the page is closed: download it to keep it.';
+  // The line for files that were not kept.
+  function notKeptLine(names, why) {
+    const one = names.length === 1;
+    const listed = one ? names[0] : names.slice(0, -1).join(', ') + ' and ' + names.at(-1);
+    return listed + (one ? ' is' : ' are') + ' not kept: ' + why + '. ' +
+           (one ? 'It stays' : 'They stay') + ' here until the page is closed: download ' +
+           (one ? 'it' : 'them') + ' to keep ' + (one ? 'it' : 'them') + '.';
   }
 
   // How a file went in: "A.MOV", or "A.MOV as VXSAVE01.MOV (A.MOV is another file)".
@@ -589,29 +605,46 @@
     return at === name ? name : name + ' as ' + at + ' (' + name + ' is another file)';
   }
 
-  // Keeps every file of /dos that differs from what is stored, each on its own. A file the store
-  // could not take is tried again only when retry is set (after a deletion has made room): a
-  // write the browser refuses can use up its room for a while, and others' writes come first.
-  function storeChanges(retry) {
+  // Keeps every file of /dos that differs from what is stored, each on its own, or with the
+  // files it came with (together: a take-over's picture and palette, a link's files, the files
+  // opened to play together). Files the
+  // store could not take are tried again only when retry is set (after a deletion has made
+  // room): a write the browser refuses can use up its room for a while, and others' writes come
+  // first. then(), when given, is called when they are written.
+  function storeChanges(retry, then) {
     return queued(async () => {
       if (!store) return;
       const lines = [];
+      const changed = (name) => {
+        const bytes = dosRead(name);
+        return bytes !== undefined && !sameBytes(bytes, known.get(name));
+      };
+      const done = new Set();
       for (const f of listFiles(dosDir)) {
-        const bytes = dosRead(f.name);
-        const seen = known.get(f.name);
-        if (bytes === undefined || sameBytes(bytes, seen)) continue;
-        const noted = notedUnkept.get(f.name);
-        if (!retry && sameBytes(noted, bytes)) continue;
-        const r = await saveFile(f.name, bytes, seen, true);
+        if (done.has(f.name) || !changed(f.name)) continue;
+        const unit = (together.get(f.name) || [f.name]).filter((n) => !done.has(n) && changed(n));
+        if (!unit.includes(f.name)) unit.unshift(f.name);
+        unit.forEach((n) => done.add(n));
+        const noted = (n) => sameBytes(notedUnkept.get(n), dosRead(n));
+        if (!retry && unit.every(noted)) continue;
+        const entries = unit.map((n) => ({ name: n, bytes: dosRead(n), seen: known.get(n),
+                                           ownInDos: true }));
+        const wasNoted = unit.every(noted);
+        const r = await saveTogether(entries);
         if (!r.kept) {
-          if (!sameBytes(noted, bytes)) lines.push(notKeptLine(f.name, r.why));
-        } else if (r.moved) {
-          lines.push(f.name + ' was saved in another tab meanwhile and is kept; this page\'s ' +
-                     f.name + ' is kept as ' + r.name + '.');
+          if (!wasNoted) lines.push(notKeptLine(unit, r.why));
+          continue;
         }
+        unit.forEach((n, i) => {
+          if (!r.moved[i]) return;
+          keptInstead.set(n.toUpperCase(), r.names[i]);
+          lines.push(n + ' was saved in another tab meanwhile and is kept; this page\'s ' + n +
+                     ' is kept as ' + r.names[i] + '.');
+        });
       }
       noteFiles(lines);
       renderFiles();
+      if (then) then();
     });
   }
 
@@ -648,6 +681,11 @@
         if (dosRead(name) !== undefined) dosRemove(name);
         known.delete(name);
         notedUnkept.delete(name);
+        for (const [n, group] of together) {
+          const rest = group.filter((m) => m !== name);
+          if (n === name || rest.length < 2) together.delete(n);
+          else together.set(n, rest);
+        }
         if (notedUnkept.size) storeChanges(true);
       } else if (r.stored) {
         dosWrite(name, r.stored);
@@ -698,9 +736,11 @@
 
   const longestName = 64;
 
-  async function addFiles(fileList) {
+  // Each file is kept on its own; the files opened to play together (one), together.
+  async function addFiles(fileList, one) {
     const wrongKind = [];
     const tooLong = [];
+    const taken = [];
     for (const file of fileList) {
       const name = String(file.name).split(/[\\/]/).pop().toUpperCase();
       if (!/\.(MOV|PAL|RAW)$/.test(name)) {
@@ -712,7 +752,9 @@
         continue;
       }
       dosWrite(name, new Uint8Array(await file.arrayBuffer()));
+      taken.push(name);
     }
+    if (one && taken.length > 1) for (const name of taken) together.set(name, taken);
     renderFiles();
     const lines = [];
     if (wrongKind.length) {
@@ -731,7 +773,7 @@
     const open = openAfterPick;
     openAfterPick = false;
     e.target.value = '';
-    await addFiles(picked);
+    await addFiles(picked, open);
     if (open) playPicked(picked.map((f) => String(f.name).split(/[\\/]/).pop().toUpperCase()));
   });
   const drop = $('drop');
@@ -788,7 +830,16 @@
       if (!store) return;
       const restored = await store.restorePending(dosHas);
       const lines = [];
+      const waiting = [];
       for (const r of restored) {
+        if (!r.name) {
+          // Its record stays: a later start keeps it once it can.
+          waiting.push({ name: r.wanted, bytes: r.bytes });
+          lines.push('A recording of ' + r.wanted + ' that did not end is not kept yet: ' +
+                     r.why + '. It waits, and a start keeps it once a name is free; download ' +
+                     'it meanwhile.');
+          continue;
+        }
         dosWrite(r.name, r.bytes);
         known.set(r.name, r.bytes);
         lines.push(r.name === r.wanted
@@ -797,8 +848,24 @@
             r.wanted + ' is another file).');
       }
       noteFiles(lines);
+      offerRecordings(waiting);
       if (restored.length) renderFiles();
     });
+  }
+
+  // The recordings of runs that went which are not kept yet, each to download.
+  function offerRecordings(recordings) {
+    const offer = $('waiting');
+    offer.textContent = '';
+    for (const r of recordings) {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = 'Download ' + r.name;
+      b.dataset.file = r.name;
+      b.onclick = () => download(r.bytes, r.name, 'application/octet-stream');
+      offer.appendChild(b);
+    }
+    offer.hidden = recordings.length === 0;
   }
 
   document.addEventListener('visibilitychange', () => {
@@ -886,9 +953,10 @@
           if (at !== f.name) lines.push('The run\'s ' + keptAs(f.name, at) + ' is here.');
           continue;
         }
-        const r = await saveFile(f.name, bytes, seenBefore.get(f.name), false);
-        if (!r.kept) lines.push(notKeptLine(r.name || f.name, r.why));
-        else if (r.moved) lines.push('The run\'s ' + keptAs(f.name, r.name) + ' is kept.');
+        const r = await saveTogether([{ name: f.name, bytes, seen: seenBefore.get(f.name),
+                                        ownInDos: false }]);
+        if (!r.kept) lines.push(notKeptLine([r.names[0] || f.name], r.why));
+        else if (r.moved[0]) lines.push('The run\'s ' + keptAs(f.name, r.names[0]) + ' is kept.');
       }
       noteFiles(lines);
       renderFiles();
@@ -922,6 +990,7 @@
     if (scriptRun) Module.FS.writeFile(scriptFile, script);
     if (kind === 'script') seal(runDir);
     if (kind === 'stored') {
+      keptInstead.clear();
       runId = Date.now().toString(36) + '-' + Math.random().toString(36).slice(2);
       releaseRun = vxStore.holdRun(runId);
     }
@@ -967,7 +1036,18 @@
       const id = runId;
       const release = releaseRun;
       runId = '';
-      saved = storeChanges(false).then(() => store && store.dropPending(id)).finally(release);
+      // A movie the store kept under a fallback name (another tab saved one of its name, and
+      // this tab was not told in time; written now or at a keep during the run): the status
+      // names the file it is in.
+      const kept = vortanex.movieKept;
+      const movedAside = () => {
+        const at = kept.file && keptInstead.get(kept.file.toUpperCase());
+        if (at && vortanex.movieKept === kept && !running) {
+          showKept({ line: 'Movie saved as ' + at, file: at }, code, dir);
+        }
+      };
+      saved = storeChanges(false, movedAside).then(() => store && store.dropPending(id))
+        .finally(release);
     } else if (kind === 'link') {
       saved = keepRunWrites(before, seenBefore);
     }
@@ -987,6 +1067,10 @@
     } catch (e) {
       kept = { line: '', file: '' };
     }
+    showKept(kept, code, dir);
+  }
+
+  function showKept(kept, code, dir) {
     vortanex.movieKept = kept;
     const ended = code === 0 ? 'ended' : 'ended with exit code ' + code;
     setStatus(kept.line ? ended + ' - ' + kept.line : ended);
@@ -1018,43 +1102,91 @@
 
   // ---- Share links --------------------------------------------------------------------------
 
-  // The movie of the last start (recorded or played), with the palette and RAW it used.
+  // The bytes of the file a start's argument names, as the program finds it from the start's
+  // directory (a path reaches another folder: /gallery/PLASMAS.MOV), or null.
+  function startFile(arg) {
+    if (!lastStart || !arg || arg === '-') return null;
+    const path = textCall(Module._vx_start_file, [lastStart.dir, arg]);
+    return path ? Module.FS.readFile(path) : null;
+  }
+
+  // A call of the program's that takes and gives texts, also while a run waits (a ccall would
+  // wait for the run's end then): the texts in the program's memory for the call.
+  function textCall(fn, texts) {
+    const at = texts.map((text) => {
+      const bytes = new TextEncoder().encode(text);
+      const p = Module._malloc(bytes.length + 1);
+      Module.HEAPU8.set(bytes, p);
+      Module.HEAPU8[p + bytes.length] = 0;
+      return p;
+    });
+    try {
+      return Module.UTF8ToString(fn(...at));
+    } finally {
+      at.forEach((p) => Module._free(p));
+    }
+  }
+
+  const ownName = (arg) => arg.replace(/^.*[\\/]/, '');
+
+  // The movie of the last start (recorded or played), with the palette and RAW it used, each
+  // under its own name.
   function shareFiles() {
     if (!lastStart) return null;
-    const FS = Module.FS;
     const [movie, palette, raw] = lastStart.args;
-    const read = (name) => {
-      if (!name || name === '-') return null;
-      const wanted = name.toUpperCase();
-      const found = listFiles(lastStart.dir).find((f) => f.name.toUpperCase() === wanted);
-      return found ? FS.readFile(lastStart.dir + '/' + found.name) : null;
-    };
-    const movieBytes = read(movie);
-    if (!movieBytes || ['XM', 'XD', 'X', '?', '/?'].includes(movie.toUpperCase())) return null;
-    const files = [{ kind: 'M', name: movie, bytes: movieBytes.slice(0, vxShare.limits.M) }];
-    const paletteBytes = read(palette);
-    if (paletteBytes) files.push({ kind: 'P', name: palette, bytes: paletteBytes.slice(0, 768) });
-    const rawBytes = read(raw);
-    if (rawBytes) files.push({ kind: 'R', name: raw, bytes: rawBytes.slice(0, 64000) });
+    if (!movie || ['XM', 'XD', 'X', '?', '/?'].includes(movie.toUpperCase())) return null;
+    const movieBytes = startFile(movie);
+    if (!movieBytes) return null;
+    const files = [{ kind: 'M', name: ownName(movie),
+                     bytes: movieBytes.slice(0, vxShare.limits.M) }];
+    const paletteBytes = startFile(palette);
+    if (paletteBytes) {
+      files.push({ kind: 'P', name: ownName(palette), bytes: paletteBytes.slice(0, 768) });
+    }
+    const rawBytes = startFile(raw);
+    if (rawBytes) files.push({ kind: 'R', name: ownName(raw), bytes: rawBytes.slice(0, 64000) });
     return files;
   }
 
   // The movie to export (export.js): the last start's arguments with the files of its
-  // directory, and a recording under way as its end would save it.
+  // directory, and a recording under way as its end would save it. A file the start named by a
+  // path (another folder's: /gallery/PLASMAS.MOV) goes in beside them under its own name, and the
+  // export is given that name (./PLASMAS.MOV).
   function exportMovie() {
     if (!lastStart || !lastStart.args.length) return null;
     const FS = Module.FS;
-    const files = listFiles(lastStart.dir)
-      .map((f) => ({ name: f.name, bytes: FS.readFile(lastStart.dir + '/' + f.name) }));
+    const dir = lastStart.dir;
+    const upper = (n) => n.replace(/[a-z]/g, (c) => c.toUpperCase());
+    let files = listFiles(dir)
+      .map((f) => ({ name: f.name, bytes: FS.readFile(dir + '/' + f.name) }));
+    const args = lastStart.args.slice();
     const recorded = running ? Module._vx_recording_so_far() : 0;
+    let recording = null;
     if (recorded > 0) {
-      const name = Module.UTF8ToString(Module._vx_recording_name());
       const at = Module._vx_recording_bytes();
-      const bytes = Module.HEAPU8.slice(at, at + recorded);
-      const others = files.filter((f) => f.name.toUpperCase() !== name.toUpperCase());
-      return { files: others.concat([{ name, bytes }]), args: lastStart.args.slice() };
+      recording = {
+        name: Module.UTF8ToString(Module._vx_recording_name()),
+        bytes: Module.HEAPU8.slice(at, at + recorded),
+      };
     }
-    return { files, args: lastStart.args.slice() };
+    const put = (name, bytes) => {
+      files = files.filter((f) => upper(f.name) !== upper(name)).concat([{ name, bytes }]);
+    };
+    if (recording && !/[\\/]/.test(recording.name)) put(recording.name, recording.bytes);
+    // A name of its own: free among the files, or holding the same bytes.
+    const free = (name, bytes) => name && files.every((f) => upper(f.name) !== upper(name) ||
+                                                           sameBytes(f.bytes, bytes));
+    args.slice(0, 3).forEach((arg, i) => {
+      if (!/[\\/]/.test(arg) || (i === 0 && arg === '/?')) return;
+      const bytes = i === 0 && recording ? recording.bytes : startFile(arg);
+      if (!bytes) return;  // the export says that it finds no such file
+      const own = ownName(arg);
+      let name = own;
+      for (let n = 1; !free(name, bytes); n++) name = 'START' + n + own;
+      put(name, bytes);
+      args[i] = './' + name;
+    });
+    return { files, args };
   }
 
   const longestLinkToCopy = 65536;
@@ -1152,6 +1284,8 @@
         ' not stored here.';
   }
 
+  // The link's files go in together: all of them are kept, or none (they stay here then, to
+  // download, and are kept together once there is room).
   function keepLinkFiles() {
     const files = linkFiles;
     if (!files) return null;
@@ -1160,21 +1294,28 @@
       const said = [];
       const failed = [];
       const names = {};
+      const fresh = [];
       for (const f of files) {
-        let at;
         if (sameBytes(dosRead(f.name), f.bytes)) {
-          at = f.name;
+          names[f.kind] = f.name;
           said.push(f.name + ' (stored already)');
-        } else if (!store) {
-          at = placeLocally(f.name, f.bytes);
-          said.push(keptAs(f.name, at));
         } else {
-          const r = await saveFile(f.name, f.bytes, undefined, false);
-          at = r.name;
-          if (!r.kept) failed.push(notKeptLine(r.name || f.name, r.why));
-          else said.push(keptAs(f.name, at));
+          fresh.push(f);
         }
-        names[f.kind] = at;
+      }
+      if (!store) {
+        for (const f of fresh) {
+          names[f.kind] = placeLocally(f.name, f.bytes);
+          said.push(keptAs(f.name, names[f.kind]));
+        }
+      } else if (fresh.length) {
+        const r = await saveTogether(fresh.map((f) => ({ name: f.name, bytes: f.bytes,
+                                                         seen: undefined, ownInDos: false })));
+        fresh.forEach((f, i) => {
+          names[f.kind] = r.names[i];
+          if (r.kept) said.push(keptAs(f.name, r.names[i]));
+        });
+        if (!r.kept) failed.push(notKeptLine(fresh.map((f, i) => r.names[i] || f.name), r.why));
       }
       renderFiles();
       noteFiles((said.length ? ['Kept: ' + said.join(', ') + '.'] : []).concat(failed));
@@ -1601,9 +1742,19 @@
     }
     let args = base + '.MOV';
     if (pictureShown) {
-      dosWrite(base + '.RAW', pictureShown.subarray(0, 64000));
-      dosWrite(base + '.PAL', pictureShown.subarray(64000));
-      args += ' ' + base + '.PAL ' + base + '.RAW';
+      // The picture and the palette go in together, or neither is kept.
+      const pair = [{ name: base + '.PAL', bytes: pictureShown.slice(64000) },
+                    { name: base + '.RAW', bytes: pictureShown.slice(0, 64000) }];
+      let names = pair.map((f) => f.name);
+      if (store) {
+        const entries = pair.map((f) => ({ name: f.name, bytes: f.bytes, ownInDos: false }));
+        const r = await queued(() => saveTogether(entries));
+        if (r) names = r.names.map((n, i) => n || names[i]);
+        if (r && !r.kept) noteFiles([notKeptLine(names, r.why)]);
+      } else {
+        for (const f of pair) dosWrite(f.name, f.bytes);
+      }
+      args += ' ' + names.join(' ');
       renderFiles();
     }
     $('args').value = args;

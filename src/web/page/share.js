@@ -8,6 +8,8 @@
 //
 // A movie is at most 15000 bytes, a palette 768, a RAW image 64000: decompression stops as
 // soon as the payload grows past what those can fill, so no link can make the page hold more.
+// Each file of a link has a name of its own, and a name with an extension has its kind's
+// (.MOV, .PAL, .RAW): a palette never goes in, nor is kept, as a movie.
 (function (root) {
   'use strict';
 
@@ -15,6 +17,9 @@
   const prefix = 'play=';
   const limits = { M: 15000, P: 768, R: 64000 };
   const nameMax = 12;
+  const kinds = { M: { what: 'movie', extension: '.MOV' },
+                  P: { what: 'palette', extension: '.PAL' },
+                  R: { what: 'RAW image', extension: '.RAW' } };
   const maxPayload = 3 * (1 + 1 + nameMax + 4) + limits.M + limits.P + limits.R + 4;
 
   class ShareError extends Error {}
@@ -39,6 +44,22 @@
   function dosName(name) {
     const upper = String(name).toUpperCase();
     return /^[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?$/.test(upper) ? upper : null;
+  }
+
+  // Why files ({kind, name} with DOS names) cannot go together in a link: two of one name (in
+  // any case), or a name whose extension is not its kind's; null when they can.
+  function namesProblem(files) {
+    const seen = new Set();
+    for (const f of files) {
+      if (seen.has(f.name)) return 'two of its files have one name, ' + f.name;
+      seen.add(f.name);
+      const dot = f.name.indexOf('.');
+      const kind = kinds[f.kind];
+      if (dot >= 0 && f.name.slice(dot) !== kind.extension) {
+        return 'its ' + kind.what + ' ' + f.name + ' does not end in ' + kind.extension;
+      }
+    }
+    return null;
   }
 
   function toBase64Url(bytes) {
@@ -112,6 +133,8 @@
       size += head.length + f.bytes.length;
     }
     if (!seen.has('M')) throw new ShareError('a link needs a movie');
+    const problem = namesProblem(files.map((f) => ({ kind: f.kind, name: dosName(f.name) })));
+    if (problem) throw new ShareError(problem);
     const payload = new Uint8Array(size);
     let at = 0;
     for (const p of parts) {
@@ -170,11 +193,13 @@
       at = start + size;
     }
     if (!seen.has('M')) throw new ShareError('it holds no movie');
+    const problem = namesProblem(files);
+    if (problem) throw new ShareError(problem);
     return files;
   }
 
   const api = { encode, decode, isShareFragment, ShareError, crc32, dosName, limits, maxPayload,
-                toBase64Url, fromBase64Url };
+                toBase64Url, fromBase64Url, namesProblem };
   if (typeof module === 'object' && module.exports) module.exports = api;
   else root.vxShare = api;
 })(typeof self !== 'undefined' ? self : this);

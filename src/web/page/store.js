@@ -1,6 +1,7 @@
 // store.js -- the page's files in the browser (IndexedDB): one record per file, each written on
-// its own and only over what its writer last saw stored there; one record per run for a
-// recording in progress; every tab of the page told of the others' writes.
+// its own (or with the files that go with it, all or none) and only over what its writer last
+// saw stored there; one record per run for a recording in progress; every tab of the page told
+// of the others' writes.
 //
 //   database "vortanex", version 1
 //   files:   file name -> Uint8Array, the file's bytes
@@ -117,40 +118,61 @@
       }).then((r) => (r instanceof Map ? r : new Map()));
     }
 
-    // Stores bytes under name where what is stored there now is what the writer saw
-    // (expected; undefined: nothing, and taken(name) false), else under the first fallback name
-    // that neither the store nor taken() has. In one transaction, so two tabs never write over
-    // each other. Resolves {name, kept: true, moved, stored: what name itself holds} or
-    // {name, kept: false, why}.
-    write(name, bytes, expected, taken) {
+    // Stores files ([{name, bytes, expected}]) together, in one transaction: all of them or, when
+    // one cannot be stored, none. Each goes under its name where what is stored there now is what
+    // its writer saw (expected; undefined: nothing, and taken(name) false), else under the first
+    // fallback name that neither the store, taken() nor another of them has; so two tabs never
+    // write over each other. Resolves {kept: true, files: [{name, moved, stored: what its own
+    // name holds}]} (in order) or {kept: false, why}.
+    writeAll(entries, taken) {
       const upper = (n) => n.toUpperCase();
+      let refused = '';
       return settle(this.db, ['files'], (tx) => {
         const files = tx.objectStore('files');
         let result = null;
-        onSuccess(files.get(name), (current) => {
-          current = isBytes(current) ? current : undefined;
-          const ours = sameBytes(current, bytes) ||
-                       (current === undefined ? !taken(name) : sameBytes(current, expected));
-          if (ours) {
-            if (!sameBytes(current, bytes)) files.put(bytes, name);
-            result = { name, kept: true, moved: false };
-            return;
-          }
-          onSuccess(files.getAllKeys(), (keys) => {
-            const stored = new Set(keys.filter((k) => typeof k === 'string').map(upper));
-            const other = fallbackName(name, (n) => stored.has(upper(n)) || taken(n));
-            if (!other) {
-              result = { name, kept: false, why: 'every fallback name is taken' };
-              return;
+        const current = [];
+        let read = 0;
+        const place = (keys) => {
+          const stored = new Set(keys.filter((k) => typeof k === 'string').map(upper));
+          const placed = new Set();
+          const out = [];
+          for (let i = 0; i < entries.length; i++) {
+            const { name, bytes, expected } = entries[i];
+            const now = current[i];
+            const ours = !placed.has(upper(name)) &&
+                         (sameBytes(now, bytes) ||
+                          (now === undefined ? !taken(name) : sameBytes(now, expected)));
+            let at = name;
+            if (!ours) {
+              at = fallbackName(name, (n) => stored.has(upper(n)) || placed.has(upper(n)) ||
+                                             taken(n));
+              if (!at) {
+                refused = entries.length > 1 ? 'every fallback name for ' + name + ' is taken'
+                                             : 'every fallback name is taken';
+                tx.abort();
+                return;
+              }
             }
-            files.put(bytes, other);
-            result = { name: other, kept: true, moved: true, stored: current };
+            if (!sameBytes(now, bytes) || !ours) files.put(bytes, at);
+            placed.add(upper(at));
+            out.push(ours ? { name, moved: false } : { name: at, moved: true, stored: now });
+          }
+          result = { kept: true, files: out };
+        };
+        onSuccess(files.getAllKeys(), (keys) => {
+          if (!entries.length) place(keys);
+          entries.forEach((e, i) => {
+            onSuccess(files.get(e.name), (bytes) => {
+              current[i] = isBytes(bytes) ? bytes : undefined;
+              if (++read === entries.length) place(keys);
+            });
           });
         });
         return () => result;
       }).then((r) => {
-        if (r.failed !== undefined) return { name, kept: false, why: whyNotKept(r.failed) };
-        if (r.kept) this.tell([r.name]);
+        if (refused) return { kept: false, why: refused };
+        if (r.failed !== undefined) return { kept: false, why: whyNotKept(r.failed) };
+        this.tell(r.files.map((f) => f.name));
         return r;
       });
     }
@@ -196,16 +218,18 @@
 
     // The recordings of runs that are gone (the tab closed or crashed before the run ended),
     // each saved under its name, or a fallback name when a file of that name is stored or
-    // taken(name), and its record deleted. Resolves [{wanted, name, kept, why}].
+    // taken(name), and its record deleted. A recording that cannot be saved (every name taken,
+    // the store refusing it) keeps its record, to be saved at a later call. Resolves [{wanted,
+    // name, bytes}], name null (and why) for each recording that is not saved.
     async restorePending(taken) {
       const alive = await liveRuns();
       const now = Date.now();
       const gone = (id, record) =>
         alive ? !alive.has(runLockPrefix + id) : !(record.beat > now - pendingStaleMs);
+      const found = [];
       const r = await settle(this.db, ['files', 'pending'], (tx) => {
         const files = tx.objectStore('files');
         const pending = tx.objectStore('pending');
-        const restored = [];
         onSuccess(pending.getAllKeys(), (ids) => {
           onSuccess(pending.getAll(), (records) => {
             onSuccess(files.getAllKeys(), (keys) => {
@@ -215,25 +239,32 @@
                 const record = records[i];
                 const valid = record && fileName(record.name) && isBytes(record.bytes);
                 if (valid && !gone(id, record)) return;
-                pending.delete(id);
-                if (!valid) return;
+                if (!valid) {
+                  pending.delete(id);
+                  return;
+                }
                 const free = (n) => !stored.has(n.toUpperCase()) && !taken(n);
                 const name = free(record.name)
                   ? record.name
                   : fallbackName(record.name, (n) => !free(n));
-                if (!name) return;
+                found.push({ wanted: record.name, name, bytes: record.bytes });
+                if (!name) return;  // its record waits for a free name
+                pending.delete(id);
                 files.put(record.bytes, name);
                 stored.add(name.toUpperCase());
-                restored.push({ wanted: record.name, name, bytes: record.bytes });
               });
             });
           });
         });
-        return () => restored;
+        return () => found;
       });
-      if (!Array.isArray(r)) return [];
-      this.tell(r.map((x) => x.name));
-      return r;
+      const why = Array.isArray(r) ? '' : whyNotKept(r.failed);
+      for (const f of found) {
+        if (why) f.name = null;
+        if (!f.name) f.why = why || 'its name and every fallback name are taken';
+      }
+      this.tell(found.filter((f) => f.name).map((f) => f.name));
+      return found;
     }
   }
 
