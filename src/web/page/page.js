@@ -403,6 +403,25 @@
   // step down to the picture's size, so pixels stay crisp with soft edges of one pixel.
   function draw() {
     drawPending = false;
+    drawPicture();
+    if (afterPicture) setTimeout(runAfterPicture);
+  }
+
+  // What the page leaves until a run's first picture is on the screen (the posters' program,
+  // whose start would compete with the run's for the processor): run at that picture, or when
+  // the run ends without one; at once when nothing runs.
+  let afterPicture = null;
+  function whenPictureShown(work) {
+    afterPicture = work;
+    if (!running && !showing) runAfterPicture();
+  }
+  function runAfterPicture() {
+    const work = afterPicture;
+    afterPicture = null;
+    if (work) work();
+  }
+
+  function drawPicture() {
     if (Module) keepGrowingRecording();
     const w = canvas.width;
     const h = canvas.height;
@@ -979,10 +998,13 @@
     scriptRun = kind === 'script';
     $('run').disabled = true;
     showMessage('');
-    // The other tabs' saves, and the recordings of runs that went without ending.
-    await refresh();
-    await restoreRecordings();
-    await storeQueue;
+    // The other tabs' saves, and the recordings of runs that went without ending (the boot's
+    // start has them from the boot itself, a moment before).
+    if (!options.storeFresh) {
+      await refresh();
+      await restoreRecordings();
+      await storeQueue;
+    }
     const dir = kind === 'stored' ? dosDir : runDir;
     const before = kind === 'stored' ? null : prepareRunDir(options.link || []);
     const seenBefore = new Map(known);
@@ -1024,6 +1046,7 @@
       // no script file left
     }
     running = false;
+    runAfterPicture();  // a run that ended without a picture holds nothing up
     scriptRun = false;
     $('run').disabled = false;
     if (document.pointerLockElement) document.exitPointerLock();
@@ -1249,7 +1272,7 @@
   // A link's files play from a run directory of their own and are not stored: a link never
   // replaces a stored file. After it has played, "Keep these files" keeps them, each under its
   // own name where that is free, else under a fallback name, and says which.
-  async function playShared(text) {
+  async function playShared(text, options = {}) {
     let files;
     try {
       files = await vxShare.decode(text);
@@ -1263,7 +1286,7 @@
     const args = startArguments(byKind);
     $('args').value = args.join(' ');
     offerToKeep(null);
-    await start(args.join(' '), { link: files });
+    await start(args.join(' '), { link: files, storeFresh: options.storeFresh });
     offerToKeep(files);
   }
 
@@ -1451,11 +1474,12 @@
   }
 
   // The gallery's index and files into /gallery, as the program's gallery folder.
-  async function loadGallery() {
+  // index: the index's bytes as fetched (the boot asks for them while the program loads).
+  async function loadGallery(index) {
     const FS = Module.FS;
     try {
       FS.mkdir(galleryDir);
-      FS.writeFile(galleryDir + '/gallery.txt', await fetchBytes('gallery/gallery.txt'));
+      FS.writeFile(galleryDir + '/gallery.txt', await index);
       const list = JSON.parse(Module.ccall('vx_gallery', 'string', [], []));
       if (!Array.isArray(list)) throw new Error('its index, ' + list.error);
       const names = new Set();
@@ -1689,6 +1713,7 @@
       await renewProgram();
     }
     showing = false;
+    runAfterPicture();
     vortanex.show = null;
     vortanex.front = '';
     $('takeover').hidden = true;
@@ -1839,9 +1864,15 @@
   }
 
   async function boot() {
+    // The gallery's index is fetched while the program loads, and its files while the stored
+    // files are read: the start waits for the gallery (a start may name its files), not for each
+    // fetch in turn.
+    const index = fetchBytes('gallery/gallery.txt');
+    index.catch(() => {});  // its failure is loadGallery's
     Module = await makeProgram();
     const FS = Module.FS;
     FS.mkdir(dosDir);
+    const galleryLoaded = loadGallery(index);
     const opened = await vxStore.open();
     store = opened.store;
     if (store) store.onChange((names) => refresh(names));
@@ -1852,7 +1883,7 @@
     FS.chdir(dosDir);
     renderFiles();
     hostKeyIds = JSON.parse(Module.ccall('vx_host_key_table', 'string', [], []));
-    await loadGallery();
+    await galleryLoaded;
     buildKeyPanel();
     vxExport.mount($('export'), exportMovie);
     // A touch screen without a mouse (a phone opening a shared link): the key panel shows.
@@ -1864,6 +1895,8 @@
     showKeyPanel(touchOnly && !front);
     vortanex.ready = true;
 
+    // The start the boot makes has the stored files as the boot just read them. The posters'
+    // program waits for its first picture.
     const args = query.get('args') || '';
     $('args').value = args;
     const fpsText = fragmentParams.get('fps') || query.get('fps');
@@ -1879,15 +1912,15 @@
         vortanex.ended = true;
         return;
       }
-      start(args, { script: script.length ? script : '\n', fps });
+      start(args, { script: script.length ? script : '\n', fps, storeFresh: true });
     } else if (vxShare.isShareFragment(fragment)) {
-      playShared(fragment);
+      playShared(fragment, { storeFresh: true });
     } else if (query.has('args')) {
-      start(args, { fps });
+      start(args, { fps, storeFresh: true });
     } else {
       openFront();
     }
-    makePosters();
+    whenPictureShown(makePosters);
   }
 
   boot().catch((e) => showMessage('The page could not start: ' + (e && e.message ? e.message : e)));
