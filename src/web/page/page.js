@@ -1864,16 +1864,17 @@
   }
 
   async function boot() {
-    // The gallery's index is fetched while the program loads, and its files while the stored
-    // files are read: the start waits for the gallery (a start may name its files), not for each
-    // fetch in turn.
+    // The store is opened and the gallery's index fetched while the program loads, the gallery's
+    // files while the stored files are read: the start waits for the gallery (a start may name
+    // its files), not for each of these in turn.
+    const storeOpened = vxStore.open();
     const index = fetchBytes('gallery/gallery.txt');
     index.catch(() => {});  // its failure is loadGallery's
     Module = await makeProgram();
     const FS = Module.FS;
     FS.mkdir(dosDir);
     const galleryLoaded = loadGallery(index);
-    const opened = await vxStore.open();
+    const opened = await storeOpened;
     store = opened.store;
     if (store) store.onChange((names) => refresh(names));
     else noteNoStore(opened.why);
