@@ -342,6 +342,29 @@ test('a gallery movie\'s share link carries its files and plays them', async () 
   await played.context.close();
 });
 
+// A create start from the address begins before the gallery is read in; the gallery, its share
+// links and its posters come while it runs, and the run still ends in order (the gallery is read
+// through the program while the run waits).
+test('a start from the address gets its gallery, links and posters while it runs', async () => {
+  const page = await openFront({ path: '?args=-' });
+  await page.waitForFunction(() => window.vortanex.running && window.vortanex.computedImages > 5,
+                             { timeout: 30000 });
+  await posted(page);
+  await page.waitForFunction((n) => {
+    const links = Array.from(document.querySelectorAll('#gallerylist a.sharelink'));
+    return links.length === n && links.every((a) => a.href.includes('#play=1.'));
+  }, { timeout: 30000 }, gallery.length);
+  const names = await page.$$eval('#gallerylist li h3', (hs) => hs.map((h) => h.textContent));
+  assert.deepEqual(names, gallery.map((g) => g.name));
+  assert.equal(await page.evaluate(() => window.vortanex.running), true, 'the run goes on');
+  await page.focus('#picture');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.vortanex.ended, { timeout: 20000 });
+  assert.equal(await page.evaluate(() => window.vortanex.exitCode), 0);
+  assert.deepEqual(page.errors, []);
+  await page.context.close();
+});
+
 test('the whole page goes over the network in under 1 MB gzipped', () => {
   const files = [];
   const walk = (dir) => {

@@ -407,9 +407,9 @@
     if (afterPicture) setTimeout(runAfterPicture);
   }
 
-  // What the page leaves until a run's first picture is on the screen (the posters' program,
-  // whose start would compete with the run's for the processor): run at that picture, or when
-  // the run ends without one; at once when nothing runs.
+  // What the page leaves until a run's first picture is on the screen (the posters' program and
+  // the gallery's share links, which would compete with the run's start for the processor): run
+  // at that picture, or when the run ends without one; at once when nothing runs.
   let afterPicture = null;
   function whenPictureShown(work) {
     afterPicture = work;
@@ -1480,7 +1480,8 @@
     try {
       FS.mkdir(galleryDir);
       FS.writeFile(galleryDir + '/gallery.txt', await index);
-      const list = JSON.parse(Module.ccall('vx_gallery', 'string', [], []));
+      // (textCall: a start of the address's may be under way)
+      const list = JSON.parse(textCall(Module._vx_gallery, []));
       if (!Array.isArray(list)) throw new Error('its index, ' + list.error);
       const names = new Set();
       for (const e of list) {
@@ -1489,7 +1490,7 @@
       await Promise.all([...names].map(async (n) => {
         FS.writeFile(galleryDir + '/' + n, await fetchBytes('gallery/' + n));
       }));
-      gallery = JSON.parse(Module.ccall('vx_gallery', 'string', [], []));
+      gallery = JSON.parse(textCall(Module._vx_gallery, []));
     } catch (e) {
       gallery = [];
       try {
@@ -1553,6 +1554,15 @@
       about.append(name, line, buttons);
       li.append(poster, about);
       list.appendChild(li);
+    }
+  }
+
+  // Each gallery entry's share link on its anchor (its files packed as a link packs them: work
+  // the boot leaves until its start's first picture is shown).
+  function linkGallery() {
+    for (const entry of gallery) {
+      const link = document.querySelector(`#gallerylist a[data-link="${CSS.escape(entry.name)}"]`);
+      if (!link) continue;
       galleryLink(entry).then((href) => {
         link.href = href;
       }, () => {});
@@ -1865,15 +1875,19 @@
 
   async function boot() {
     // The store is opened and the gallery's index fetched while the program loads, the gallery's
-    // files while the stored files are read: the start waits for the gallery (a start may name
-    // its files), not for each of these in turn.
+    // files while the stored files are read: a start waits for the gallery, not for each of these
+    // in turn. The show plays the gallery and a script or a link may name its files; a start of
+    // the address's arguments that do not name its folder does not wait for them at all: its
+    // gallery comes after its first picture.
     const storeOpened = vxStore.open();
     const index = fetchBytes('gallery/gallery.txt');
     index.catch(() => {});  // its failure is loadGallery's
+    const galleryLater = query.has('args') && !fragment.startsWith('script=') &&
+                         !vxShare.isShareFragment(fragment) && !/gallery/i.test(query.get('args'));
     Module = await makeProgram();
     const FS = Module.FS;
     FS.mkdir(dosDir);
-    const galleryLoaded = loadGallery(index);
+    const galleryLoaded = galleryLater ? null : loadGallery(index);
     const opened = await storeOpened;
     store = opened.store;
     if (store) store.onChange((names) => refresh(names));
@@ -1884,7 +1898,7 @@
     FS.chdir(dosDir);
     renderFiles();
     hostKeyIds = JSON.parse(Module.ccall('vx_host_key_table', 'string', [], []));
-    await galleryLoaded;
+    if (galleryLoaded) await galleryLoaded;
     buildKeyPanel();
     vxExport.mount($('export'), exportMovie);
     // A touch screen without a mouse (a phone opening a shared link): the key panel shows.
@@ -1897,7 +1911,7 @@
     vortanex.ready = true;
 
     // The start the boot makes has the stored files as the boot just read them. The posters'
-    // program waits for its first picture.
+    // program and the share links (and the gallery, see above) wait for its first picture.
     const args = query.get('args') || '';
     $('args').value = args;
     const fpsText = fragmentParams.get('fps') || query.get('fps');
@@ -1911,6 +1925,7 @@
         showMessage('The script in the address is not base64url UTF-8 text. Nothing was started.');
         vortanex.exitCode = 2;
         vortanex.ended = true;
+        linkGallery();
         return;
       }
       start(args, { script: script.length ? script : '\n', fps, storeFresh: true });
@@ -1921,7 +1936,11 @@
     } else {
       openFront();
     }
-    whenPictureShown(makePosters);
+    whenPictureShown(async () => {
+      if (galleryLater) await loadGallery(index);
+      linkGallery();
+      makePosters();
+    });
   }
 
   boot().catch((e) => showMessage('The page could not start: ' + (e && e.message ? e.message : e)));
