@@ -1880,10 +1880,11 @@
     // the address's arguments that do not name its folder does not wait for them at all: its
     // gallery comes after its first picture.
     const storeOpened = vxStore.open();
-    const index = fetchBytes('gallery/gallery.txt');
-    index.catch(() => {});  // its failure is loadGallery's
     const galleryLater = query.has('args') && !fragment.startsWith('script=') &&
                          !vxShare.isShareFragment(fragment) && !/gallery/i.test(query.get('args'));
+    const galleryIndex = () => fetchBytes('gallery/gallery.txt');
+    const index = galleryLater ? null : galleryIndex();
+    if (index) index.catch(() => {});  // its failure is loadGallery's
     Module = await makeProgram();
     const FS = Module.FS;
     FS.mkdir(dosDir);
@@ -1937,7 +1938,7 @@
       openFront();
     }
     whenPictureShown(async () => {
-      if (galleryLater) await loadGallery(index);
+      if (galleryLater) await loadGallery(galleryIndex());
       linkGallery();
       makePosters();
     });
