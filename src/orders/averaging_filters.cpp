@@ -89,7 +89,8 @@ template <Form F>
 
 // A block's sums with the plain reads (0 outside the plane): the blocks near the plane's ends.
 template <AveragingRule R>
-inline void linearBlockChecked(const uint8_t* plane, int p0, const uint8_t* rnd, uint32_t* out) {
+[[gnu::always_inline]] inline void linearBlockChecked(const uint8_t* plane, int p0,
+                                                      const uint8_t* rnd, uint32_t* out) {
   constexpr int bias = R.bias();
   for (int i = 0; i < 16; ++i) {
     const int p = p0 + i;
@@ -107,31 +108,31 @@ inline void linearBlockChecked(const uint8_t* plane, int p0, const uint8_t* rnd,
 // compilers vectorise, the checked reads near its ends.
 template <AveragingRule R>
 inline void linearBlockPlain(const uint8_t* plane, int p0, const uint8_t* rnd, uint32_t* out) {
-  if (!blockInPlane(p0, width + 1)) {
-    linearBlockChecked<R>(plane, p0, rnd, out);
+  constexpr int bias = R.bias();
+  if (blockInPlane(p0, width + 1)) {
+    const uint8_t* c = plane + p0;
+    VX_INDEPENDENT
+    for (int i = 0; i < 16; ++i) {
+      int sum = c[i - width] + c[i + width] + c[i + 1] + bias;
+      if constexpr (R.ring == Ring::eight) {
+        sum += c[i - width - 1] + c[i - width + 1] + c[i + width - 1] + c[i + width + 1];
+      }
+      if constexpr (R.drawBound != 0) sum += rnd[i];
+      out[i] = static_cast<uint32_t>(sum) << (24 - R.shift);
+    }
     return;
   }
-  constexpr int bias = R.bias();
-  const uint8_t* c = plane + p0;
-  VX_INDEPENDENT
-  for (int i = 0; i < 16; ++i) {
-    int sum = c[i - width] + c[i + width] + c[i + 1] + bias;
-    if constexpr (R.ring == Ring::eight) {
-      sum += c[i - width - 1] + c[i - width + 1] + c[i + width - 1] + c[i + width + 1];
-    }
-    if constexpr (R.drawBound != 0) sum += rnd[i];
-    out[i] = static_cast<uint32_t>(sum) << (24 - R.shift);
-  }
+  linearBlockChecked<R>(plane, p0, rnd, out);
 }
 
-// The checked reads out of line, for the few blocks at the plane's ends in the simd form (which
-// keeps the SIMD preparation inline); WebAssembly's simd form takes them inline. Beside its SIMD
-// blocks the simd form takes the checked reads only: with the portable form's plain loads inline
-// there as well, the pass of Plasma2 in WebAssembly took 6 % longer.
+// The same out of line, for the few blocks at the plane's ends in the simd form on x86 (which
+// keeps the SIMD preparation inline). WebAssembly's simd form takes the checked reads inline
+// beside its SIMD blocks, and only those: with the portable form's plain loads inline there as
+// well, the pass of Plasma2 in WebAssembly took 6 % longer.
 template <AveragingRule R>
 [[gnu::noinline]] void linearBlockAtEdge(const uint8_t* plane, int p0, const uint8_t* rnd,
                                          uint32_t* out) {
-  linearBlockChecked<R>(plane, p0, rnd, out);
+  linearBlockPlain<R>(plane, p0, rnd, out);
 }
 
 template <Form F, AveragingRule R>

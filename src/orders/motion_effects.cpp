@@ -37,11 +37,13 @@ inline void store16(uint8_t* p, __m128i v) {
 // Applies a byte map to every window pixel: vector(p, y, x) handles the 16 pixels from plane
 // offset p (at column x of row y), scalar(p, y, x) one; each pixel is handled exactly once, and
 // scalar() touches only its own pixel. The portable form takes scalar() for every pixel, built
-// with GCC in independent loops of 16. Both take 32 pixels a turn of their loop: a loop of one
-// block of 16 ran up to a third slower by where it lay in the code, which moves with any change
-// elsewhere in the program (on AMD Zen 4 Lead back proportional took 2.9 or 3.8 us a frame, the
-// same instructions, by their place alone); two blocks a turn run as fast wherever they lie.
-template <Form F, class Vector, class Scalar>
+// with GCC in independent loops of 16, two of them a turn. The simd form takes Blocks blocks of
+// 16 a turn of its loop: a short loop of one block ran up to a third slower by where it lay in
+// the code, which moves with any change elsewhere in the program (on AMD Zen 4 Lead back
+// proportional took 2.9 or 3.8 us a frame, the same instructions, by their place alone): the two
+// lead-backs take two blocks a turn, which run as fast wherever they lie. The other maps keep one
+// block a turn: two made the colour rotations' add slower where they lay (0.7 -> 1.0 us).
+template <Form F, int Blocks = 1, class Vector, class Scalar>
 void mapWindow(Vector vector, Scalar scalar) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w)) return;
@@ -50,7 +52,7 @@ void mapWindow(Vector vector, Scalar scalar) {
     const int offset = y * width + w.xStart;
     int i = 0;
     if constexpr (F == Form::simd) {
-      for (; i + 32 <= n; i += 32) {
+      for (; Blocks == 2 && i + 32 <= n; i += 32) {
         vector(offset + i, y, w.xStart + i);
         vector(offset + i + 16, y, w.xStart + i + 16);
       }
@@ -59,7 +61,7 @@ void mapWindow(Vector vector, Scalar scalar) {
       (void)vector;
     }
 #pragma GCC unroll 2
-    for (; inChunksOf16<F> && i + 16 <= n; i += 16) {  // two blocks a turn, as above
+    for (; inChunksOf16<F> && i + 16 <= n; i += 16) {  // two blocks a turn
       VX_INDEPENDENT
       for (int k = 0; k < 16; ++k) scalar(offset + i + k, y, w.xStart + i + k);
     }
@@ -253,7 +255,7 @@ void noOperation(PlanePtr) {}
 void leadBackStepwise(PlanePtr plane) {
   const uint8_t* start = state.startPlane;
   inCurrentForm([&](auto form) {
-    mapWindow<form>(
+    mapWindow<form, 2>(
         [&](int p, int, int) {
 #if VX_SSE2
           const __m128i v = load16(plane + p), s = load16(start + p);
@@ -279,7 +281,7 @@ void leadBackStepwise(PlanePtr plane) {
 void leadBackProportional(PlanePtr plane) {
   const uint8_t* start = state.startPlane;
   inCurrentForm([&](auto form) {
-    mapWindow<form>(
+    mapWindow<form, 2>(
         [&](int p, int, int) {
 #if VX_SSE2
           const __m128i v = load16(plane + p), s = load16(start + p);
