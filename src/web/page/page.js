@@ -1937,10 +1937,13 @@
     } else {
       openFront();
     }
+    // The posters' program when the page has time to spare: at once beside a paced run (the
+    // show, a start at 70 Hz), after a run on a free clock (a script's), which leaves none.
     whenPictureShown(async () => {
       if (galleryLater) await loadGallery(galleryIndex());
       linkGallery();
-      makePosters();
+      if (window.requestIdleCallback) requestIdleCallback(() => makePosters());
+      else makePosters();
     });
   }
 
