@@ -1,6 +1,7 @@
-// web-figures.mjs -- the web page's figures: frames computed per second in headless chromium
-// (Plasma2 over the big window in the flat view, and in the star view), the transfer size of the
-// page's program (wasm + js, gzipped) and the page's memory over a long run of LONG frames.
+// web-figures.mjs -- the web page's figures: how long a create start from the address takes to
+// its first picture, frames computed per second in headless chromium (Plasma2 over the big window
+// in the flat view, and in the star view), the transfer size of the page's program (wasm + js,
+// gzipped) and the page's memory over a long run of LONG frames.
 // Usage: node scripts/web-figures.mjs [FRAMES [LONG]]   (defaults 3000 and 100000; after
 // ./web --build-only; NODE_PATH is not needed, the import resolves from tests/web)
 import { readdirSync, readFileSync } from 'node:fs';
@@ -27,6 +28,39 @@ async function rate(name, script) {
   await page.close();
 }
 
+// A create start (?args=, no movie) in a new browser context each time (nothing cached but what
+// the browser keeps of the files): the time from the page's start to the first picture the run
+// draws on the page's canvas, the least of five.
+{
+  let least = Infinity;
+  for (let i = 0; i < 5; i++) {
+    const context = await session.browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      // The run's pictures go to a canvas outside the page (putImageData), then onto #picture.
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      const draw = CanvasRenderingContext2D.prototype.drawImage;
+      let shown = false;
+      window.firstPictureAt = null;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        if (!this.canvas.isConnected) shown = true;
+        return put.apply(this, args);
+      };
+      CanvasRenderingContext2D.prototype.drawImage = function (...args) {
+        if (shown && window.firstPictureAt === null && this.canvas.id === 'picture') {
+          window.firstPictureAt = performance.now();
+        }
+        return draw.apply(this, args);
+      };
+    });
+    await page.goto(`${session.base}?args=`);
+    await page.waitForFunction(() => window.firstPictureAt !== null, { timeout: 60000, polling: 5 });
+    least = Math.min(least, await page.evaluate(() => window.firstPictureAt));
+    await context.close();
+  }
+  console.log(`create start from the address: its first picture ${least.toFixed(1)} ms after ` +
+              `the page's start (least of 5)`);
+}
 await rate('plasma2, big window, flat view', `key w\nkey PgUp\nframes ${frames}\nkey Esc\n`);
 await rate('plasma2, big window, star view', `key w\nkey PgUp\nkey F8\nframes ${frames}\nkey Esc\n`);
 // The memory over a long run: the heap in use after 1,000 frames and near the end of the run

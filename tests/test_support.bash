@@ -14,6 +14,11 @@
 #                              failures
 #   fail MESSAGE...            "FAILED: MESSAGE", counted in failures
 #   fail_now MESSAGE [FILE...] "FAILED: MESSAGE" and the files (the run's output), then exit 1
+#   copy_program DIR [MODULE...]
+#                              copies the program to DIR/vortanex with the named modules of its
+#                              library folder (window.so, export.so) in DIR/lib/vortanex, where
+#                              the copy looks for them: a program elsewhere, with some of its
+#                              modules or none
 #   wait_end                   waits for the run in program_pid to end, killing it after 30 s (a
 #                              failure); sets status to its exit code and empties program_pid
 #
@@ -40,6 +45,16 @@ use_program() {
   fi
   program=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
   bin=$(dirname "$program")
+}
+
+copy_program() {
+  local dir=$1 module
+  shift
+  mkdir -p "$dir"
+  cp "$program" "$dir/vortanex"
+  [ $# -gt 0 ] || return 0
+  mkdir -p "$dir/lib/vortanex"
+  for module in "$@"; do cp "$bin/lib/vortanex/$module" "$dir/lib/vortanex/"; done
 }
 
 require_tools() {

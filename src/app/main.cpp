@@ -21,8 +21,7 @@
 #include "script/script.h"
 #include "script/script_file.h"
 #if !defined(VX_HEADLESS)
-#include "window/start_notice.h"
-#include "window/window_backend.h"
+#include "window/window_module.h"
 #endif
 
 namespace {
@@ -56,6 +55,18 @@ int setUpScreensaver() {
 #endif
 }
 
+#if !defined(VX_HEADLESS)
+// A failed start's dialog, from the window module, loaded for it.
+void showStartNotice(const std::string& message) {
+  std::string failure;
+  if (const vx::WindowModule* window = vx::loadWindowModule(failure)) {
+    window->showStartNotice(message);
+  } else {
+    std::cerr << "vortanex: " << failure << "; the start notice's dialog needs it\n";
+  }
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,7 +92,7 @@ int main(int argc, char** argv) {
   if (options.screensaverSetup) return setUpScreensaver();
   vx::StartNotice notice;
 #if !defined(VX_HEADLESS)
-  if (!options.headless) notice = vx::showStartNotice;
+  if (!options.headless) notice = showStartNotice;
 #endif
   vx::TemporaryFolder galleryCopies;  // a gallery movie plays from copies, removed at the end
   if (const std::optional<int> end = vx::prepareHostStart(options, galleryCopies, notice)) {
@@ -129,7 +140,13 @@ int main(int argc, char** argv) {
   std::cerr << "vortanex: this build has no window; run it with --headless\n";
   return 2;
 #else
+  std::string failure;
+  const vx::WindowModule* window = vx::loadWindowModule(failure);
+  if (window == nullptr) {
+    std::cerr << "vortanex: " << failure << "; the window needs it (--headless runs without)\n";
+    return 1;
+  }
   // One run, and one more in the same window for each file dropped onto it.
-  return vx::runInWindow(options, std::move(script), vx::programMain);
+  return window->runInWindow(options, std::move(script), vx::programMain);
 #endif
 }

@@ -39,38 +39,45 @@ struct Loaded {
 
 Loaded load() {
   Loaded loaded;
-  const std::string exeDirectory = executableDirectory();
-  if (exeDirectory.empty()) {
-    loaded.failure = "the program's own folder is not known";
-    return loaded;
+  void* entry = openProgramModule("export.so", exportModuleEntry, loaded.failure);
+  if (entry != nullptr) {
+    // never unloaded: what it made lives as long as the program
+    loaded.module = reinterpret_cast<const ExportModule* (*)()>(entry)();
   }
-  const std::string path = exportModulePathFor(exeDirectory);
-  loaded.failure = moduleTrustFault(path);
-  if (loaded.failure.empty()) loaded.failure = moduleFileFault(path);
-  if (!loaded.failure.empty()) return loaded;
-  // Bound now, not at the first call into it: a module that does not fit the program fails here.
-  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    loaded.failure = ::dlerror();
-    return loaded;
-  }
-  using Entry = const ExportModule* (*)();
-  const auto entry = reinterpret_cast<Entry>(::dlsym(handle, exportModuleEntry));
-  if (entry == nullptr) {
-    loaded.failure = path + " has no entry " + exportModuleEntry;
-    return loaded;
-  }
-  loaded.module = entry();  // never unloaded: what it made lives as long as the program
   return loaded;
 }
 
 }  // namespace
 
-std::string exportModulePathFor(const std::string& exeDirectory) {
+std::string programModulePathFor(const std::string& exeDirectory, const std::string& file) {
   const std::string built = exeDirectory + "/" + VX_MODULE_DIR_BUILT;
   const std::string directory =
       isDirectory(built) ? built : exeDirectory + "/" + VX_MODULE_DIR_INSTALLED;
-  return std::filesystem::path(directory + "/export.so").lexically_normal().string();
+  return std::filesystem::path(directory + "/" + file).lexically_normal().string();
+}
+
+std::string exportModulePathFor(const std::string& exeDirectory) {
+  return programModulePathFor(exeDirectory, "export.so");
+}
+
+void* openProgramModule(const std::string& file, const char* entry, std::string& failure) {
+  const std::string exeDirectory = executableDirectory();
+  if (exeDirectory.empty()) {
+    failure = "the program's own folder is not known";
+    return nullptr;
+  }
+  const std::string path = programModulePathFor(exeDirectory, file);
+  failure = moduleTrustFault(path);
+  if (failure.empty()) failure = moduleFileFault(path);
+  if (!failure.empty()) return nullptr;
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    failure = ::dlerror();
+    return nullptr;
+  }
+  void* function = ::dlsym(handle, entry);
+  if (function == nullptr) failure = path + " has no entry " + entry;
+  return function;
 }
 
 std::string moduleTrustFault(const std::string& path) {

@@ -41,10 +41,13 @@ class ExportModule {
   ~ExportModule() = default;
 };
 
-// The module's file for an executable in exeDirectory, an absolute path: VX_MODULE_DIR_BUILT
-// (lib/vortanex) inside that folder when the folder has it, as a built program's has; else
-// VX_MODULE_DIR_INSTALLED (../LIBDIR/vortanex) beside it, as an installed program's. The module
-// is never looked for on a library search path, so no folder a run starts in is searched.
+// The program's module `file` (export.so, window.so) for an executable in exeDirectory, an
+// absolute path: VX_MODULE_DIR_BUILT (lib/vortanex) inside that folder when the folder has it,
+// as a built program's has; else VX_MODULE_DIR_INSTALLED (../LIBDIR/vortanex) beside it, as an
+// installed program's. A module is never looked for on a library search path, so no folder a
+// run starts in is searched.
+std::string programModulePathFor(const std::string& exeDirectory, const std::string& file);
+// The export module's file: programModulePathFor(exeDirectory, "export.so").
 std::string exportModulePathFor(const std::string& exeDirectory);
 // Why the module at path (absolute) is not the program's to load ("" when nothing is found
 // wrong): the module runs as part of the program, so each folder on its real path and the file
@@ -62,6 +65,12 @@ std::string moduleTrustFault(const std::string& path);
 std::string moduleFileFault(const std::string& path);
 // The module's entry, a function returning the module's instance.
 inline constexpr const char* exportModuleEntry = "vxExportModule";
+
+// Opens the program's module `file` beside the executable (programModulePathFor, refused first
+// where moduleFileFault finds it cut), binds it whole at once, so that a module that does not fit
+// the program fails here with the missing name, and returns its function `entry`, never to be
+// unloaded. nullptr when it cannot, with why in failure (naming the module's file).
+void* openProgramModule(const std::string& file, const char* entry, std::string& failure);
 
 // The module, loaded by the first call. nullptr when it cannot be loaded: the reason goes to
 // standard error in one line each time, and the caller ends what needed it (an export: exit 2).

@@ -88,23 +88,11 @@ template <Form F>
 // its neighbours lie in the plane, and with the plain reads (0 outside) near its first and last
 // rows (linearBlockPlain). `first` and `count` are whole rows.
 
+// A block's sums with the plain reads (0 outside the plane): the blocks near the plane's ends.
 template <AveragingRule R>
-inline void linearBlockPlain(const uint8_t* plane, int p0, const uint8_t* rnd, uint32_t* out) {
+[[gnu::always_inline]] inline void linearBlockChecked(const uint8_t* plane, int p0,
+                                                      const uint8_t* rnd, uint32_t* out) {
   constexpr int bias = R.bias();
-  if (blockInPlane(p0, width + 1)) {
-    // Every neighbour in the plane: plain loads, which compilers vectorise.
-    const uint8_t* c = plane + p0;
-    VX_INDEPENDENT
-    for (int i = 0; i < 16; ++i) {
-      int sum = c[i - width] + c[i + width] + c[i + 1] + bias;
-      if constexpr (R.ring == Ring::eight) {
-        sum += c[i - width - 1] + c[i - width + 1] + c[i + width - 1] + c[i + width + 1];
-      }
-      if constexpr (R.drawBound != 0) sum += rnd[i];
-      out[i] = static_cast<uint32_t>(sum) << (24 - R.shift);
-    }
-    return;
-  }
   for (int i = 0; i < 16; ++i) {
     const int p = p0 + i;
     int sum = at(plane, p - width) + at(plane, p + width) + at(plane, p + 1) + bias;
@@ -117,8 +105,31 @@ inline void linearBlockPlain(const uint8_t* plane, int p0, const uint8_t* rnd, u
   }
 }
 
-// The same out of line, for the few blocks at the plane's ends in the simd form (which keeps the
-// SIMD preparation inline).
+// The portable form's blocks: plain loads where every neighbour lies in the plane, which
+// compilers vectorise, the checked reads near its ends.
+template <AveragingRule R>
+inline void linearBlockPlain(const uint8_t* plane, int p0, const uint8_t* rnd, uint32_t* out) {
+  constexpr int bias = R.bias();
+  if (blockInPlane(p0, width + 1)) {
+    const uint8_t* c = plane + p0;
+    VX_INDEPENDENT
+    for (int i = 0; i < 16; ++i) {
+      int sum = c[i - width] + c[i + width] + c[i + 1] + bias;
+      if constexpr (R.ring == Ring::eight) {
+        sum += c[i - width - 1] + c[i - width + 1] + c[i + width - 1] + c[i + width + 1];
+      }
+      if constexpr (R.drawBound != 0) sum += rnd[i];
+      out[i] = static_cast<uint32_t>(sum) << (24 - R.shift);
+    }
+    return;
+  }
+  linearBlockChecked<R>(plane, p0, rnd, out);
+}
+
+// The same out of line, for the few blocks at the plane's ends in the simd form on x86 (which
+// keeps the SIMD preparation inline). WebAssembly's simd form takes the checked reads inline
+// beside its SIMD blocks, and only those: with the portable form's plain loads inline there as
+// well, the pass of Plasma2 in WebAssembly took 6 % longer.
 template <AveragingRule R>
 [[gnu::noinline]] void linearBlockAtEdge(const uint8_t* plane, int p0, const uint8_t* rnd,
                                          uint32_t* out) {
@@ -149,10 +160,12 @@ void averagingLinear(PlanePtr plane, int first, int count) {
         storeScaled(out, {_mm_add_epi16(sum.lo, b16), _mm_add_epi16(sum.hi, b16)}, 24 - R.shift);
         return;
       }
-      if constexpr (!VX_WASM_SIMD) {
+      if constexpr (VX_WASM_SIMD) {
+        linearBlockChecked<R>(plane, p0, rnd, out);
+      } else {
         linearBlockAtEdge<R>(plane, p0, rnd, out);
-        return;
       }
+      return;
     }
 #endif
     linearBlockPlain<R>(plane, p0, rnd, out);

@@ -37,8 +37,13 @@ inline void store16(uint8_t* p, __m128i v) {
 // Applies a byte map to every window pixel: vector(p, y, x) handles the 16 pixels from plane
 // offset p (at column x of row y), scalar(p, y, x) one; each pixel is handled exactly once, and
 // scalar() touches only its own pixel. The portable form takes scalar() for every pixel, built
-// with GCC in independent loops of 16.
-template <Form F, class Vector, class Scalar>
+// with GCC in independent loops of 16, two of them a turn. The simd form takes Blocks blocks of
+// 16 a turn of its loop: a short loop of one block ran up to a third slower by where it lay in
+// the code, which moves with any change elsewhere in the program (on AMD Zen 4 Lead back
+// proportional took 2.9 or 3.8 us a frame, the same instructions, by their place alone): the two
+// lead-backs take two blocks a turn, which run as fast wherever they lie. The other maps keep one
+// block a turn: two made the colour rotations' add slower where they lay (0.7 -> 1.0 us).
+template <Form F, int Blocks = 1, class Vector, class Scalar>
 void mapWindow(Vector vector, Scalar scalar) {
   const WorkWindow w = state.workWindow;
   if (windowIsEmpty(w)) return;
@@ -47,11 +52,16 @@ void mapWindow(Vector vector, Scalar scalar) {
     const int offset = y * width + w.xStart;
     int i = 0;
     if constexpr (F == Form::simd) {
+      for (; Blocks == 2 && i + 32 <= n; i += 32) {
+        vector(offset + i, y, w.xStart + i);
+        vector(offset + i + 16, y, w.xStart + i + 16);
+      }
       for (; i + 16 <= n; i += 16) vector(offset + i, y, w.xStart + i);
     } else {
       (void)vector;
     }
-    for (; inChunksOf16<F> && i + 16 <= n; i += 16) {
+#pragma GCC unroll 2
+    for (; inChunksOf16<F> && i + 16 <= n; i += 16) {  // two blocks a turn
       VX_INDEPENDENT
       for (int k = 0; k < 16; ++k) scalar(offset + i + k, y, w.xStart + i + k);
     }
@@ -138,17 +148,20 @@ void colorRotationDown(PlanePtr plane) {
   addToWindow(plane, 255);
 }  // -1 modulo 256
 
-// +1 where x + y is even: the mask of a chunk alternates 1, 0 from its first column's parity.
+// +1 where x + y is even: the mask of a chunk alternates 1, 0 from its first column's parity,
+// the same for every chunk of a row (they are 16 columns apart), so one per row.
 void gridColorRotationUp(PlanePtr plane) {
+  const int firstColumn = state.workWindow.xStart;
   inCurrentForm([&](auto form) {
     mapWindow<form>(
-        [&](int p, int y, int x) {
+        [&](int p, int y, int) {
 #if VX_SSE2
           const __m128i evenFirst = _mm_set1_epi16(0x0001);  // bytes 1, 0, 1, 0, ...
-          const __m128i step = (x + y) % 2 == 0 ? evenFirst : _mm_slli_epi16(evenFirst, 8);
+          const __m128i step =
+              (firstColumn + y) % 2 == 0 ? evenFirst : _mm_slli_epi16(evenFirst, 8);
           store16(plane + p, _mm_add_epi8(load16(plane + p), step));
 #else
-          (void)p, (void)y, (void)x;
+          (void)p, (void)y, (void)firstColumn;
 #endif
         },
         [&](int p, int y, int x) {
@@ -262,7 +275,7 @@ void noOperation(PlanePtr) {}
 void leadBackStepwise(PlanePtr plane) {
   const uint8_t* start = state.startPlane;
   inCurrentForm([&](auto form) {
-    mapWindow<form>(
+    mapWindow<form, 2>(
         [&](int p, int, int) {
 #if VX_SSE2
           const __m128i v = load16(plane + p), s = load16(start + p);
@@ -282,20 +295,20 @@ void leadBackStepwise(PlanePtr plane) {
   });
 }
 
-// p + floor((s - p) / 16): an arithmetic shift of the 16-bit difference rounds towards minus
-// infinity.
+// p + floor((s - p) / 16). The fast form stays in bytes: avg(s, 255 - p) = floor((s - p) / 2) +
+// 128, avg(h, 127) = floor((h - 128) / 2) + 128 halves that again (floors of halves nest), and the
+// last + 128 is an xor: eight operations on 16 pixels where widening to 16 bits took fourteen.
 void leadBackProportional(PlanePtr plane) {
   const uint8_t* start = state.startPlane;
   inCurrentForm([&](auto form) {
-    mapWindow<form>(
+    mapWindow<form, 2>(
         [&](int p, int, int) {
 #if VX_SSE2
-          const __m128i zero = _mm_setzero_si128();
           const __m128i v = load16(plane + p), s = load16(start + p);
-          const __m128i vlo = _mm_unpacklo_epi8(v, zero), vhi = _mm_unpackhi_epi8(v, zero);
-          const __m128i dlo = _mm_srai_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(s, zero), vlo), 4);
-          const __m128i dhi = _mm_srai_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(s, zero), vhi), 4);
-          store16(plane + p, _mm_packus_epi16(_mm_add_epi16(vlo, dlo), _mm_add_epi16(vhi, dhi)));
+          const __m128i half = _mm_set1_epi8(127);
+          __m128i h = _mm_avg_epu8(s, _mm_xor_si128(v, _mm_set1_epi8(-1)));
+          h = _mm_avg_epu8(_mm_avg_epu8(_mm_avg_epu8(h, half), half), half);
+          store16(plane + p, _mm_add_epi8(v, _mm_xor_si128(h, _mm_set1_epi8(-128))));
 #else
           (void)p;
 #endif

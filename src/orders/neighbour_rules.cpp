@@ -195,16 +195,31 @@ void incsortPass(PlanePtr plane) {
   int i = 0;
 #if VX_SSE2
   const __m128i one = _mm_set1_epi8(1);
+  // One row of a strip of 16 columns at p: its new bytes from the value carried down, c, and the
+  // row below; gives the value carried on.
+  const auto row = [&](uint8_t* p, __m128i c) {
+    const __m128i b = load16(p + width);
+    const __m128i notAbove = _mm_cmpeq_epi8(_mm_max_epu8(c, b), b);  // c <= b
+    store16(p, _mm_or_si128(_mm_and_si128(notAbove, _mm_add_epi8(c, one)),
+                            _mm_andnot_si128(notAbove, b)));
+    return _mm_max_epu8(c, b);
+  };
+  // Two strips side by side, two chains in one loop: the loop of one strip ran up to a sixth
+  // slower by where it lay in the code (see mapWindow in motion_effects.cpp).
+  for (; F == Form::simd && i + 32 <= n; i += 32) {
+    uint8_t* p = plane + w.yStart * width + w.xStart + i;
+    __m128i c0 = load16(p), c1 = load16(p + 16);
+    for (int y = w.yStart; y < w.yEnd; ++y, p += width) {
+      c0 = row(p, c0);
+      c1 = row(p + 16, c1);
+    }
+    store16(p, c0);  // the last row
+    store16(p + 16, c1);
+  }
   for (; F == Form::simd && i + 16 <= n; i += 16) {
     uint8_t* p = plane + w.yStart * width + w.xStart + i;
     __m128i c = load16(p);
-    for (int y = w.yStart; y < w.yEnd; ++y, p += width) {
-      const __m128i b = load16(p + width);
-      const __m128i notAbove = _mm_cmpeq_epi8(_mm_max_epu8(c, b), b);  // c <= b
-      store16(p, _mm_or_si128(_mm_and_si128(notAbove, _mm_add_epi8(c, one)),
-                              _mm_andnot_si128(notAbove, b)));
-      c = _mm_max_epu8(c, b);
-    }
+    for (int y = w.yStart; y < w.yEnd; ++y, p += width) c = row(p, c);
     store16(p, c);  // the last row
   }
 #endif

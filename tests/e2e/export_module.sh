@@ -45,11 +45,11 @@ check "... loads the module by its path beside the program" \
 # runs started there load none of them (each would leave the mark).
 mkdir "$work/planted"
 cp "$work/FLIGHT.MOV" "$work/run.txt" "$work/planted/"
-names=$( (readelf -d "$program"; readelf -d "$(dirname "$program")/lib/vortanex/export.so") |
-  sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u)
-check "... the program links libpng and SDL2 (the names are read)" \
+names=$(for f in "$program" "$bin"/lib/vortanex/export.so "$bin"/lib/vortanex/window.so; do
+  readelf -d "$f"; done | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u)
+check "... the program and its modules link libpng and SDL2 (the names are read)" \
   sh -c "echo '$names' | grep -q libpng && echo '$names' | grep -q libSDL2"
-for name in $names export.so; do cp "$planted" "$work/planted/$name"; done
+for name in $names export.so window.so; do cp "$planted" "$work/planted/$name"; done
 mark=$work/planted-ran
 (cd "$work/planted" && VX_PLANTED_MARK=$mark "$program" --version >"$work/version.out" 2>&1)
 check "a run from a folder of libraries: --version exits 0" test $? -eq 0

@@ -33,7 +33,7 @@ chmod 755 "$work"
 
 # The program and its gallery where the user can run them, whatever folder the build is in.
 mkdir -p "$work/bin" "$work/home" "$work/tmp"
-cp "$program" "$work/bin/vortanex"
+copy_program "$work/bin" window.so
 cp -r "$bin/gallery" "$work/bin/gallery"
 if [ "$(id -u)" -eq 0 ]; then
   require_tools runuser

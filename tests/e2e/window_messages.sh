@@ -67,8 +67,7 @@ check_start "no such window" 1 \
 
 # ---- A program without its export module: Ctrl+F5 and Ctrl+F7 say why, and the run goes on ----
 
-mkdir -p "$work/alone"
-cp "$program" "$work/alone/vortanex"
+copy_program "$work/alone" window.so
 printf 'key q\nframes 2\ndump-text started.txt\nframes 100000\n' >"$work/run/script.txt"
 (cd "$work/run" && exec env SDL_VIDEODRIVER=x11 \
   "$work/alone/vortanex" --script script.txt REC.MOV >"$work/out.txt" 2>"$work/err.txt") &

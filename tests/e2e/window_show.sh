@@ -26,7 +26,7 @@ fail() {
 
 # The program finds its gallery beside itself: a copy with a gallery of one movie of a second.
 mkdir -p "$work/bin/gallery" "$work/here"
-cp "$program" "$work/bin/vortanex"
+copy_program "$work/bin" window.so
 printf 'quick QUICK.MOV - - three seconds of plasma\n' >"$work/bin/gallery/gallery.txt"
 printf '\077\000\012\002\007\322\000' >"$work/bin/gallery/QUICK.MOV"
 

@@ -28,7 +28,8 @@ check "Section: graphics" test "$(field Section)" = graphics
 check "Maintainer is the project's own" test "$(field Maintainer)" = \
   "VORTANEX maintainers <maintainers@vortanex.invalid>"
 depends=$(field Depends)
-# The export libraries are the export module's, which the program loads when it exports.
+# The export libraries are the export module's, which the program loads when it exports, SDL2
+# the window module's.
 for library in libsdl2-2.0-0 libavcodec libavformat libswscale libpng16-16 libcgif0 libc6 \
   libstdc++6; do
   check "Depends names $library (worked out from the binaries)" \
@@ -39,6 +40,8 @@ check "a description of more than its summary" test "$(field Description | wc -l
 dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/files.txt"
 module=$(grep -xE '\./usr/lib/(.*/)?vortanex/export\.so' "$work/files.txt")
 check "contains the export module under /usr/lib" test -n "$module"
+window_module=$(dirname "$module")/window.so
+check "contains the window module beside it" grep -qx "$window_module" "$work/files.txt"
 for f in ./usr/bin/vortanex ./usr/share/applications/org.vortanex.vortanex.desktop \
   ./usr/share/metainfo/org.vortanex.vortanex.metainfo.xml ./usr/share/man/man6/vortanex.6.gz \
   ./usr/share/doc/vortanex/copyright ./usr/share/doc/vortanex/changelog.gz \
@@ -51,11 +54,15 @@ check "nothing outside /usr" sh -c "! grep -v '^\./usr/' '$work/files.txt' | gre
 # The packaged program, unpacked anywhere, finds its module: an export works.
 dpkg-deb -x "$deb" "$work/root"
 check "each packaged binary searches no folder a run starts in" \
-  "$(dirname "$0")/runpaths.sh" "$work/root" usr/bin/vortanex "${module#./}"
+  "$(dirname "$0")/runpaths.sh" "$work/root" usr/bin/vortanex "${module#./}" "${window_module#./}"
 (cd "$work" && root/usr/bin/vortanex --export out.gif --export-frames 5 --gallery flight \
   >"$work/export.txt" 2>&1)
 check "the packaged program exports a GIF" sh -c "head -c 6 '$work/out.gif' | grep -q GIF89a"
 [ -s "$work/out.gif" ] || cat "$work/export.txt"
+# ... and its window module: without a display the window's own reason, not the module's.
+(cd "$work" && env -u DISPLAY root/usr/bin/vortanex >"$work/window.txt" 2>&1)
+check "the packaged program loads its window module (no display: exit 1, the window says so)" \
+  sh -c "[ $? -eq 1 ] && grep -q '^vortanex: cannot open a window: no display' '$work/window.txt'"
 # xscreensaver's hack is the packaged program.
 check "the hack links to /usr/bin/vortanex" \
   test "$(readlink -f "$work/root/usr/libexec/xscreensaver/vortanex")" = "$work/root/usr/bin/vortanex"

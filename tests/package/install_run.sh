@@ -25,8 +25,10 @@ done
 
 module=$(cd "$prefix" && find . -path '*/vortanex/export.so' | sed 's|^\./||' | head -1)
 check "installs the export module (under lib)" sh -c "echo '$module' | grep -q '^lib/'"
+window_module=$(dirname "$module")/window.so
+check "installs the window module beside it" test -f "$prefix/$window_module"
 check "each installed binary searches no folder a run starts in" \
-  "$source_dir/tests/package/runpaths.sh" "$prefix" bin/vortanex "$module"
+  "$source_dir/tests/package/runpaths.sh" "$prefix" bin/vortanex "$module" "$window_module"
 
 # The screensaver's hack, where xscreensaver runs hacks from, is the installed program; each
 # option its description gives the hack's command line is one the program takes (--help after

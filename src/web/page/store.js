@@ -51,13 +51,14 @@
   }
 
   // A transaction's end as a promise: the value of result() once it is complete, or
-  // {failed: error} when it was aborted (or could not begin).
-  function settle(db, stores, work) {
+  // {failed: error} when it was aborted (or could not begin). A transaction that only reads is
+  // 'readonly': it waits for no write of another and commits nothing.
+  function settle(db, stores, work, mode = 'readwrite') {
     return new Promise((resolve) => {
       let tx;
       let result;
       try {
-        tx = db.transaction(stores, 'readwrite');
+        tx = db.transaction(stores, mode);
         result = work(tx);
       } catch (e) {
         resolve({ failed: e });
@@ -115,7 +116,7 @@
           };
         }
         return () => found;
-      }).then((r) => (r instanceof Map ? r : new Map()));
+      }, 'readonly').then((r) => (r instanceof Map ? r : new Map()));
     }
 
     // Stores files ([{name, bytes, expected}]) together, in one transaction: all of them or, when
@@ -222,6 +223,15 @@
     // the store refusing it) keeps its record, to be saved at a later call. Resolves [{wanted,
     // name, bytes}], name null (and why) for each recording that is not saved.
     async restorePending(taken) {
+      // Nearly every start finds no record: a look that only reads first, no locks asked for.
+      const count = await settle(this.db, ['pending'], (tx) => {
+        let n = 0;
+        onSuccess(tx.objectStore('pending').count(), (c) => {
+          n = c;
+        });
+        return () => n;
+      }, 'readonly');
+      if (count === 0) return [];
       const alive = await liveRuns();
       const now = Date.now();
       const gone = (id, record) =>
