@@ -9,6 +9,8 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../../scripts/web-serve.mjs';
 
+export { puppeteer };  // for the scripts that drive the browser themselves (web-compare.mjs)
+
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const pageDir = process.env.VX_WEB_DIR || join(root, 'build-web');
 export const nativeBinary = resolve(process.env.VX_BINARY || join(root, 'build-test/vortanex'));
