@@ -148,20 +148,17 @@ void colorRotationDown(PlanePtr plane) {
   addToWindow(plane, 255);
 }  // -1 modulo 256
 
-// +1 where x + y is even: the mask of a chunk alternates 1, 0 from its first column's parity,
-// the same for every chunk of a row (they are 16 columns apart), so one per row.
+// +1 where x + y is even: the mask of a chunk alternates 1, 0 from its first column's parity.
 void gridColorRotationUp(PlanePtr plane) {
-  const int firstColumn = state.workWindow.xStart;
   inCurrentForm([&](auto form) {
     mapWindow<form>(
-        [&](int p, int y, int) {
+        [&](int p, int y, int x) {
 #if VX_SSE2
           const __m128i evenFirst = _mm_set1_epi16(0x0001);  // bytes 1, 0, 1, 0, ...
-          const __m128i step =
-              (firstColumn + y) % 2 == 0 ? evenFirst : _mm_slli_epi16(evenFirst, 8);
+          const __m128i step = (x + y) % 2 == 0 ? evenFirst : _mm_slli_epi16(evenFirst, 8);
           store16(plane + p, _mm_add_epi8(load16(plane + p), step));
 #else
-          (void)p, (void)y, (void)firstColumn;
+          (void)p, (void)y, (void)x;
 #endif
         },
         [&](int p, int y, int x) {
