@@ -46,6 +46,15 @@ bool isPictureName(const std::string& name) {
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A hidden name for a temporary entry beside an output: ".vx-" and six random letters or digits.
+std::string temporaryName(std::random_device& entropy) {
+  static constexpr char letters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = ".vx-";
+  for (int i = 0; i < 6; ++i) name += letters[entropy() % (sizeof letters - 1)];
+  return name;
+}
+
 }  // namespace
 
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept {
@@ -69,12 +78,9 @@ bool TemporaryFile::create(const std::string& output) {
   const std::string directory = directoryOf(output);
   const int folder = ::open(directory.empty() ? "." : directory.c_str(), folderFlags);
   if (folder < 0) return false;
-  static constexpr char letters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device entropy;
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::string name = ".vx-";
-    for (int i = 0; i < 6; ++i) name += letters[entropy() % (sizeof letters - 1)];
+    const std::string name = temporaryName(entropy);
     const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) break;
@@ -148,12 +154,9 @@ bool TemporaryDirectory::create(const std::string& directory) {
   remove();
   const int parent = ::open(directory.c_str(), folderFlags);
   if (parent < 0) return false;
-  static constexpr char letters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device entropy;
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::string name = ".vx-";
-    for (int i = 0; i < 6; ++i) name += letters[entropy() % (sizeof letters - 1)];
+    const std::string name = temporaryName(entropy);
     if (::mkdirat(parent, name.c_str(), 0700) != 0) {
       if (errno == EEXIST) continue;
       break;
